@@ -1,0 +1,45 @@
+// The game client. Without a window it runs its scenes headless on a virtual clock.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "apps/kravix/ClientOptions.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+
+int main(int argc, char** argv) {
+    using namespace kravix;
+    const ParsedOptions parsed =
+        ParseClientOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.options) {
+        std::fprintf(stderr, "kravix: %s\n%s", parsed.error.c_str(), ClientUsage());
+        return 2;
+    }
+    const ClientOptions& o = *parsed.options;
+    if (o.help) {
+        std::fputs(ClientUsage(), stdout);
+        return 0;
+    }
+    const std::vector<std::string> scenes = SceneManager::SceneNames();
+    if (o.listScenes) {
+        for (const std::string& s : scenes)
+            std::printf("%s\n", s.c_str());
+        return 0;
+    }
+    if (!SceneManager::HasScene(o.scene)) {
+        std::fprintf(stderr, "kravix: no scene \"%s\" is built into this client (%zu scenes)\n",
+                     o.scene.c_str(), scenes.size());
+        return 1;
+    }
+    SceneManager::LoadScene(o.scene);
+    if (o.headless) {
+        VirtualClock clock;
+        Engine::Run(clock, o.frames);
+    } else {
+        RealClock clock;
+        clock.SetTargetFrameRate(60);
+        Engine::Run(clock, o.frames);
+    }
+    Engine::Reset();
+    return 0;
+}

@@ -1,0 +1,41 @@
+# Helpers every module uses, so that the folders' CMakeLists stay a few lines each.
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+
+# kravix_library(NAME SOURCES ... DEPS ...): a static library whose headers are included by path
+# from the repository root, e.g. #include "engine/core/GameObject.h".
+function(kravix_library name)
+    cmake_parse_arguments(L "" "" "SOURCES;DEPS" ${ARGN})
+    add_library(${name} STATIC ${L_SOURCES})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${L_DEPS})
+endfunction()
+
+# kravix_test(NAME SOURCES ... DEPS ...): a GoogleTest program whose cases CTest lists one by one.
+function(kravix_test name)
+    cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
+        PROPERTIES ENVIRONMENT "KRAVIX_DATA=${KRAVIX_DATA_DIR}")
+endfunction()
+
+# kravix_bench(NAME SOURCES ... DEPS ...): a benchmark program; it prints "figure <name> <value>
+# <unit>" lines, which scripts/bench.sh collects.
+function(kravix_bench name)
+    cmake_parse_arguments(B "" "" "SOURCES;DEPS" ${ARGN})
+    add_executable(${name} ${B_SOURCES})
+    target_link_libraries(${name} PRIVATE ${B_DEPS} benchmark::benchmark)
+    set_property(GLOBAL APPEND PROPERTY KRAVIX_BENCHES ${name})
+endfunction()
+
+# kravix_fuzz(NAME SOURCES ... DEPS ...): a libFuzzer target (LLVMFuzzerTestOneInput), built only
+# in the fuzz build.
+function(kravix_fuzz name)
+    cmake_parse_arguments(F "" "" "SOURCES;DEPS" ${ARGN})
+    add_executable(${name} ${F_SOURCES})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(${name} PRIVATE ${F_DEPS})
+    set_property(GLOBAL APPEND PROPERTY KRAVIX_FUZZERS ${name})
+endfunction()

@@ -1,0 +1,165 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+
+namespace kravix {
+namespace {
+
+struct PendingDestroy {
+    ObjectId id;
+    double due;
+};
+
+struct LoopState {
+    std::vector<EngineSystem*> systems;
+    std::vector<PendingDestroy> destroys;
+    std::vector<PendingDestroy> dueNow;
+};
+
+LoopState& Loop() {
+    static LoopState s;
+    return s;
+}
+
+int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+RealClock::RealClock() : lastNs_(NowNs()) {}
+
+float RealClock::NextFrame() {
+    int64_t now = NowNs();
+    if (targetFps_ > 0) {
+        const int64_t frameNs = 1'000'000'000LL / targetFps_;
+        if (now - lastNs_ < frameNs) {
+            std::this_thread::sleep_for(std::chrono::nanoseconds(frameNs - (now - lastNs_)));
+            now = NowNs();
+        }
+    }
+    const float dt = static_cast<float>(now - lastNs_) * 1e-9f;
+    lastNs_ = now;
+    return dt;
+}
+
+void Engine::AddSystem(EngineSystem* system) {
+    auto& v = Loop().systems;
+    if (std::find(v.begin(), v.end(), system) == v.end()) v.push_back(system);
+}
+
+void Engine::RemoveSystem(EngineSystem* system) {
+    auto& v = Loop().systems;
+    v.erase(std::remove(v.begin(), v.end(), system), v.end());
+}
+
+void Engine::Step(float realSeconds) {
+    LoopState& loop = Loop();
+    ++Time::frameCount;
+    Time::unscaledDeltaTime = realSeconds;
+    Time::realtimeSinceStartup += realSeconds;
+    Time::unscaledTime += realSeconds;
+    const float scaled = std::min(realSeconds, Time::maximumDeltaTime) * Time::timeScale;
+    Time::time += scaled;
+
+    for (EngineSystem* s : loop.systems)
+        s->OnFrameBegin();
+
+    World::RunStarts();
+    fixedAccumulator_ += scaled;
+    Time::inFixedTimeStep = true;
+    Time::deltaTime = Time::fixedDeltaTime;
+    while (Time::fixedDeltaTime > 0.0f && fixedAccumulator_ >= Time::fixedDeltaTime) {
+        fixedAccumulator_ -= Time::fixedDeltaTime;
+        Time::fixedTime += Time::fixedDeltaTime;
+        World::RunFixedUpdate();
+        for (EngineSystem* s : loop.systems)
+            s->OnPhysicsStep(Time::fixedDeltaTime);
+    }
+    Time::inFixedTimeStep = false;
+    Time::deltaTime = scaled;
+
+    World::RunStarts();
+    World::RunUpdate();
+    RoutineScheduler::Tick();
+    for (EngineSystem* s : loop.systems)
+        s->OnAfterUpdate();
+    World::RunLateUpdate();
+    for (EngineSystem* s : loop.systems)
+        s->OnDraw();
+    EndOfFrameDestroy();
+    World::CompactLists();
+    SceneManager::ProcessLoads();
+}
+
+void Engine::Run(Clock& clock, int64_t frames) {
+    quitRequested_ = false;
+    for (int64_t i = 0; (frames < 0 || i < frames) && !quitRequested_; ++i)
+        Step(clock.NextFrame());
+}
+
+void Engine::ScheduleDestroy(Object* obj, float delay) {
+    if (!obj) return;
+    Loop().destroys.push_back({obj->GetInstanceId(), Time::time + std::max(0.0f, delay)});
+}
+
+void Engine::DestroyNow(Object* obj) {
+    if (auto* go = dynamic_cast<GameObject*>(obj))
+        World::DestroyNow(go);
+    else if (auto* c = dynamic_cast<Component*>(obj))
+        World::DestroyNow(c);
+}
+
+void Engine::EndOfFrameDestroy() {
+    LoopState& loop = Loop();
+    if (loop.destroys.empty()) return;
+    auto& due = loop.dueNow;
+    auto& v = loop.destroys;
+    auto split = std::stable_partition(
+        v.begin(), v.end(), [](const PendingDestroy& p) { return p.due > Time::time + 1e-6; });
+    due.assign(split, v.end());
+    v.erase(split, v.end());
+    for (const PendingDestroy& p : due)
+        DestroyNow(ObjectRegistry::Get(p.id));
+    due.clear();
+}
+
+void Engine::NotifySceneUnloading(Scene& scene) {
+    for (EngineSystem* s : Loop().systems)
+        s->OnSceneUnloading(scene);
+}
+
+void Engine::NotifySceneLoaded(Scene& scene) {
+    for (EngineSystem* s : Loop().systems)
+        s->OnSceneLoaded(scene);
+}
+
+void Engine::Reset() {
+    LoopState& loop = Loop();
+    SceneManager::CancelLoads();
+    RoutineScheduler::Clear();
+    World::Reset();
+    RoutineScheduler::Clear();
+    loop.destroys.clear();
+    Time::deltaTime = Time::unscaledDeltaTime = 0.0f;
+    Time::time = Time::unscaledTime = Time::realtimeSinceStartup = Time::fixedTime = 0.0;
+    Time::timeScale = 1.0f;
+    Time::fixedDeltaTime = 0.02f;
+    Time::frameCount = 0;
+    fixedAccumulator_ = 0.0;
+    quitRequested_ = false;
+    for (EngineSystem* s : loop.systems)
+        s->OnReset();
+}
+
+}  // namespace kravix

@@ -1,0 +1,62 @@
+#include "engine/core/Object.h"
+
+#include "engine/core/Engine.h"
+
+namespace kravix {
+
+std::vector<ObjectRegistry::Slot>& ObjectRegistry::slots() {
+    static std::vector<Slot> s(1);
+    return s;
+}
+
+std::vector<uint32_t>& ObjectRegistry::freeList() {
+    static std::vector<uint32_t> f;
+    return f;
+}
+
+ObjectId ObjectRegistry::Add(Object* obj) {
+    auto& s = slots();
+    auto& f = freeList();
+    uint32_t index;
+    if (!f.empty()) {
+        index = f.back();
+        f.pop_back();
+    } else {
+        index = static_cast<uint32_t>(s.size());
+        s.emplace_back();
+    }
+    s[index].object = obj;
+    return {index, s[index].generation};
+}
+
+void ObjectRegistry::Remove(ObjectId id) {
+    auto& s = slots();
+    if (id.index == 0 || id.index >= s.size() || s[id.index].generation != id.generation) return;
+    s[id.index].object = nullptr;
+    ++s[id.index].generation;
+    freeList().push_back(id.index);
+}
+
+size_t ObjectRegistry::LiveCount() {
+    return slots().size() - 1 - freeList().size();
+}
+
+Object::Object() : id_(ObjectRegistry::Add(this)) {}
+
+Object::~Object() {
+    ObjectRegistry::Remove(id_);
+}
+
+Object* Object::Resolve(ObjectId id) {
+    return ObjectRegistry::Get(id);
+}
+
+void Object::Destroy(Object* obj, float delay) {
+    Engine::ScheduleDestroy(obj, delay);
+}
+
+void Object::DestroyImmediate(Object* obj) {
+    Engine::DestroyNow(obj);
+}
+
+}  // namespace kravix

@@ -1,0 +1,166 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+
+namespace kravix {
+namespace {
+
+float SafeDiv(float a, float b) {
+    return b != 0.0f ? a / b : 0.0f;
+}
+
+}  // namespace
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->parent_)
+        t = t->parent_;
+    return t;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == parent_) return;
+    // Refuse cycles: an object cannot go under its own descendant.
+    for (Transform* p = newParent; p; p = p->parent_)
+        if (p == this) return;
+    const Vector3 worldPos = position();
+    const Quaternion worldRot = rotation();
+    const Vector3 worldScale = lossyScale();
+    World::Reparent(this, newParent);
+    if (worldPositionStays) {
+        SetPositionAndRotation(worldPos, worldRot);
+        const Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
+        localScale_ = {SafeDiv(worldScale.x, ps.x), SafeDiv(worldScale.y, ps.y),
+                       SafeDiv(worldScale.z, ps.z)};
+    }
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return children_[static_cast<size_t>(index)];
+}
+
+int Transform::GetSiblingIndex() const {
+    const auto& list = parent_ ? parent_->children_ : World::RootList(gameObject());
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? 0 : static_cast<int>(it - list.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    auto& list = parent_ ? parent_->children_ : World::RootList(gameObject());
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it == list.end()) return;
+    list.erase(it);
+    index = std::clamp(index, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* t = this;
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : t->children_)
+            if (c->gameObject()->name == part) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        t = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return t == this ? nullptr : const_cast<Transform*>(t);
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == other) return true;
+    return false;
+}
+
+void Transform::DetachChildren() {
+    while (!children_.empty())
+        children_.back()->SetParent(nullptr, true);
+}
+
+Vector3 Transform::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(const Vector3& p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+}
+
+Quaternion Transform::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::SetRotation(const Quaternion& q) {
+    localRotation_ = (parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q).normalized();
+}
+
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+
+Vector3 Transform::lossyScale() const {
+    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+}
+
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+    const Vector3 r = localPosition_ + localRotation_ * Vector3::Scale(localScale_, p);
+    return parent_ ? parent_->TransformPoint(r) : r;
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+    const Vector3 q = parent_ ? parent_->InverseTransformPoint(p) : p;
+    const Vector3 r = Quaternion::Inverse(localRotation_) * (q - localPosition_);
+    return {SafeDiv(r.x, localScale_.x), SafeDiv(r.y, localScale_.y), SafeDiv(r.z, localScale_.z)};
+}
+
+Vector3 Transform::TransformVector(const Vector3& v) const {
+    const Vector3 r = localRotation_ * Vector3::Scale(localScale_, v);
+    return parent_ ? parent_->TransformVector(r) : r;
+}
+
+void Transform::Translate(const Vector3& d, Space relativeTo) {
+    SetPosition(position() + (relativeTo == Space::Self ? TransformDirection(d) : d));
+}
+
+void Transform::Rotate(const Vector3& euler, Space relativeTo) {
+    const Quaternion q = Quaternion::Euler(euler);
+    if (relativeTo == Space::Self)
+        localRotation_ = (localRotation_ * q).normalized();
+    else
+        SetRotation(q * rotation());
+}
+
+void Transform::Rotate(const Vector3& axis, float angle, Space relativeTo) {
+    const Quaternion q = Quaternion::AngleAxis(angle, axis);
+    if (relativeTo == Space::Self)
+        localRotation_ = (localRotation_ * q).normalized();
+    else
+        SetRotation(q * rotation());
+}
+
+void Transform::LookAt(const Vector3& worldPosition, const Vector3& worldUp) {
+    const Vector3 d = worldPosition - position();
+    if (d.sqrMagnitude() < 1e-12f) return;
+    SetRotation(Quaternion::LookRotation(d, worldUp));
+}
+
+Matrix4x4 Transform::localToWorldMatrix() const {
+    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    return parent_ ? parent_->localToWorldMatrix() * local : local;
+}
+
+}  // namespace kravix
