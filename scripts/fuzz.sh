@@ -4,8 +4,11 @@ set -euo pipefail
 build=build-fuzz
 seconds=${FUZZ_SECONDS:-60}
 if [ ! -f "$build/build.ninja" ]; then
+  # Every library is instrumented, so the fuzzers see coverage inside the code they test.
   CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKRAVIX_FUZZ=ON -DBUILD_TESTING=OFF
+    -DKRAVIX_FUZZ=ON -DBUILD_TESTING=OFF \
+    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
 fi
 cmake --build "$build"
 status=0

@@ -1,0 +1,251 @@
+#include "game/profile/DataSaver.h"
+
+#include <set>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/io/Envelope.h"
+#include "engine/io/FileIo.h"
+#include "engine/io/XmlText.h"
+#include "game/profile/CareerStats.h"
+#include "game/profile/InventoryFiles.h"
+#include "game/profile/SaveFiles.h"
+#include "services/device/Device.h"
+
+namespace kravix {
+namespace {
+
+// A file that cannot be looked at counts as present, so that no default is written over it.
+bool Exists(std::string_view name) {
+    std::error_code ec;
+    auto status = std::filesystem::status(DataSaver::DataPath(name), ec);
+    if (ec) return ec != std::errc::no_such_file_or_directory;
+    return std::filesystem::exists(status);
+}
+
+// The names in the data folder, listed once for the start-up checks.
+class PresentFiles {
+  public:
+    PresentFiles() {
+        std::error_code ec;
+        std::filesystem::directory_iterator it(PersistentDataPath(), ec), end;
+        for (; !ec && it != end; it.increment(ec))
+            names_.insert(it->path().filename().string());
+        listed_ = !ec;
+    }
+    bool Has(std::string_view name) const {
+        return listed_ ? names_.count(std::string(name)) > 0 : Exists(name);
+    }
+
+  private:
+    std::set<std::string> names_;
+    bool listed_ = false;
+};
+
+std::string XmlName(std::string_view path) {
+    return std::string(path) + ".xml";
+}
+
+bool WriteNewXml(std::string_view name, void (*fill)(pugi::xml_document&, std::string_view),
+                 std::string_view category) {
+    pugi::xml_document doc;
+    fill(doc, category);
+    return DataSaver::saveXmlFile(name, doc);
+}
+
+void CopyLoadout(const DataSaver::set& record, Loadout& loadout) {
+    loadout.clear();
+    for (size_t i = 0; i < std::size(kLoadoutKeys); ++i)
+        loadout[kLoadoutKeys[i]] = record.values[i];
+}
+
+void ZeroLoadout(Loadout& loadout) {
+    loadout.clear();
+    for (auto key : kLoadoutKeys)
+        loadout[key] = 0;
+}
+
+}  // namespace
+
+std::filesystem::path DataSaver::DataPath(std::string_view name) {
+    std::filesystem::path path(name);
+    return path.is_absolute() ? path : PersistentDataPath() / path;
+}
+
+int32_t DataSaver::LocalFromDevice() {
+    return IsRussianSpeaking(DeviceLanguage()) ? 0 : 1;
+}
+
+std::vector<uint8_t> DataSaver::EncryptStringToBytes_Aes(std::string_view plainText,
+                                                         std::span<const uint8_t> Key,
+                                                         std::span<const uint8_t> IV) {
+    if (plainText.empty()) throw std::invalid_argument("plainText");
+    if (Key.size() != kAesKeySize) throw std::invalid_argument("Key");
+    if (IV.size() != kAesBlockSize) throw std::invalid_argument("IV");
+    auto cipher = AesCbcEncrypt(AsBytes(plainText), Key, IV);
+    if (!cipher) throw std::runtime_error("AES encryption failed");
+    return std::move(*cipher);
+}
+
+std::optional<std::string> DataSaver::DecryptStringFromBytes_Aes(
+    std::span<const uint8_t> cipherText, std::span<const uint8_t> Key,
+    std::span<const uint8_t> IV) {
+    if (cipherText.empty()) throw std::invalid_argument("cipherText");
+    if (Key.size() != kAesKeySize) throw std::invalid_argument("Key");
+    if (IV.size() != kAesBlockSize) throw std::invalid_argument("IV");
+    auto plain = AesCbcDecrypt(cipherText, Key, IV);
+    if (!plain) return std::nullopt;
+    return std::string(StripUtf8Bom({reinterpret_cast<const char*>(plain->data()), plain->size()}));
+}
+
+bool DataSaver::saveJsonFile(std::string_view path, std::string_view json) {
+    auto target = DataPath(path);
+    if (json.empty()) {
+        Log::Warning("cannot save " + target.string() + ": nothing to write");
+        return false;
+    }
+    if (gameData::k.size() != kAesKeySize) {
+        Log::Warning("cannot save " + target.string() + ": the save key is not 32 bytes long");
+        return false;
+    }
+    auto cipher = SealText(json, gameData::k);
+    std::string error;
+    if (!cipher || !WriteFileAtomic(target, *cipher, &error)) {
+        Log::Warning("cannot save " + (error.empty() ? target.string() : error));
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> DataSaver::loadJsonFile(std::string_view path) {
+    std::string error;
+    auto bytes = ReadFileBytes(DataPath(path), &error);
+    if (!bytes) {
+        Log::Warning(error);
+        return std::nullopt;
+    }
+    return OpenText(*bytes, gameData::k);
+}
+
+bool DataSaver::saveXmlFile(std::string_view path, const pugi::xml_document& doc) {
+    return saveJsonFile(XmlName(path), XmlToText(doc));
+}
+
+std::optional<std::string> DataSaver::loadXmlFile(std::string_view path) {
+    return loadJsonFile(XmlName(path));
+}
+
+bool DataSaver::Save() {
+    DataSaver record;
+    record._nikname = gameData::nikname;
+    record._xp = gameData::xp;
+    record._rank = gameData::rank;
+    record._gameClass = gameData::gameClass;
+    record._vb = gameData::vb;
+    record._kr = gameData::kr;
+    record._cr = gameData::cr;
+    record._bonusDate = gameData::bonusDate.value_or("");
+    record.local = gameData::local == -1 ? LocalFromDevice() : gameData::local;
+    return saveJsonFile(kProfileFile, ProfileToJson(record));
+}
+
+bool DataSaver::SaveSet(int32_t gameClass) {
+    if (gameClass < 1 || gameClass > 4) return false;
+    auto index = static_cast<size_t>(gameClass - 1);
+    set record;
+    record.setName = kClassNames[index];
+    // A loadout file that is not there yet starts all zero, whatever the dictionary holds.
+    if (Exists(kLoadoutFiles[index])) {
+        const Loadout& loadout = gameData::Set(gameClass);
+        for (size_t i = 0; i < std::size(kLoadoutKeys); ++i)
+            record.values[i] = loadout.Get(kLoadoutKeys[i]).value_or(0);
+    }
+    return saveJsonFile(kLoadoutFiles[index], LoadoutToJson(record));
+}
+
+bool DataSaver::SaveSet1() {
+    return SaveSet(1);
+}
+bool DataSaver::SaveSet2() {
+    return SaveSet(2);
+}
+bool DataSaver::SaveSet3() {
+    return SaveSet(3);
+}
+bool DataSaver::SaveSet4() {
+    return SaveSet(4);
+}
+
+bool DataSaver::Load() {
+    const PresentFiles present;
+    if (!present.Has(kProfileFile)) Save();
+    for (size_t i = 0; i < std::size(kCategories); ++i) {
+        std::string_view category = kCategories[i];
+        std::string name(category);
+        if (!present.Has(XmlName(name))) WriteNewXml(name, NewWeaponDocument, category);
+        if (!present.Has(XmlName(name + "Kamo")))
+            WriteNewXml(name + "Kamo", NewKamoDocument, category);
+        if (i < std::size(kClassNames) && !present.Has(XmlName(name + "Skins")))
+            WriteNewXml(name + "Skins", NewSkinDocument, category);
+    }
+    for (int32_t n = 1; n <= 4; ++n)
+        if (!present.Has(kLoadoutFiles[n - 1])) SaveSet(n);
+    if (!present.Has(XmlName(kBoxesFile))) {
+        pugi::xml_document doc;
+        NewBoxesDocument(doc);
+        saveXmlFile(kBoxesFile, doc);
+    }
+
+    auto text = loadJsonFile(kProfileFile);
+    auto profile = text ? ParseProfile(*text) : std::nullopt;
+    if (!profile) {
+        Log::Error("error");
+        return false;
+    }
+    // Loadouts are read before anything is copied, so a failed start leaves gameData whole.
+    std::array<set, 4> loadouts;
+    for (size_t n = 0; n < loadouts.size(); ++n) {
+        auto setText = loadJsonFile(kLoadoutFiles[n]);
+        auto record = setText ? ParseLoadout(*setText) : std::nullopt;
+        if (!record) {
+            Log::Error("error");
+            return false;
+        }
+        loadouts[n] = std::move(*record);
+    }
+
+    gameData::nikname = profile->_nikname;
+    gameData::xp = profile->_xp;
+    gameData::rank = profile->_rank;
+    gameData::gameClass = profile->_gameClass;
+    gameData::vb = profile->_vb;
+    gameData::kr = profile->_kr;
+    gameData::cr = profile->_cr;
+    gameData::bonusDate =
+        profile->_bonusDate.empty() ? std::nullopt : std::optional(profile->_bonusDate);
+    gameData::local = profile->local == -1 ? LocalFromDevice() : profile->local;
+    for (size_t n = 0; n < loadouts.size(); ++n) {
+        Loadout& loadout = gameData::Set(static_cast<int32_t>(n + 1));
+        // A file that belongs to another class is not trusted.
+        if (loadouts[n].setName == kClassNames[n])
+            CopyLoadout(loadouts[n], loadout);
+        else
+            ZeroLoadout(loadout);
+    }
+
+    if (!present.Has(XmlName(kStatsFile))) {
+        pugi::xml_document doc;
+        NewStatsDocument(doc);
+        saveXmlFile(kStatsFile, doc);
+    }
+    if (!present.Has(kSettingsFile)) return true;
+    auto settings = LoadDataFile();
+    if (!settings) {
+        Log::Warning("settings.kravix cannot be read");
+        return false;
+    }
+    if (applySettings) applySettings(*settings);
+    return true;
+}
+
+}  // namespace kravix
