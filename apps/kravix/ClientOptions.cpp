@@ -6,11 +6,12 @@ namespace kravix {
 
 const char* ClientUsage() {
     return "usage: kravix [--headless] [--scene NAME] [--frames N] [--data-dir DIR]\n"
-           "              [--list-scenes] [--help]\n"
+           "              [--lang CODE] [--list-scenes] [--help]\n"
            "  --headless      no window or sound; frames run on a virtual clock\n"
            "  --scene NAME    the scene to start with (default: load)\n"
            "  --frames N      stop after N frames (default: run until the game quits)\n"
            "  --data-dir DIR  where the save files live\n"
+           "  --lang CODE     the device language, e.g. ru or en\n"
            "  --list-scenes   print the registered scenes and exit\n";
 }
 
@@ -31,10 +32,6 @@ ParsedOptions ParseClientOptions(const std::vector<std::string>& args) {
             const std::string* v = value();
             if (!v || v->empty()) return {std::nullopt, "--scene needs a scene name"};
             o.scene = *v;
-        } else if (a == "--data-dir") {
-            const std::string* v = value();
-            if (!v || v->empty()) return {std::nullopt, "--data-dir needs a folder"};
-            o.dataDir = *v;
         } else if (a == "--frames") {
             const std::string* v = value();
             int64_t n = 0;

@@ -11,7 +11,6 @@ struct ClientOptions {
     bool headless = false;
     std::string scene = "load";
     int64_t frames = -1;  // -1: until the game quits
-    std::optional<std::string> dataDir;
     bool listScenes = false;
     bool help = false;
 };

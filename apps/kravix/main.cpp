@@ -6,6 +6,7 @@
 #include "apps/kravix/ClientOptions.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
+#include "services/device/Device.h"
 
 int main(int argc, char** argv) {
     using namespace kravix;

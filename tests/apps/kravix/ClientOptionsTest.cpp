@@ -6,13 +6,11 @@ namespace kravix {
 namespace {
 
 TEST(ClientOptionsTest, ParsesTheHeadlessRun) {
-    auto p = ParseClientOptions(
-        {"--headless", "--scene", "main", "--frames", "120", "--data-dir", "/tmp/x"});
+    auto p = ParseClientOptions({"--headless", "--scene", "main", "--frames", "120"});
     ASSERT_TRUE(p.options);
     EXPECT_TRUE(p.options->headless);
     EXPECT_EQ(p.options->scene, "main");
     EXPECT_EQ(p.options->frames, 120);
-    EXPECT_EQ(p.options->dataDir, "/tmp/x");
     auto d = ParseClientOptions({});
     ASSERT_TRUE(d.options);
     EXPECT_EQ(d.options->scene, "load");
@@ -22,7 +20,7 @@ TEST(ClientOptionsTest, ParsesTheHeadlessRun) {
 TEST(ClientOptionsTest, RefusesBadArguments) {
     const std::vector<std::vector<std::string>> bad = {
         {"--frames"}, {"--frames", "-1"}, {"--frames", "12x"}, {"--frames", ""},
-        {"--scene"},  {"--scene", ""},    {"--data-dir"},      {"--bogus"},
+        {"--scene"},  {"--scene", ""},    {"--bogus"},
     };
     for (const auto& args : bad) {
         auto p = ParseClientOptions(args);
