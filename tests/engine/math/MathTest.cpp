@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "engine/math/Bounds.h"
 #include "engine/math/Color.h"
 #include "engine/math/LayerMask.h"
 #include "engine/math/Mathf.h"
@@ -133,6 +134,24 @@ TEST(ColorRectMaskTest, Conversions) {
     EXPECT_FALSE(m.Contains(9));
     EXPECT_FALSE(m.Contains(32));
     EXPECT_FALSE((~m).Contains(0));
+}
+
+TEST(BoundsTest, BoxArithmetic) {
+    Bounds b(Vector3{0, 1, 0}, Vector3{2, 2, 2});
+    EXPECT_EQ(b.min(), Vector3(-1, 0, -1));
+    EXPECT_TRUE(b.Contains({1, 2, 1}));
+    EXPECT_FALSE(b.Contains({1.01f, 1, 0}));
+    b.Encapsulate({3, 1, 0});
+    EXPECT_EQ(b.max(), Vector3(3, 2, 1));
+    EXPECT_TRUE(b.Intersects(Bounds(Vector3{3.5f, 1, 0}, Vector3{1, 1, 1})));
+    EXPECT_FALSE(b.Intersects(Bounds(Vector3{5, 1, 0}, Vector3{1, 1, 1})));
+    // A quarter turn about y swaps the x and z extents.
+    const Bounds r =
+        Bounds(Vector3{}, Vector3{4, 2, 2})
+            .Transformed(Matrix4x4::TRS({1, 0, 0}, Quaternion::Euler(0, 90, 0), Vector3::one()));
+    EXPECT_NEAR(r.extents.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(r.extents.z, 2.0f, 1e-5f);
+    EXPECT_NEAR(r.center.x, 1.0f, 1e-5f);
 }
 
 TEST(RandomTest, RangesAndSeeds) {
