@@ -11,9 +11,20 @@ function(kravix_library name)
     target_link_libraries(${name} PUBLIC ${L_DEPS})
 endfunction()
 
+# In a partial build (KRAVIX_ONLY) a test, benchmark or fuzz program whose libraries are not
+# part of the build is left out rather than failing the build.
+macro(kravix_skip_without_deps deps)
+    foreach(dep IN ITEMS ${deps})
+        if(dep MATCHES "^kravix_" AND NOT TARGET ${dep})
+            return()
+        endif()
+    endforeach()
+endmacro()
+
 # kravix_test(NAME SOURCES ... DEPS ...): a GoogleTest program whose cases CTest lists one by one.
 function(kravix_test name)
     cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
+    kravix_skip_without_deps("${T_DEPS}")
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
@@ -24,6 +35,7 @@ endfunction()
 # <unit>" lines, which scripts/bench.sh collects.
 function(kravix_bench name)
     cmake_parse_arguments(B "" "" "SOURCES;DEPS" ${ARGN})
+    kravix_skip_without_deps("${B_DEPS}")
     add_executable(${name} ${B_SOURCES})
     target_link_libraries(${name} PRIVATE ${B_DEPS} benchmark::benchmark)
     set_property(GLOBAL APPEND PROPERTY KRAVIX_BENCHES ${name})
@@ -33,6 +45,7 @@ endfunction()
 # in the fuzz build.
 function(kravix_fuzz name)
     cmake_parse_arguments(F "" "" "SOURCES;DEPS" ${ARGN})
+    kravix_skip_without_deps("${F_DEPS}")
     add_executable(${name} ${F_SOURCES})
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
