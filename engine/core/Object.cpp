@@ -4,14 +4,16 @@
 
 namespace kravix {
 
+// Never freed: objects still alive when the process exits are destroyed by other statics, and
+// they must still find the table then.
 std::vector<ObjectRegistry::Slot>& ObjectRegistry::slots() {
-    static std::vector<Slot> s(1);
-    return s;
+    static auto* s = new std::vector<Slot>(1);
+    return *s;
 }
 
 std::vector<uint32_t>& ObjectRegistry::freeList() {
-    static std::vector<uint32_t> f;
-    return f;
+    static auto* f = new std::vector<uint32_t>();
+    return *f;
 }
 
 ObjectId ObjectRegistry::Add(Object* obj) {

@@ -1,0 +1,284 @@
+// Physics figures on one world of 2000 static boxes:
+//   physics_raycast_ratio: ray casts per second through Physics::Raycast against Bullet's own
+//     rayTest on the same world with the same rays, in the same run (1.0 = no overhead);
+//   physics_move_instr: instructions per CharacterController::Move, from the hardware counter
+//     when the kernel offers one, else from callgrind (the program runs itself under it).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <linux/perf_event.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <valgrind/callgrind.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+
+extern char** environ;
+
+namespace kravix {
+namespace {
+
+constexpr int kBoxes = 2000;
+constexpr int kRays = 20000;
+constexpr float kRayLength = 100.0f;
+constexpr int kMoves = 500;
+constexpr const char* kChildFlag = "--move-instructions-child";
+
+struct Ray {
+    Vector3 origin;
+    Vector3 direction;
+};
+
+struct Yard {
+    std::vector<Ray> rays;
+    CharacterController* player = nullptr;
+};
+
+// 2000 crates and walls over a 200 by 200 yard with a floor, a soldier in the middle.
+Yard Build() {
+    Engine::Reset();
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> across(-100.0f, 100.0f);
+    std::uniform_real_distribution<float> extent(0.3f, 4.0f);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    auto* floor = GameObject::Create("floor");
+    floor->transform()->SetPosition({0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>(Vector3(220, 1, 220));
+    for (int i = 0; i < kBoxes; ++i) {
+        auto* go = GameObject::Create("box");
+        const Vector3 size(extent(rng), extent(rng), extent(rng));
+        Vector3 at(across(rng), size.y * 0.5f, across(rng));
+        // Keep the soldier's patch clear.
+        if (std::fabs(at.x) < 6.0f && std::fabs(at.z) < 6.0f) at.x += 12.0f;
+        go->transform()->SetPosition(at);
+        go->transform()->SetRotation(Quaternion::Euler(0, 90.0f * unit(rng), 0));
+        go->AddComponent<BoxCollider>(size);
+    }
+    Yard s;
+    s.rays.reserve(kRays);
+    for (int i = 0; i < kRays; ++i) {
+        const Vector3 origin(across(rng), 1.0f + 4.0f * (unit(rng) + 1.0f), across(rng));
+        const Vector3 dir(unit(rng), -0.3f * std::fabs(unit(rng)), unit(rng));
+        s.rays.push_back({origin, dir.normalized()});
+    }
+    auto* soldier = GameObject::Create("soldier");
+    s.player = soldier->AddComponent<CharacterController>();
+    s.player->SetCenter({0, 1, 0});
+    Engine::Step(0.02f);
+    return s;
+}
+
+btCollisionWorld& Bullet() {
+    return PhysicsSystem::Get().QueryWorld()->bullet();
+}
+
+int OurRays(const std::vector<Ray>& rays) {
+    int hits = 0;
+    RaycastHit hit;
+    for (const Ray& r : rays)
+        hits += Physics::Raycast(r.origin, r.direction, hit, kRayLength) ? 1 : 0;
+    return hits;
+}
+
+int BulletRays(const std::vector<Ray>& rays) {
+    btCollisionWorld& world = Bullet();
+    int hits = 0;
+    for (const Ray& r : rays) {
+        const btVector3 from(r.origin.x, r.origin.y, r.origin.z);
+        const btVector3 to =
+            from + btVector3(r.direction.x, r.direction.y, r.direction.z) * kRayLength;
+        btCollisionWorld::ClosestRayResultCallback cb(from, to);
+        world.rayTest(from, to, cb);
+        hits += cb.hasHit() ? 1 : 0;
+    }
+    return hits;
+}
+
+double Seconds(int (*fn)(const std::vector<Ray>&), const std::vector<Ray>& rays, int& hits) {
+    const auto t0 = std::chrono::steady_clock::now();
+    hits = fn(rays);
+    const auto t1 = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(t1 - t0).count();
+}
+
+// A soldier walking in circles through the crates, pressed to the ground.
+void Walk(CharacterController* cc, int moves, int& phase) {
+    for (int i = 0; i < moves; ++i, ++phase) {
+        const float a = 0.01f * static_cast<float>(phase);
+        cc->Move(Vector3(5.0f * std::cos(a), cc->isGrounded() ? -2.0f : -5.0f, 5.0f * std::sin(a)) *
+                 0.02f);
+    }
+}
+
+double RaycastRatio(const Yard& s) {
+    // Alternate the two, several rounds, and take the median: the machine is noisy.
+    std::vector<double> ratios;
+    int ours = 0, theirs = 0;
+    for (int round = 0; round < 9; ++round) {
+        const double tb = Seconds(BulletRays, s.rays, theirs);
+        const double to = Seconds(OurRays, s.rays, ours);
+        ratios.push_back(tb / to);
+    }
+    // Ours tests boxes exactly; Bullet's convex cast also reports rays that pass an edge by up
+    // to a few centimetres.
+    std::printf("# rays hitting: ours %d, Bullet's rayTest %d, of %d\n", ours, theirs, kRays);
+    std::sort(ratios.begin(), ratios.end());
+    return ratios[ratios.size() / 2];
+}
+
+// Instructions per Move from the kernel's counter; negative when there is none.
+double MoveInstructionsFromCounter(Yard& s) {
+    perf_event_attr attr;
+    std::memset(&attr, 0, sizeof attr);
+    attr.type = PERF_TYPE_HARDWARE;
+    attr.size = sizeof attr;
+    attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+    attr.disabled = 1;
+    attr.exclude_kernel = 1;
+    attr.exclude_hv = 1;
+    const int fd = static_cast<int>(syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+    if (fd < 0) return -1.0;
+    int phase = 0;
+    Walk(s.player, 50, phase);
+    ioctl(fd, PERF_EVENT_IOC_RESET, 0);
+    ioctl(fd, PERF_EVENT_IOC_ENABLE, 0);
+    Walk(s.player, kMoves, phase);
+    ioctl(fd, PERF_EVENT_IOC_DISABLE, 0);
+    long long count = 0;
+    const bool ok = read(fd, &count, sizeof count) == static_cast<ssize_t>(sizeof count);
+    close(fd);
+    return ok ? static_cast<double>(count) / kMoves : -1.0;
+}
+
+// Runs this program under callgrind, counting only the measured moves; negative on failure.
+double MoveInstructionsFromCallgrind(const char* self) {
+    char out[] = "/tmp/kravix-move-XXXXXX";
+    const int fd = mkstemp(out);
+    if (fd < 0) return -1.0;
+    close(fd);
+    const std::string outArg = std::string("--callgrind-out-file=") + out;
+    const char* args[] = {
+        "valgrind", "--tool=callgrind", "--collect-atstart=no", outArg.c_str(), self, kChildFlag,
+        nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc =
+        posix_spawnp(&pid, "valgrind", &actions, nullptr, const_cast<char* const*>(args), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    double result = -1.0;
+    int status = 0;
+    if (rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+        WEXITSTATUS(status) == 0) {
+        std::ifstream in(out);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind("totals:", 0) == 0 || line.rfind("summary:", 0) == 0) {
+                result = std::stod(line.substr(line.find(':') + 1)) / kMoves;
+                break;
+            }
+        }
+    }
+    std::remove(out);
+    return result;
+}
+
+// The callgrind side: collect only while the soldier walks.
+int MoveInstructionsChild() {
+    Yard s = Build();
+    int phase = 0;
+    Walk(s.player, 50, phase);
+    CALLGRIND_TOGGLE_COLLECT;
+    Walk(s.player, kMoves, phase);
+    CALLGRIND_TOGGLE_COLLECT;
+    Engine::Reset();
+    return 0;
+}
+
+Yard* shared = nullptr;
+
+void BM_PhysicsRaycast(benchmark::State& state) {
+    size_t i = 0;
+    RaycastHit hit;
+    for (auto _ : state) {
+        const Ray& r = shared->rays[i++ % shared->rays.size()];
+        benchmark::DoNotOptimize(Physics::Raycast(r.origin, r.direction, hit, kRayLength));
+    }
+}
+BENCHMARK(BM_PhysicsRaycast);
+
+void BM_BulletRayTest(benchmark::State& state) {
+    size_t i = 0;
+    btCollisionWorld& world = Bullet();
+    for (auto _ : state) {
+        const Ray& r = shared->rays[i++ % shared->rays.size()];
+        const btVector3 from(r.origin.x, r.origin.y, r.origin.z);
+        const btVector3 to =
+            from + btVector3(r.direction.x, r.direction.y, r.direction.z) * kRayLength;
+        btCollisionWorld::ClosestRayResultCallback cb(from, to);
+        world.rayTest(from, to, cb);
+        benchmark::DoNotOptimize(cb.hasHit());
+    }
+}
+BENCHMARK(BM_BulletRayTest);
+
+void BM_ControllerMove(benchmark::State& state) {
+    int phase = 0;
+    for (auto _ : state)
+        Walk(shared->player, 1, phase);
+}
+BENCHMARK(BM_ControllerMove);
+
+}  // namespace
+}  // namespace kravix
+
+int main(int argc, char** argv) {
+    using namespace kravix;
+    if (argc > 1 && std::strcmp(argv[1], kChildFlag) == 0) return MoveInstructionsChild();
+    benchmark::Initialize(&argc, argv);
+    Yard s = Build();
+    shared = &s;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    s = Build();
+    std::printf("figure physics_raycast_ratio %.3f ratio\n", RaycastRatio(s));
+    double instr = MoveInstructionsFromCounter(s);
+    const char* source = "the hardware counter";
+    if (instr < 0.0) {
+        // The path itself: /proc/self/exe would name valgrind once it runs.
+        char self[4096] = {};
+        if (readlink("/proc/self/exe", self, sizeof self - 1) > 0)
+            instr = MoveInstructionsFromCallgrind(self);
+        source = "callgrind";
+    }
+    if (instr < 0.0) {
+        std::printf(
+            "# physics_move_instr: no instruction counter here (no perf counter, no valgrind)\n");
+    } else {
+        std::printf("# physics_move_instr counted by %s\n", source);
+        std::printf("figure physics_move_instr %.0f instructions\n", instr);
+    }
+    // Objects still alive at exit would outlive the engine's static tables.
+    Engine::Reset();
+    return 0;
+}

@@ -1,0 +1,191 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace kravix {
+namespace {
+
+// Pairs whose layers the collision matrix keeps apart never reach the narrow phase. The
+// layers are read at every step, so moving an object to another layer counts at once.
+class LayerDispatcher : public btCollisionDispatcher {
+  public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        return btCollisionDispatcher::needsCollision(a, b) &&
+               Physics::GetLayerCollisionMask(LayerOf(a)).Contains(LayerOf(b));
+    }
+};
+
+int Depth(const Transform* t) {
+    int d = 0;
+    for (const Transform* p = t->parent(); p; p = p->parent())
+        ++d;
+    return d;
+}
+
+}  // namespace
+
+Component* OwnerOf(const btCollisionObject* obj) {
+    return static_cast<Component*>(obj->getUserPointer());
+}
+
+int LayerOf(const btCollisionObject* obj) {
+    const int layer = OwnerOf(obj)->gameObject()->layer;
+    return layer >= 0 && layer < Physics::kLayerCount ? layer : 0;
+}
+
+Collider* ColliderOf(const btCollisionObject* obj, int childIndex) {
+    Component* owner = OwnerOf(obj);
+    if (obj->getUserIndex() == kOwnerCollider) return static_cast<Collider*>(owner);
+    const auto& colliders = static_cast<Rigidbody*>(owner)->colliders();
+    if (childIndex >= 0 && static_cast<size_t>(childIndex) < colliders.size())
+        return colliders[static_cast<size_t>(childIndex)];
+    return colliders.size() == 1 ? colliders.front() : nullptr;
+}
+
+PhysicsWorld::PhysicsWorld(int sceneHandle)
+    : sceneHandle_(sceneHandle),
+      config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<LayerDispatcher>(config_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                       solver_.get(), config_.get())) {
+    world_->setGravity(ToBt(Physics::gravity()));
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (Joint* j : joints_) {
+        j->Release();
+        j->world_ = nullptr;
+    }
+    for (Rigidbody* b : bodies_) {
+        b->Leave(false);
+        b->slot_ = -1;
+    }
+    for (Collider* c : colliders_) {
+        c->Leave();
+        c->slot_ = -1;
+    }
+}
+
+void PhysicsWorld::AddCollider(Collider* c) {
+    c->Enter(*this);
+    c->slot_ = static_cast<int>(colliders_.size());
+    colliders_.push_back(c);
+    MarkFresh(c);
+}
+
+void PhysicsWorld::RemoveCollider(Collider* c) {
+    if (c->slot_ < 0) return;
+    const auto slot = static_cast<size_t>(c->slot_);
+    colliders_[slot] = colliders_.back();
+    colliders_[slot]->slot_ = c->slot_;
+    colliders_.pop_back();
+    c->slot_ = -1;
+    c->Leave();
+}
+
+void PhysicsWorld::AddBody(Rigidbody* b) {
+    b->Enter(*this);
+    b->slot_ = static_cast<int>(bodies_.size());
+    bodies_.push_back(b);
+    MarkFresh(b);
+    RefreshJoints();
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody* b) {
+    if (b->slot_ < 0) return;
+    const auto slot = static_cast<size_t>(b->slot_);
+    bodies_[slot] = bodies_.back();
+    bodies_[slot]->slot_ = b->slot_;
+    bodies_.pop_back();
+    b->slot_ = -1;
+    b->Leave(true);
+}
+
+void PhysicsWorld::AddJoint(Joint* j) {
+    j->world_ = this;
+    joints_.push_back(j);
+    j->Refresh();
+}
+
+void PhysicsWorld::RemoveJoint(Joint* j) {
+    j->Release();
+    j->world_ = nullptr;
+    joints_.erase(std::remove(joints_.begin(), joints_.end(), j), joints_.end());
+}
+
+void PhysicsWorld::RefreshJoints() {
+    for (Joint* j : joints_)
+        j->Refresh();
+}
+
+void PhysicsWorld::ReleaseJointsOf(const btRigidBody* body) {
+    for (Joint* j : joints_)
+        if (j->Holds(body)) j->Release();
+}
+
+void PhysicsWorld::MarkFresh(const Component* c) {
+    fresh_.push_back(c->GetInstanceId());
+}
+
+void PhysicsWorld::SyncFresh() {
+    for (ObjectId id : fresh_) {
+        Object* obj = ObjectRegistry::Get(id);
+        if (auto* c = dynamic_cast<Collider*>(obj); c && c->world_ == this && !c->body_)
+            c->Follow();
+        else if (auto* b = dynamic_cast<Rigidbody*>(obj); b && b->world_ == this)
+            b->Follow();
+    }
+    fresh_.clear();
+}
+
+void PhysicsWorld::SyncTransforms() {
+    fresh_.clear();
+    for (Collider* c : colliders_)
+        c->Follow();
+    for (Rigidbody* b : bodies_)
+        b->Follow();
+}
+
+void PhysicsWorld::Step(float dt) {
+    const btVector3 g = ToBt(Physics::gravity());
+    if (world_->getGravity() != g) {
+        world_->setGravity(g);
+        for (Rigidbody* b : bodies_)
+            b->SetUseGravity(b->useGravity());
+    }
+    SyncTransforms();
+    world_->stepSimulation(dt, 0);
+    // Parents before children: a bone written after its child would drag the child along.
+    writeOrder_.clear();
+    for (Rigidbody* b : bodies_)
+        if (!b->isKinematic() && b->body_->isActive()) writeOrder_.push_back(b);
+    if (writeOrder_.size() > 1) {
+        std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
+                         [](const Rigidbody* a, const Rigidbody* b) {
+                             return Depth(a->transform()) < Depth(b->transform());
+                         });
+    }
+    for (Rigidbody* b : writeOrder_)
+        b->WriteBack();
+}
+
+std::vector<Component*> PhysicsWorld::Members() const {
+    std::vector<Component*> out;
+    out.reserve(colliders_.size() + bodies_.size() + joints_.size());
+    out.insert(out.end(), colliders_.begin(), colliders_.end());
+    out.insert(out.end(), bodies_.begin(), bodies_.end());
+    out.insert(out.end(), joints_.begin(), joints_.end());
+    return out;
+}
+
+}  // namespace kravix
