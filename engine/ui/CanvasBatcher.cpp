@@ -1,0 +1,108 @@
+#include "engine/ui/CanvasBatcher.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+namespace kravix {
+namespace {
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.width, b.x + b.width);
+    const float y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+}  // namespace
+
+void CanvasBatcher::Build(Canvas& canvas) {
+    mesh_.Clear();
+    items_.clear();
+    sorted_.clear();
+    batches_.clear();
+    scale_ = canvas.scaleFactor();
+    canvasSpace_ = canvas.renderMode == RenderMode::WorldSpace;
+    if (canvasSpace_) toCanvas_ = canvas.transform()->worldToLocalMatrix();
+    Visit(canvas.transform(), 1.0f, false, {});
+    AssignLayers();
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.texture != b.texture) return a.texture->id() < b.texture->id();
+        return a.order < b.order;
+    });
+    for (const Item& it : items_) {
+        const uint32_t at = static_cast<uint32_t>(sorted_.size());
+        sorted_.insert(sorted_.end(), mesh_.indices.begin() + it.firstIndex,
+                       mesh_.indices.begin() + it.firstIndex + it.indexCount);
+        if (!batches_.empty() && batches_.back().texture == it.texture)
+            batches_.back().indexCount += it.indexCount;
+        else
+            batches_.push_back({it.texture, at, it.indexCount});
+    }
+}
+
+void CanvasBatcher::Visit(Transform* t, float alpha, bool clipped, const Rect& clip) {
+    GameObject* go = t->gameObject();
+    if (!go->activeInHierarchy()) return;
+    RectTransform* rt = go->GetComponent<RectTransform>();
+    Graphic* graphic = nullptr;
+    Rect childClip = clip;
+    bool childClipped = clipped;
+    if (rt) {
+        rt->Sync();
+        const UiParts& parts = rt->parts();
+        if (parts.graphic && parts.graphic->enabled()) graphic = parts.graphic;
+        if (const CanvasGroup* group = parts.group; group && group->enabled())
+            alpha = (group->ignoreParentGroups ? 1.0f : alpha) * Mathf::Clamp01(group->alpha);
+        if (parts.mask && parts.mask->enabled()) {
+            const Rect r = rt->worldRect();
+            childClip = childClipped ? Intersect(childClip, r) : r;
+            childClipped = true;
+        }
+    }
+    if (graphic && rt && alpha > 0.0f) {
+        const uint32_t firstIndex = static_cast<uint32_t>(mesh_.indices.size());
+        const size_t firstVertex = mesh_.vertices.size();
+        const Color modulate{graphic->tint.r, graphic->tint.g, graphic->tint.b,
+                             graphic->tint.a * alpha};
+        mesh_.Begin(t->localToWorldMatrix(), modulate, clipped ? &clip : nullptr);
+        graphic->Populate(mesh_, rt->rect(), scale_);
+        const uint32_t count = static_cast<uint32_t>(mesh_.indices.size()) - firstIndex;
+        if (count > 0) {
+            float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+            for (size_t i = firstVertex; i < mesh_.vertices.size(); ++i) {
+                const BatchVertex& v = mesh_.vertices[i];
+                const Vector3 p = canvasSpace_ ? toCanvas_.MultiplyPoint3x4({v.x, v.y, v.z})
+                                               : Vector3(v.x, v.y, v.z);
+                x0 = std::min(x0, p.x);
+                x1 = std::max(x1, p.x);
+                y0 = std::min(y0, p.y);
+                y1 = std::max(y1, p.y);
+            }
+            items_.push_back({graphic->mainTexture(),
+                              firstIndex,
+                              count,
+                              {x0, y0, x1 - x0, y1 - y0},
+                              0,
+                              static_cast<int>(items_.size())});
+        }
+    }
+    for (Transform* child : t->children())
+        Visit(child, alpha, childClipped, childClip);
+}
+
+void CanvasBatcher::AssignLayers() {
+    for (size_t i = 0; i < items_.size(); ++i) {
+        int layer = 0;
+        for (size_t j = 0; j < i; ++j)
+            if (items_[j].bounds.Overlaps(items_[i].bounds))
+                layer = std::max(layer, items_[j].layer + (items_[j].texture != items_[i].texture));
+        items_[i].layer = layer;
+    }
+}
+
+}  // namespace kravix

@@ -1,0 +1,25 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+namespace kravix {
+
+void Graphic::Awake() {
+    rect_ = RectTransform::Of(gameObject());
+}
+
+RectTransform* Graphic::rectTransform() {
+    if (!rect_) rect_ = RectTransform::Of(gameObject());
+    return rect_;
+}
+
+Canvas* Graphic::canvas() const {
+    Canvas* found = nullptr;
+    for (const Transform* t = transform(); t; t = t->parent())
+        if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) found = c;
+    return found;
+}
+
+}  // namespace kravix

@@ -1,0 +1,90 @@
+#include "engine/ui/Text.h"
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+namespace kravix {
+
+Text::Text() : font(Font::Default()) {}
+
+void Text::SetText(std::string_view value) {
+    if (value == text_) return;
+    text_.assign(value);
+    textChanged_ = true;
+}
+
+TextSettings Text::Settings(float ppu) const {
+    TextSettings s;
+    s.font = font.get();
+    s.fontSize = fontSize;
+    s.pixelsPerUnit = ppu > 0.0f ? ppu : 1.0f;
+    s.alignment = alignment;
+    s.wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
+    s.richText = supportRichText;
+    s.truncateVertically = verticalOverflow == VerticalWrapMode::Truncate;
+    s.lineSpacing = lineSpacing;
+    return s;
+}
+
+float Text::CanvasScale() const {
+    const Canvas* c = canvas();
+    return c ? c->scaleFactor() : 1.0f;
+}
+
+float Text::preferredWidth() {
+    return layouter_.PreferredWidth(text_, Settings(CanvasScale()));
+}
+
+float Text::preferredHeight() {
+    return layouter_.PreferredHeight(text_, Settings(CanvasScale()), rectTransform()->rect().width);
+}
+
+void Text::Refresh(const Rect& rect, float ppu) {
+    const TextSettings s = Settings(ppu);
+    const Key k{font.get(),
+                fontSize,
+                alignment,
+                supportRichText,
+                s.wrap,
+                s.truncateVertically,
+                lineSpacing,
+                s.pixelsPerUnit,
+                rect.width,
+                rect.height,
+                font ? font->atlasGeneration() : 0};
+    if (!textChanged_ && k == key_) return;
+    layouter_.Layout(text_, s, rect, layout_);
+    key_ = k;
+    key_.generation = layout_.atlasGeneration;
+    textChanged_ = false;
+}
+
+const TextLayoutResult& Text::layout() {
+    Refresh(rectTransform()->rect(), CanvasScale());
+    return layout_;
+}
+
+float Text::CaretX(size_t index) {
+    const TextLayoutResult& l = layout();
+    if (l.caretX.empty()) return rectTransform()->rect().x;
+    return l.caretX[std::min(index, l.caretX.size() - 1)];
+}
+
+const Texture* Text::mainTexture() const {
+    return font ? font->atlas().get() : Texture::White().get();
+}
+
+void Text::Populate(UiMesh& mesh, const Rect& rect, float pixelsPerUnit) {
+    if (!font || text_.empty()) return;
+    Refresh(rect, pixelsPerUnit);
+    for (const LaidGlyph& g : layout_.glyphs) {
+        Color c = color;
+        if (g.colored) {
+            const Color tag(g.color);
+            c = {tag.r, tag.g, tag.b, tag.a * color.a};
+        }
+        mesh.AddRect(g.quad, g.uv, c);
+    }
+}
+
+}  // namespace kravix
