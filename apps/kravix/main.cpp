@@ -6,6 +6,8 @@
 #include "apps/kravix/ClientOptions.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UiSystem.h"
 #include "services/device/Device.h"
 
 int main(int argc, char** argv) {
@@ -32,15 +34,21 @@ int main(int argc, char** argv) {
                      o.scene.c_str(), scenes.size());
         return 1;
     }
+    // The UI routes pointers and lays out headless too; only drawing needs the window.
+    RenderOptions render;
+    render.headless = o.headless;
+    RenderSystem::Start(render);
+    UiSystem::Install();
     SceneManager::LoadScene(o.scene);
     if (o.headless) {
         VirtualClock clock;
         Engine::Run(clock, o.frames);
     } else {
+        // The render system holds the target frame rate.
         RealClock clock;
-        clock.SetTargetFrameRate(60);
         Engine::Run(clock, o.frames);
     }
     Engine::Reset();
+    RenderSystem::Shutdown();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace kravix {
 namespace {
@@ -40,9 +41,16 @@ const char* LevelName(LogLevel level) {
     return "?";
 }
 
+// The embedded room server logs from its own thread.
+std::mutex& WriteMutex() {
+    static std::mutex m;
+    return m;
+}
+
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view text) {
+    std::lock_guard<std::mutex> lock(WriteMutex());
     Capture* capture = ActiveCapture();
     if (capture) {
         capture->lines_.push_back({level, std::string(text)});

@@ -1,0 +1,290 @@
+// Load tests of the room server on loopback. The server runs on one pinned core, the simulated
+// players on others. Prints:
+//   figure net_bytes_per_update   bytes on the wire (UDP/IPv4 headers included) for one state
+//                                 update carrying 60 bytes of values
+//   figure net_relay_ratio        calls relayed per second by our server / by a bare ENet relay
+//                                 forwarding the same packets, same load, same run
+//   figure net_ccu_per_core       most players held in rooms of ten (10 states of 60 bytes and
+//                                 2 calls a second each) with p99 delay <= 10 ms and no call lost
+//   figure net_relay_p99_ms       the p99 delay at that load, measured from the sender's send to
+//                                 the receiver's arrival (so it includes the server's receive)
+#include <benchmark/benchmark.h>
+#include <pthread.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+#include "bench/net/BareRelay.h"
+#include "bench/net/SimClients.h"
+#include "services/net/protocol/MessageCodec.h"
+#include "services/net/server/Server.h"
+#include "services/net/transport/Enet.h"
+
+namespace kravix::net::bench {
+namespace {
+
+constexpr int kServerCpu = 0;
+// UDP and IPv4 headers of each datagram.
+constexpr double kUdpIpBytes = 28.0;
+
+int GeneratorCount() {
+    const int cpus = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cpus - 1, 1, 4);
+}
+
+int GeneratorCpu(int i) {
+    const int cpus = static_cast<int>(std::thread::hardware_concurrency());
+    return cpus > 1 ? 1 + i % (cpus - 1) : 0;
+}
+
+class PinnedServer {
+  public:
+    explicit PinnedServer(int maxCcu) : server_(Config(maxCcu)) {
+        ok_ = server_.Start();
+        thread_ = std::thread([this] {
+            PinToCpu(kServerCpu);
+            pthread_setname_np(pthread_self(), "net-server");
+            while (!stop_.load(std::memory_order_relaxed))
+                server_.Poll(1);
+        });
+    }
+    ~PinnedServer() {
+        stop_ = true;
+        thread_.join();
+        server_.Shutdown();
+    }
+    bool ok() const { return ok_; }
+    uint16_t port() const { return server_.port(); }
+
+  private:
+    static ServerConfig Config(int maxCcu) {
+        ServerConfig c;
+        c.address = "127.0.0.1";
+        c.port = 0;
+        c.maxCcu = maxCcu;
+        // Saturation runs send far more than a player would.
+        c.messagesPerSecond = 1000000;
+        c.messageBurst = 1000000;
+        c.bytesPerSecond = 1 << 30;
+        c.byteBurst = 1 << 30;
+        return c;
+    }
+    Server server_;
+    bool ok_ = false;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// A fleet of simulated players spread over the generator threads.
+struct Fleet {
+    std::vector<std::unique_ptr<SimClients>> parts;
+    Fleet(Target target, uint16_t port, int groups) {
+        const int n = std::min(GeneratorCount(), groups);
+        int first = 0;
+        for (int i = 0; i < n; ++i) {
+            const int mine = groups / n + (i < groups % n ? 1 : 0);
+            parts.push_back(
+                std::make_unique<SimClients>(target, port, first, mine, GeneratorCpu(i)));
+            first += mine;
+        }
+    }
+    bool Setup() {
+        for (auto& p : parts)
+            if (!p->Setup(30.0)) return false;
+        return true;
+    }
+    void Run(const Traffic& t) {
+        for (auto& p : parts)
+            p->Run(t);
+    }
+    void Reset() {
+        for (auto& p : parts)
+            p->ResetCounters();
+    }
+    void Stop() {
+        for (auto& p : parts)
+            p->Stop();
+    }
+    uint64_t Delivered() const {
+        uint64_t n = 0;
+        for (const auto& p : parts)
+            n += p->delivered.load();
+        return n;
+    }
+};
+
+// Calls relayed per second with every player keeping a window of calls in flight.
+double RelayRate(Target target, uint16_t port, int groups) {
+    Fleet fleet(target, port, groups);
+    if (!fleet.Setup()) return 0.0;
+    Traffic t;
+    t.statesPerSecond = 0;
+    t.callsPerSecond = 0;
+    t.callWindow = 4;
+    fleet.Run(t);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    fleet.Reset();
+    const double start = Seconds();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const double rate = static_cast<double>(fleet.Delivered()) / (Seconds() - start);
+    fleet.Stop();
+    return rate;
+}
+
+struct LoadResult {
+    bool seated = false;
+    double p99Ms = 0.0;
+    uint64_t callsLost = 0;
+    uint64_t delivered = 0;
+};
+
+LoadResult PlayersLoad(int players) {
+    PinnedServer server(std::min(players + 16, kMaxEnetPeers - kRefusalSlots));
+    LoadResult r;
+    if (!server.ok()) return r;
+    Fleet fleet(Target::RoomServer, server.port(), players / 10);
+    r.seated = fleet.Setup();
+    if (!r.seated) return r;
+    fleet.Run(Traffic{});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    fleet.Reset();
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    fleet.Stop();
+    DelayHistogram all;
+    for (const auto& p : fleet.parts) {
+        all.Merge(p->delays);
+        r.callsLost += p->callsExpected - std::min(p->callsExpected, p->callsReceived);
+    }
+    r.p99Ms = all.PercentileMs(0.99);
+    r.delivered = fleet.Delivered();
+    return r;
+}
+
+// One player alone sends updates one datagram each; the host counts what left.
+double BytesPerUpdate() {
+    PinnedServer server(16);
+    ENetHost* host = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
+    ENetAddress address{};
+    ResolveAddress("127.0.0.1", server.port(), address);
+    ENetPeer* peer = enet_host_connect(host, &address, kChannelCount, ProtocolVersion());
+    std::vector<uint8_t> bytes;
+    const auto send = [&](const auto& message, uint8_t channel) {
+        bytes.clear();
+        Encode(message, bytes);
+        enet_peer_send(peer, channel, MakePacket(bytes, channel));
+        enet_host_flush(host);
+    };
+    const auto pumpFor = [&](double seconds) {
+        const double until = Seconds() + seconds;
+        ENetEvent e;
+        while (Seconds() < until)
+            if (enet_host_service(host, &e, 1) > 0 && e.type == ENET_EVENT_TYPE_RECEIVE)
+                enet_packet_destroy(e.packet);
+    };
+    pumpFor(0.2);
+    send(Hello{"kravix", ""}, kReliableChannel);
+    CreateRoom room;
+    room.name = "bytes";
+    room.open = room.visible = true;
+    send(room, kReliableChannel);
+    send(CreateObject{1001, "Controller", {}, {}, 0, {}}, kReliableChannel);
+    pumpFor(0.2);
+    const ValueArray payload{Value(int32_t{1}),
+                             Value(int32_t{2}),
+                             Value(Vector3(1, 2, 3)),
+                             Value(Vector3(4, 5, 6)),
+                             Value(Vector3(7, 8, 9)),
+                             Value(0.5f),
+                             Value(-1.0f),
+                             Value(true)};
+    host->totalSentData = 0;
+    host->totalSentPackets = 0;
+    constexpr int kUpdates = 200;
+    for (int i = 0; i < kUpdates; ++i) {
+        send(SendState{1001, i, payload}, kUnreliableChannel);
+        ENetEvent e;
+        while (enet_host_service(host, &e, 0) > 0)
+            if (e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
+    }
+    const double perUpdate = static_cast<double>(host->totalSentData) / kUpdates;
+    const double datagramsPerUpdate = static_cast<double>(host->totalSentPackets) / kUpdates;
+    enet_peer_disconnect_now(peer, 0);
+    enet_host_destroy(host);
+    return perUpdate + datagramsPerUpdate * kUdpIpBytes;
+}
+
+void BM_EncodeState(benchmark::State& state) {
+    const ValueArray payload(5, Value(Vector3(1, 2, 3)));
+    std::vector<uint8_t> out;
+    for (auto _ : state) {
+        out.clear();
+        EncodeTrusted(StateRelayed{2, 2001, 7, payload}, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_EncodeState);
+
+void BM_DecodeState(benchmark::State& state) {
+    std::vector<uint8_t> bytes;
+    Encode(SendState{2001, 7, ValueArray(5, Value(Vector3(1, 2, 3)))}, bytes);
+    for (auto _ : state) {
+        Decoded d = Decode(bytes, Direction::ToServer);
+        benchmark::DoNotOptimize(d.error);
+    }
+}
+BENCHMARK(BM_DecodeState);
+
+}  // namespace
+}  // namespace kravix::net::bench
+
+int main(int argc, char** argv) {
+    using namespace kravix::net::bench;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    kravix::net::EnsureEnet();
+    std::fprintf(stderr, "net: %d generator threads, server pinned to cpu %d\n", GeneratorCount(),
+                 kServerCpu);
+
+    std::printf("figure net_bytes_per_update %.1f bytes\n", BytesPerUpdate());
+    std::fflush(stdout);
+
+    constexpr int kRelayRooms = 40;
+    double bare = 0.0;
+    {
+        BareRelay relay(kRelayRooms * 10, kServerCpu);
+        bare = RelayRate(Target::BareRelay, relay.port(), kRelayRooms);
+    }
+    double ours = 0.0;
+    {
+        PinnedServer server(kRelayRooms * 10 + 16);
+        ours = RelayRate(Target::RoomServer, server.port(), kRelayRooms);
+    }
+    std::fprintf(stderr, "net: relayed per second: ours %.0f, bare ENet %.0f\n", ours, bare);
+    std::printf("figure net_relay_ratio %.3f ratio\n", bare > 0 ? ours / bare : 0.0);
+    std::fflush(stdout);
+
+    int held = 0;
+    double heldP99 = 0.0;
+    // Steps up until a load fails twice: a shared machine's hiccups only ever add delay, so one
+    // good run of a load shows the server can hold it.
+    for (int players : {1000, 1250, 1500, 1750, 2000, 2500, 3000, 3500, 4000}) {
+        bool heldThis = false;
+        for (int attempt = 0; attempt < 2 && !heldThis; ++attempt) {
+            const LoadResult r = PlayersLoad(players);
+            std::fprintf(
+                stderr, "net: %d players: seated %d, p99 %.2f ms, calls lost %llu, %llu relayed\n",
+                players, r.seated ? 1 : 0, r.p99Ms, static_cast<unsigned long long>(r.callsLost),
+                static_cast<unsigned long long>(r.delivered));
+            heldThis = r.seated && r.p99Ms <= 10.0 && r.callsLost == 0;
+            if (heldThis) heldP99 = r.p99Ms;
+        }
+        if (!heldThis) break;
+        held = players;
+    }
+    std::printf("figure net_ccu_per_core %d players\n", held);
+    std::printf("figure net_relay_p99_ms %.2f ms\n", heldP99);
+    return 0;
+}

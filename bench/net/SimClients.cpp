@@ -1,0 +1,288 @@
+#include "bench/net/SimClients.h"
+
+#include <pthread.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <string>
+
+#include "services/net/protocol/MessageCodec.h"
+#include "services/net/transport/Enet.h"
+
+namespace kravix::net::bench {
+namespace {
+
+int64_t Micros() {
+    return static_cast<int64_t>(Seconds() * 1e6);
+}
+
+// 60 bytes of encoded values, the first two carrying the send time.
+ValueArray StatePayload(int64_t micros) {
+    return {Value(static_cast<int32_t>(micros >> 32)),
+            Value(static_cast<int32_t>(micros & 0xFFFFFFFF)),
+            Value(Vector3(1.5f, 0.0f, -3.25f)),
+            Value(Vector3(10.0f, 1.7f, 4.0f)),
+            Value(Vector3(10.5f, 1.6f, 4.2f)),
+            Value(0.5f),
+            Value(-1.0f),
+            Value(true)};
+}
+
+int64_t SentAt(const ValueArray& values, size_t first) {
+    if (values.size() < first + 2) return 0;
+    return (static_cast<int64_t>(values[first].AsInt()) << 32) |
+           static_cast<uint32_t>(values[first + 1].AsInt());
+}
+
+}  // namespace
+
+double Seconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void PinToCpu(int cpu) {
+    if (cpu < 0) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu % static_cast<int>(std::thread::hardware_concurrency()), &set);
+    pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+}
+
+void DelayHistogram::Add(int64_t micros) {
+    const size_t bucket = static_cast<size_t>(std::clamp<int64_t>(micros / 10, 0, kBuckets - 1));
+    ++buckets[bucket];
+    ++count;
+}
+
+void DelayHistogram::Merge(const DelayHistogram& o) {
+    for (size_t i = 0; i < kBuckets; ++i)
+        buckets[i] += o.buckets[i];
+    count += o.count;
+}
+
+double DelayHistogram::PercentileMs(double p) const {
+    if (count == 0) return 0.0;
+    const uint64_t rank = static_cast<uint64_t>(p * static_cast<double>(count));
+    uint64_t seen = 0;
+    for (size_t i = 0; i < kBuckets; ++i) {
+        seen += buckets[i];
+        if (seen > rank) return (static_cast<double>(i) + 1.0) * 0.01;
+    }
+    return static_cast<double>(kBuckets) * 0.01;
+}
+
+SimClients::SimClients(Target target, uint16_t port, int firstGroup, int groups, int cpu)
+    : target_(target), firstGroup_(firstGroup), groups_(groups), cpu_(cpu) {
+    EnsureEnet();
+    const size_t count = static_cast<size_t>(groups) * 10;
+    host_ = enet_host_create(nullptr, count, kChannelCount, 0, 0);
+    enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, 8 * 1024 * 1024);
+    enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, 8 * 1024 * 1024);
+    ResolveAddress("127.0.0.1", port, address_);
+    players_.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        Player& p = players_[i];
+        p.group = firstGroup + static_cast<int>(i / 10);
+        p.seat = static_cast<int>(i % 10);
+    }
+}
+
+void SimClients::ConnectSome(size_t n) {
+    for (; n > 0 && connecting_ < players_.size(); --n, ++connecting_) {
+        Player& p = players_[connecting_];
+        const uint32_t data =
+            target_ == Target::RoomServer ? ProtocolVersion() : static_cast<uint32_t>(p.group);
+        p.peer = enet_host_connect(host_, &address_, kChannelCount, data);
+        p.peer->data = &p;
+    }
+}
+
+SimClients::~SimClients() {
+    Stop();
+    if (host_) enet_host_destroy(host_);
+}
+
+void SimClients::SendBytes(Player& p, const std::vector<uint8_t>& bytes, bool reliable) {
+    const uint8_t channel = reliable ? kReliableChannel : kUnreliableChannel;
+    enet_peer_send(p.peer, channel, MakePacket(bytes, channel));
+}
+
+void SimClients::OnReceive(Player& p, const ENetPacket* packet) {
+    const std::span<const uint8_t> bytes(packet->data, packet->dataLength);
+    const bool counting = counting_.load(std::memory_order_relaxed);
+    if (target_ == Target::BareRelay) {
+        // The relay hands back the very packets the players sent.
+        Decoded d = Decode(bytes, Direction::ToServer);
+        if (const auto* call = std::get_if<CallMethod>(&d.message)) {
+            ++callsReceived;
+            if (call->args[0].AsInt() == static_cast<int32_t>(&p - players_.data())) --p.inFlight;
+            if (counting) delivered.fetch_add(1, std::memory_order_relaxed);
+        } else if (const auto* state = std::get_if<SendState>(&d.message)) {
+            if (counting) {
+                delivered.fetch_add(1, std::memory_order_relaxed);
+                delays.Add(Micros() - SentAt(state->values, 0));
+            }
+        }
+        return;
+    }
+    Decoded d = Decode(bytes, Direction::ToClient);
+    std::visit(
+        [&]<class M>(M& m) {
+            if constexpr (std::is_same_v<M, StateRelayed>) {
+                if (counting) {
+                    delivered.fetch_add(1, std::memory_order_relaxed);
+                    delays.Add(Micros() - SentAt(m.values, 0));
+                }
+            } else if constexpr (std::is_same_v<M, MethodCalled>) {
+                ++callsReceived;
+                if (m.sender == p.actor) --p.inFlight;
+                if (counting) {
+                    delivered.fetch_add(1, std::memory_order_relaxed);
+                    delays.Add(Micros() - SentAt(m.args, 2));
+                }
+            } else if constexpr (std::is_same_v<M, Welcome>) {
+                p.welcomed = true;
+                if (p.seat == 0) {
+                    CreateRoom create;
+                    create.name = "g" + std::to_string(p.group);
+                    create.maxPlayers = 10;
+                    create.open = create.visible = true;
+                    scratch_.clear();
+                    Encode(create, scratch_);
+                    SendBytes(p, scratch_, true);
+                }
+            } else if constexpr (std::is_same_v<M, Joined>) {
+                p.actor = m.actor;
+                p.objectId = m.actor * kObjectsPerActor + 1;
+                p.seated = true;
+                scratch_.clear();
+                Encode(CreateObject{p.objectId, "Controller", {}, {}, 0, {}}, scratch_);
+                SendBytes(p, scratch_, true);
+            }
+        },
+        d.message);
+}
+
+void SimClients::Pump(int timeoutMs) {
+    ENetEvent event;
+    int got = enet_host_service(host_, &event, static_cast<enet_uint32>(timeoutMs));
+    while (got > 0) {
+        Player& p = *static_cast<Player*>(event.peer->data);
+        if (event.type == ENET_EVENT_TYPE_CONNECT) {
+            if (target_ == Target::BareRelay) {
+                p.seated = true;
+            } else {
+                scratch_.clear();
+                Encode(Hello{"kravix", ""}, scratch_);
+                SendBytes(p, scratch_, true);
+            }
+        } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+            OnReceive(p, event.packet);
+            enet_packet_destroy(event.packet);
+        }
+        got = enet_host_check_events(host_, &event);
+    }
+}
+
+bool SimClients::Setup(double timeoutSeconds) {
+    const double deadline = Seconds() + timeoutSeconds;
+    std::vector<bool> joining(players_.size(), false);
+    while (Seconds() < deadline) {
+        // A few at a time, as players arrive, rather than one burst of handshakes.
+        ConnectSome(20);
+        Pump(1);
+        // Seats 1..9 join once seat 0 has made the room.
+        for (size_t i = 0; i < players_.size(); ++i) {
+            Player& p = players_[i];
+            if (target_ != Target::RoomServer || p.seat == 0 || joining[i] || !p.welcomed) continue;
+            if (!players_[i - p.seat].seated) continue;
+            joining[i] = true;
+            scratch_.clear();
+            Encode(JoinRoom{"g" + std::to_string(p.group), {}}, scratch_);
+            SendBytes(p, scratch_, true);
+        }
+        enet_host_flush(host_);
+        if (std::all_of(players_.begin(), players_.end(), [](const Player& p) { return p.seated; }))
+            return true;
+    }
+    return false;
+}
+
+void SimClients::ResetCounters() {
+    delivered = 0;
+    delays = DelayHistogram{};
+}
+
+void SimClients::Run(const Traffic& traffic) {
+    traffic_ = traffic;
+    stop_ = false;
+    callsSent = callsReceived = callsExpected = 0;
+    std::mt19937 rng(static_cast<uint32_t>(firstGroup_ + 1));
+    std::uniform_real_distribution<double> phase(0.0, 1.0);
+    const double now = Seconds();
+    for (Player& p : players_) {
+        p.inFlight = 0;
+        if (traffic.statesPerSecond > 0) p.nextState = now + phase(rng) / traffic.statesPerSecond;
+        if (traffic.callsPerSecond > 0) p.nextCall = now + phase(rng) / traffic.callsPerSecond;
+    }
+    counting_ = true;
+    thread_ = std::thread([this] {
+        PinToCpu(cpu_);
+        pthread_setname_np(pthread_self(), "net-players");
+        Loop();
+    });
+}
+
+void SimClients::Loop() {
+    while (!stop_.load(std::memory_order_relaxed)) {
+        const double now = Seconds();
+        for (size_t i = 0; i < players_.size(); ++i) {
+            Player& p = players_[i];
+            const int32_t self = static_cast<int32_t>(i);
+            if (traffic_.statesPerSecond > 0 && now >= p.nextState) {
+                p.nextState += 1.0 / traffic_.statesPerSecond;
+                scratch_.clear();
+                EncodeTrusted(SendState{p.objectId, p.sequence++, StatePayload(Micros())},
+                              scratch_);
+                SendBytes(p, scratch_, false);
+            }
+            const bool windowed = traffic_.callWindow > 0;
+            while ((windowed && p.inFlight < traffic_.callWindow) ||
+                   (!windowed && traffic_.callsPerSecond > 0 && now >= p.nextCall)) {
+                if (!windowed) p.nextCall += 1.0 / traffic_.callsPerSecond;
+                const int64_t micros = Micros();
+                const RpcTarget target = windowed ? RpcTarget::AllViaServer : RpcTarget::Others;
+                scratch_.clear();
+                EncodeTrusted(CallMethod{1,
+                                         "RPC_SyncGameTime",
+                                         static_cast<uint8_t>(target),
+                                         {Value(self), Value(static_cast<int32_t>(callsSent)),
+                                          Value(static_cast<int32_t>(micros >> 32)),
+                                          Value(static_cast<int32_t>(micros & 0xFFFFFFFF))}},
+                              scratch_);
+                SendBytes(p, scratch_, true);
+                ++callsSent;
+                ++p.inFlight;
+                callsExpected += windowed ? 10 : 9;
+            }
+        }
+        enet_host_flush(host_);
+        Pump(1);
+    }
+}
+
+void SimClients::Stop() {
+    if (!thread_.joinable()) return;
+    counting_ = false;
+    stop_ = true;
+    thread_.join();
+    // Let the reliable stragglers in.
+    const double until = Seconds() + 0.5;
+    while (Seconds() < until)
+        Pump(5);
+}
+
+}  // namespace kravix::net::bench

@@ -1,0 +1,95 @@
+#pragma once
+// Simulated players for the load tests: one ENet host per thread carrying many peers, each a
+// player of a room of ten. Against the room server they speak the real protocol (greet, create or
+// join, create an object, then stream and call); against the bare relay they send the same
+// packets without any of that.
+#include <enet/enet.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+namespace kravix::net::bench {
+
+enum class Target { RoomServer, BareRelay };
+
+struct Traffic {
+    // Per player and second; 0 turns a kind off.
+    double statesPerSecond = 10;
+    double callsPerSecond = 2;
+    // Saturation mode: every player keeps this many echoed calls in flight instead (0: off).
+    int callWindow = 0;
+};
+
+// Delivery delays in 10 microsecond buckets up to one second.
+struct DelayHistogram {
+    static constexpr size_t kBuckets = 100000;
+    std::vector<uint32_t> buckets = std::vector<uint32_t>(kBuckets, 0);
+    uint64_t count = 0;
+    void Add(int64_t micros);
+    void Merge(const DelayHistogram& o);
+    double PercentileMs(double p) const;
+};
+
+class SimClients {
+  public:
+    // Players of `groups` rooms of ten, numbered from `firstGroup`.
+    SimClients(Target target, uint16_t port, int firstGroup, int groups, int cpu);
+    ~SimClients();
+
+    // Connects and seats every player; false if that took too long.
+    bool Setup(double timeoutSeconds);
+    // Starts sending on a thread of its own; Stop waits for it and for stragglers to arrive.
+    void Run(const Traffic& traffic);
+    void Stop();
+
+    // Counters (valid after Stop, or sampled while running).
+    std::atomic<uint64_t> delivered{0};
+    uint64_t callsSent = 0;
+    uint64_t callsReceived = 0;
+    uint64_t callsExpected = 0;
+    DelayHistogram delays;
+    void ResetCounters();
+
+  private:
+    struct Player {
+        ENetPeer* peer = nullptr;
+        int group = 0;
+        int seat = 0;
+        int32_t actor = 0;
+        int32_t objectId = 0;
+        bool welcomed = false;
+        bool seated = false;
+        double nextState = 0;
+        double nextCall = 0;
+        int32_t sequence = 0;
+        int inFlight = 0;
+    };
+
+    void ConnectSome(size_t n);
+    void Pump(int timeoutMs);
+    void OnReceive(Player& p, const ENetPacket* packet);
+    void SendBytes(Player& p, const std::vector<uint8_t>& bytes, bool reliable);
+    void Loop();
+
+    Target target_;
+    int firstGroup_;
+    int groups_;
+    int cpu_;
+    ENetHost* host_ = nullptr;
+    ENetAddress address_{};
+    size_t connecting_ = 0;
+    std::vector<Player> players_;
+    Traffic traffic_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> counting_{false};
+    std::thread thread_;
+    std::vector<uint8_t> scratch_;
+};
+
+double Seconds();
+void PinToCpu(int cpu);
+
+}  // namespace kravix::net::bench

@@ -1,0 +1,415 @@
+#include "services/net/client/Client.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/core/Log.h"
+#include "services/net/server/EmbeddedServer.h"
+#include "services/net/transport/Enet.h"
+
+namespace kravix::net {
+
+double Client::Now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+Client::Client(ClientSettings settings) : settings_(std::move(settings)) {}
+
+Client::~Client() {
+    DropOutbox();
+    if (peer_)
+        enet_peer_disconnect_now(peer_,
+                                 static_cast<enet_uint32>(DisconnectCause::DisconnectByClient));
+    if (host_) enet_host_destroy(host_);
+}
+
+template <Message M>
+bool Client::Queue(const M& message, uint8_t channel) {
+    if (!peer_ || (phase_ != Phase::Greeting && phase_ != Phase::Ready)) return false;
+    scratch_.clear();
+    if (!Encode(message, scratch_)) {
+        Log::Warning(std::string("room service: refusing to send an out-of-bounds ") +
+                     MessageName(M::kType));
+        return false;
+    }
+    outbox_.emplace_back(MakePacket(scratch_, channel), channel);
+    return true;
+}
+
+void Client::Notify(const std::function<void(ClientListener&)>& tell) {
+    // A listener may add or remove listeners while being told.
+    const std::vector<ClientListener*> listeners = listeners_;
+    for (ClientListener* l : listeners)
+        if (std::find(listeners_.begin(), listeners_.end(), l) != listeners_.end()) tell(*l);
+}
+
+void Client::AddListener(ClientListener* listener) {
+    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
+        listeners_.push_back(listener);
+}
+
+void Client::RemoveListener(ClientListener* listener) {
+    std::erase(listeners_, listener);
+}
+
+uint16_t Client::EmbeddedServerPort() const {
+    return embedded_ && embedded_->running() ? embedded_->port() : 0;
+}
+
+bool Client::ConnectUsingSettings() {
+    if (phase_ != Phase::Disconnected) return false;
+    ++generation_;
+    phase_ = Phase::Connecting;
+    phaseSince_ = Now();
+    std::string address = settings_.serverAddress;
+    uint16_t port = settings_.port;
+    if (address.empty()) {
+        if (!embedded_)
+            embedded_ = std::make_unique<EmbeddedServer>(EmbeddedServerConfig(settings_.appId));
+        if (!embedded_->running()) {
+            embedded_.reset();
+            pendingDisconnects_.push_back(DisconnectCause::ConnectFailed);
+            return true;
+        }
+        address = "127.0.0.1";
+        port = embedded_->port();
+    }
+    ENetAddress target{};
+    if (!EnsureEnet() || !ResolveAddress(address, port, target)) {
+        Log::Warning("room service: cannot resolve " + address);
+        pendingDisconnects_.push_back(DisconnectCause::ConnectFailed);
+        return true;
+    }
+    if (!host_) host_ = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
+    if (!host_) {
+        pendingDisconnects_.push_back(DisconnectCause::ConnectFailed);
+        return true;
+    }
+    host_->maximumPacketSize = kMaxServerPacketBytes;
+    peer_ = enet_host_connect(host_, &target, kChannelCount, ProtocolVersion());
+    if (!peer_) pendingDisconnects_.push_back(DisconnectCause::ConnectFailed);
+    return true;
+}
+
+void Client::Disconnect() {
+    if (phase_ == Phase::Disconnected || phase_ == Phase::Disconnecting) return;
+    if (!peer_) {
+        EndConnection(DisconnectCause::DisconnectByClient);
+        return;
+    }
+    FlushOutbox();
+    enet_peer_disconnect_later(peer_,
+                               static_cast<enet_uint32>(DisconnectCause::DisconnectByClient));
+    enet_host_flush(host_);
+    phase_ = Phase::Disconnecting;
+    phaseSince_ = Now();
+}
+
+bool Client::IsConnected() const {
+    return phase_ == Phase::Greeting || phase_ == Phase::Ready;
+}
+
+bool Client::IsConnectedAndReady() const {
+    return phase_ == Phase::Ready &&
+           (roomPhase_ == RoomPhase::None || roomPhase_ == RoomPhase::InRoom);
+}
+
+void Client::EndConnection(DisconnectCause cause) {
+    ++generation_;
+    DropOutbox();
+    if (peer_) enet_peer_reset(peer_);
+    peer_ = nullptr;
+    phase_ = Phase::Disconnected;
+    inLobby_ = false;
+    region_.clear();
+    ClearRoom();
+    roomPhase_ = RoomPhase::None;
+    Notify([&](ClientListener& l) { l.OnDisconnected(cause); });
+}
+
+void Client::ClearRoom() {
+    room_ = RoomState{};
+    players_.clear();
+    objects_.clear();
+    streams_.clear();
+    actor_ = master_ = 0;
+    nextObjectIndex_ = 1;
+}
+
+bool Client::JoinLobby() {
+    if (phase_ != Phase::Ready || roomPhase_ != RoomPhase::None || inLobby_) return false;
+    return Queue(net::JoinLobby{});
+}
+
+bool Client::LeaveLobby() {
+    if (phase_ != Phase::Ready || !inLobby_) return false;
+    return Queue(net::LeaveLobby{});
+}
+
+bool Client::CanEnterRoom() const {
+    return phase_ == Phase::Ready && roomPhase_ == RoomPhase::None;
+}
+
+bool Client::CreateRoom(std::string_view name, const RoomOptions& options) {
+    if (!CanEnterRoom()) return false;
+    net::CreateRoom m;
+    m.name = std::string(name);
+    m.maxPlayers = options.maxPlayers;
+    m.open = options.isOpen;
+    m.visible = options.isVisible;
+    m.properties = options.customRoomProperties;
+    m.lobbyProperties = options.customRoomPropertiesForLobby;
+    m.playerProperties = localProperties_;
+    if (!Queue(m)) return false;
+    roomPhase_ = RoomPhase::Joining;
+    return true;
+}
+
+bool Client::JoinRoom(std::string_view name) {
+    if (!CanEnterRoom()) return false;
+    if (!Queue(net::JoinRoom{std::string(name), localProperties_})) return false;
+    roomPhase_ = RoomPhase::Joining;
+    return true;
+}
+
+bool Client::JoinRandomRoom(const Properties& expected, uint8_t maxPlayers) {
+    if (!CanEnterRoom()) return false;
+    if (!Queue(net::JoinRandomRoom{expected, maxPlayers, localProperties_})) return false;
+    roomPhase_ = RoomPhase::Joining;
+    return true;
+}
+
+bool Client::LeaveRoom(bool becomeInactive) {
+    if (roomPhase_ != RoomPhase::InRoom && roomPhase_ != RoomPhase::Joining) return false;
+    if (!Queue(net::LeaveRoom{becomeInactive})) return false;
+    ClearRoom();
+    roomPhase_ = RoomPhase::Leaving;
+    return true;
+}
+
+const Player* Client::FindPlayer(int32_t actor) const {
+    for (const Player& p : players_)
+        if (p.actorNumber == actor) return &p;
+    return nullptr;
+}
+
+Player* Client::MutablePlayer(int32_t actor) {
+    for (Player& p : players_)
+        if (p.actorNumber == actor) return &p;
+    return nullptr;
+}
+
+bool Client::SetLocalPlayerProperties(const Properties& changes) {
+    if (!InRoom()) {
+        localProperties_.Merge(changes);
+        return true;
+    }
+    // Applied when the server echoes the change, so that every client sees one order.
+    return Queue(SetPlayerProperties{changes});
+}
+
+bool Client::SetRoomProperties(const Properties& changes) {
+    return InRoom() && Queue(net::SetRoomProperties{changes});
+}
+
+bool Client::SetRoomOpen(bool open) {
+    return InRoom() && Queue(SetRoomFlags{open, room_.isVisible});
+}
+
+bool Client::SetRoomVisible(bool visible) {
+    return InRoom() && Queue(SetRoomFlags{room_.isOpen, visible});
+}
+
+int32_t Client::Instantiate(std::string_view resource, const Vector3& position,
+                            const Quaternion& rotation, uint8_t group, ValueArray data) {
+    if (!InRoom() || nextObjectIndex_ >= kObjectsPerActor) return 0;
+    const int32_t id = actor_ * kObjectsPerActor + nextObjectIndex_;
+    net::CreateObject m{id, std::string(resource), position, rotation, group, std::move(data)};
+    if (!Queue(m)) return 0;
+    ++nextObjectIndex_;
+    AddObject(
+        {id, actor_, std::move(m.resource), position, rotation, group, std::move(m.data), true});
+    return id;
+}
+
+const NetworkedObject* Client::FindObject(int32_t id) const {
+    for (const NetworkedObject& o : objects_)
+        if (o.id == id) return &o;
+    return nullptr;
+}
+
+bool Client::Rpc(int32_t objectId, std::string_view method, RpcTarget target, ValueArray args) {
+    if (!InRoom()) return false;
+    if (target == RpcTarget::All) {
+        RemoteCall local{objectId, std::string(method), args, actor_};
+        if (!Queue(CallMethod{objectId, std::string(method), static_cast<uint8_t>(target),
+                              std::move(args)}))
+            return false;
+        Notify([&](ClientListener& l) { l.OnRemoteCall(local); });
+        return true;
+    }
+    return Queue(
+        CallMethod{objectId, std::string(method), static_cast<uint8_t>(target), std::move(args)});
+}
+
+bool Client::RaiseEvent(uint8_t code, Value content, ReceiverGroup receivers, bool reliable) {
+    if (!InRoom()) return false;
+    return Queue(net::RaiseEvent{code, static_cast<uint8_t>(receivers), std::move(content)},
+                 reliable ? kReliableChannel : kUnreliableChannel);
+}
+
+void Client::SetStreamHandlers(int32_t objectId, StreamWrite write, StreamRead read) {
+    handlers_[objectId] = Handlers{std::move(write), std::move(read)};
+}
+
+void Client::ClearStreamHandlers(int32_t objectId) {
+    handlers_.erase(objectId);
+}
+
+void Client::SetObjectTransform(int32_t objectId, const Vector3& position,
+                                const Quaternion& rotation) {
+    const NetworkedObject* object = FindObject(objectId);
+    if (!object || !object->isMine) return;
+    streams_[objectId].ownPose = Pose{position, rotation};
+}
+
+std::optional<Pose> Client::ObjectTransform(int32_t objectId) const {
+    return ObjectTransformAt(objectId, Now());
+}
+
+std::optional<Pose> Client::ObjectTransformAt(int32_t objectId, double time) const {
+    const NetworkedObject* object = FindObject(objectId);
+    if (!object) return std::nullopt;
+    const auto it = streams_.find(objectId);
+    if (it != streams_.end()) {
+        if (it->second.ownPose) return it->second.ownPose;
+        // Played back one and a half updates late, so that the next update is usually in.
+        if (!it->second.received.empty())
+            return it->second.received.Sample(time, 1.5 / serializationRate_);
+    }
+    return Pose{object->position, object->rotation};
+}
+
+void Client::SetSendRate(int perSecond) {
+    sendRate_ = std::clamp(perSecond, 1, 1000);
+}
+
+void Client::SetSerializationRate(int perSecond) {
+    serializationRate_ = std::clamp(perSecond, 1, 1000);
+}
+
+void Client::SerializeStates() {
+    for (const NetworkedObject& object : objects_) {
+        if (!object.isMine) continue;
+        ObjectStream& stream = streams_[object.id];
+        const auto h = handlers_.find(object.id);
+        if (h == handlers_.end() && !stream.ownPose) continue;
+        StreamWriter writer;
+        if (h != handlers_.end() && h->second.write) h->second.write(writer);
+        const int32_t sequence = stream.nextSequence;
+        stream.nextSequence = sequence == 0x7FFFFFFF ? 0 : sequence + 1;
+        if (stream.ownPose)
+            Queue(SendStateTransform{object.id, sequence, stream.ownPose->position,
+                                     stream.ownPose->rotation, std::move(writer.values())},
+                  kUnreliableChannel);
+        else
+            Queue(SendState{object.id, sequence, std::move(writer.values())}, kUnreliableChannel);
+    }
+    if (!IsMasterClient()) return;
+    // Scene objects stream from the master client.
+    for (auto& [id, h] : handlers_) {
+        if (id >= kObjectsPerActor || !h.write) continue;
+        ObjectStream& stream = streams_[id];
+        StreamWriter writer;
+        h.write(writer);
+        Queue(SendState{id, stream.nextSequence++, std::move(writer.values())}, kUnreliableChannel);
+    }
+}
+
+void Client::FlushOutbox() {
+    if (!peer_) {
+        DropOutbox();
+        return;
+    }
+    for (auto& [packet, channel] : outbox_) {
+        if (enet_peer_send(peer_, channel, packet) != 0) enet_packet_destroy(packet);
+    }
+    outbox_.clear();
+    enet_host_flush(host_);
+}
+
+void Client::DropOutbox() {
+    for (auto& [packet, channel] : outbox_)
+        enet_packet_destroy(packet);
+    outbox_.clear();
+}
+
+void Client::SendOutgoingCommands() {
+    if (!host_) return;
+    FlushOutbox();
+    lastSend_ = Now();
+}
+
+void Client::Service() {
+    const uint32_t generation = generation_;
+    if (!pendingDisconnects_.empty()) {
+        const DisconnectCause cause = pendingDisconnects_.front();
+        pendingDisconnects_.clear();
+        EndConnection(cause);
+        return;
+    }
+    if (!host_) return;
+    ENetEvent event;
+    while (generation == generation_ && enet_host_service(host_, &event, 0) > 0) {
+        switch (event.type) {
+            case ENET_EVENT_TYPE_CONNECT:
+                phase_ = Phase::Greeting;
+                phaseSince_ = Now();
+                Queue(Hello{settings_.appId, settings_.fixedRegion});
+                FlushOutbox();
+                break;
+            case ENET_EVENT_TYPE_RECEIVE:
+                OnPacket(event.packet->data, event.packet->dataLength);
+                enet_packet_destroy(event.packet);
+                break;
+            case ENET_EVENT_TYPE_DISCONNECT: {
+                peer_ = nullptr;
+                DisconnectCause cause = DisconnectCauseFromCode(event.data);
+                if (phase_ == Phase::Disconnecting)
+                    cause = DisconnectCause::DisconnectByClient;
+                else if (phase_ == Phase::Connecting)
+                    cause = DisconnectCause::ConnectFailed;
+                else if (cause == DisconnectCause::None)
+                    cause = DisconnectCause::ServerTimeout;
+                EndConnection(cause);
+                break;
+            }
+            case ENET_EVENT_TYPE_NONE:
+                break;
+        }
+    }
+    if (generation != generation_) return;
+    const double now = Now();
+    const double waited = now - phaseSince_;
+    if ((phase_ == Phase::Connecting || phase_ == Phase::Greeting) &&
+        waited * 1000.0 > settings_.connectTimeoutMs) {
+        EndConnection(DisconnectCause::ConnectFailed);
+        return;
+    }
+    // A server that does not confirm our goodbye is let go after a second.
+    if (phase_ == Phase::Disconnecting && waited > 1.0) {
+        EndConnection(DisconnectCause::DisconnectByClient);
+        return;
+    }
+    if (InRoom() && now - lastSerialize_ >= 1.0 / serializationRate_) {
+        lastSerialize_ = now;
+        SerializeStates();
+    }
+    if (!outbox_.empty() && now - lastSend_ >= 1.0 / sendRate_) {
+        lastSend_ = now;
+        FlushOutbox();
+    }
+}
+
+}  // namespace kravix::net

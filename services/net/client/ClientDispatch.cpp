@@ -1,0 +1,229 @@
+// What the client does with each message from the server.
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "services/net/client/Client.h"
+
+namespace kravix::net {
+
+void Client::OnPacket(const uint8_t* data, size_t size) {
+    Decoded decoded = Decode(std::span<const uint8_t>(data, size), Direction::ToClient);
+    if (!decoded.ok()) {
+        ++stats_.malformedPackets;
+        Log::Debug(std::string("room service: dropped a malformed packet: ") +
+                   DecodeErrorName(decoded.error));
+        return;
+    }
+    std::visit(
+        [&]<class M>(M& m) {
+            if constexpr (Message<M>) {
+                if constexpr (M::kDirection == Direction::ToClient) {
+                    // Before the welcome nothing else is expected.
+                    if (phase_ == Phase::Ready || std::is_same_v<M, Welcome>) Handle(m);
+                }
+            }
+        },
+        decoded.message);
+}
+
+void Client::Handle(Welcome& m) {
+    if (phase_ != Phase::Greeting) return;
+    phase_ = Phase::Ready;
+    phaseSince_ = Now();
+    region_ = m.region;
+    playersOnline_ = m.playersOnline;
+    Notify([](ClientListener& l) { l.OnConnectedToMaster(); });
+}
+
+void Client::Handle(PlayersOnline& m) {
+    playersOnline_ = m.count;
+}
+
+void Client::Handle(LobbyJoined&) {
+    inLobby_ = true;
+    Notify([](ClientListener& l) { l.OnJoinedLobby(); });
+}
+
+void Client::Handle(LobbyLeft&) {
+    inLobby_ = false;
+    Notify([](ClientListener& l) { l.OnLeftLobby(); });
+}
+
+void Client::Handle(RoomList& m) {
+    if (!inLobby_) return;
+    Notify([&](ClientListener& l) { l.OnRoomListUpdate(m.rooms); });
+}
+
+void Client::Handle(Joined& m) {
+    if (roomPhase_ != RoomPhase::Joining) return;
+    ClearRoom();
+    roomPhase_ = RoomPhase::InRoom;
+    inLobby_ = false;
+    room_.name = m.name;
+    room_.maxPlayers = m.maxPlayers;
+    room_.isOpen = m.open;
+    room_.isVisible = m.visible;
+    room_.customProperties = std::move(m.properties);
+    room_.propertiesListedInLobby = std::move(m.lobbyProperties);
+    actor_ = m.actor;
+    master_ = m.master;
+    for (PlayerInfo& p : m.players)
+        players_.push_back({p.actor, p.actor == actor_, std::move(p.properties)});
+    room_.playerCount = static_cast<int>(players_.size());
+    if (const Player* me = LocalPlayer()) localProperties_ = me->customProperties;
+    Notify([](ClientListener& l) { l.OnJoinedRoom(); });
+}
+
+void Client::Handle(OperationFailed& m) {
+    if (roomPhase_ != RoomPhase::Joining) return;
+    roomPhase_ = RoomPhase::None;
+    switch (static_cast<Operation>(m.operation)) {
+        case Operation::CreateRoom:
+            Notify([&](ClientListener& l) { l.OnCreateRoomFailed(m.code, m.message); });
+            break;
+        case Operation::JoinRoom:
+            Notify([&](ClientListener& l) { l.OnJoinRoomFailed(m.code, m.message); });
+            break;
+        case Operation::JoinRandomRoom:
+            Notify([&](ClientListener& l) { l.OnJoinRandomFailed(m.code, m.message); });
+            break;
+    }
+}
+
+void Client::Handle(LeftRoom&) {
+    if (roomPhase_ != RoomPhase::Leaving) return;
+    roomPhase_ = RoomPhase::None;
+    Notify([](ClientListener& l) { l.OnLeftRoom(); });
+    // Out of the room the client is back with the service itself.
+    Notify([](ClientListener& l) { l.OnConnectedToMaster(); });
+}
+
+void Client::Handle(PlayerEntered& m) {
+    if (!InRoom() || FindPlayer(m.player.actor)) return;
+    players_.push_back({m.player.actor, false, std::move(m.player.properties)});
+    room_.playerCount = static_cast<int>(players_.size());
+    const Player entered = players_.back();
+    Notify([&](ClientListener& l) { l.OnPlayerEnteredRoom(entered); });
+}
+
+void Client::Handle(PlayerLeft& m) {
+    if (!InRoom()) return;
+    const auto it = std::find_if(players_.begin(), players_.end(),
+                                 [&](const Player& p) { return p.actorNumber == m.actor; });
+    if (it == players_.end()) return;
+    const Player left = *it;
+    players_.erase(it);
+    room_.playerCount = static_cast<int>(players_.size());
+    const bool masterChanged = master_ != m.master;
+    master_ = m.master;
+    std::vector<NetworkedObject> destroyed;
+    for (const NetworkedObject& o : objects_)
+        if (o.owner == m.actor) destroyed.push_back(o);
+    std::erase_if(objects_, [&](const NetworkedObject& o) { return o.owner == m.actor; });
+    for (const NetworkedObject& o : destroyed)
+        streams_.erase(o.id);
+
+    const uint32_t generation = generation_;
+    Notify([&](ClientListener& l) { l.OnPlayerLeftRoom(left); });
+    if (masterChanged) {
+        if (const Player* master = MasterClient()) {
+            const Player copy = *master;
+            Notify([&](ClientListener& l) { l.OnMasterClientSwitched(copy); });
+        }
+    }
+    for (const NetworkedObject& o : destroyed) {
+        if (generation != generation_) return;
+        Notify([&](ClientListener& l) { l.OnObjectDestroyed(o); });
+    }
+}
+
+void Client::Handle(RoomPropertiesChanged& m) {
+    if (!InRoom()) return;
+    room_.customProperties.Merge(m.properties);
+    Notify([&](ClientListener& l) { l.OnRoomPropertiesUpdate(m.properties); });
+}
+
+void Client::Handle(RoomFlagsChanged& m) {
+    if (!InRoom()) return;
+    room_.isOpen = m.open;
+    room_.isVisible = m.visible;
+}
+
+void Client::Handle(PlayerPropertiesChanged& m) {
+    if (!InRoom()) return;
+    Player* player = MutablePlayer(m.actor);
+    if (!player) return;
+    player->customProperties.Merge(m.properties);
+    if (player->isLocal) localProperties_ = player->customProperties;
+    const Player copy = *player;
+    Notify([&](ClientListener& l) { l.OnPlayerPropertiesUpdate(copy, m.properties); });
+}
+
+void Client::AddObject(NetworkedObject object) {
+    objects_.push_back(std::move(object));
+    const NetworkedObject copy = objects_.back();
+    Notify([&](ClientListener& l) { l.OnObjectCreated(copy); });
+}
+
+void Client::Handle(ObjectCreated& m) {
+    if (!InRoom() || FindObject(m.object.id)) return;
+    ObjectInfo& o = m.object;
+    AddObject({o.id, o.owner, std::move(o.resource), o.position, o.rotation, o.group,
+               std::move(o.data), o.owner == actor_});
+}
+
+void Client::Handle(MethodCalled& m) {
+    if (!InRoom()) return;
+    const RemoteCall call{m.objectId, std::move(m.method), std::move(m.args), m.sender};
+    Notify([&](ClientListener& l) { l.OnRemoteCall(call); });
+}
+
+void Client::Handle(EventRaised& m) {
+    if (!InRoom()) return;
+    const EventData event{m.code, std::move(m.content), m.sender};
+    Notify([&](ClientListener& l) { l.OnEvent(event); });
+}
+
+Client::ObjectStream* Client::AcceptState(int32_t sender, int32_t objectId, int32_t sequence) {
+    if (!InRoom()) return nullptr;
+    // The server already checks this; a copy never takes state from anyone but the owner.
+    if (objectId < kObjectsPerActor) {
+        if (sender != master_) return nullptr;
+    } else {
+        const NetworkedObject* object = FindObject(objectId);
+        if (!object || object->owner != sender || object->isMine) return nullptr;
+    }
+    ObjectStream& stream = streams_[objectId];
+    if (sequence <= stream.lastSequence) {
+        ++stats_.staleStatesDropped;
+        return nullptr;
+    }
+    stream.lastSequence = sequence;
+    return &stream;
+}
+
+void Client::ReadState(int32_t sender, int32_t objectId, const ValueArray& values) {
+    const auto h = handlers_.find(objectId);
+    if (h == handlers_.end() || !h->second.read) return;
+    StreamReader reader(values, sender);
+    h->second.read(reader);
+}
+
+void Client::Handle(StateRelayed& m) {
+    if (!AcceptState(m.sender, m.objectId, m.sequence)) return;
+    ReadState(m.sender, m.objectId, m.values);
+}
+
+void Client::Handle(StateTransformRelayed& m) {
+    ObjectStream* stream = AcceptState(m.sender, m.objectId, m.sequence);
+    if (!stream) return;
+    stream->received.Add(Now(), Pose{m.position, m.rotation});
+    for (NetworkedObject& o : objects_) {
+        if (o.id != m.objectId) continue;
+        o.position = m.position;
+        o.rotation = m.rotation;
+    }
+    ReadState(m.sender, m.objectId, m.values);
+}
+
+}  // namespace kravix::net

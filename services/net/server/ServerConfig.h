@@ -1,0 +1,54 @@
+#pragma once
+// Settings of a room server: where it listens, which regions it serves, how many users it takes
+// and how much traffic one peer may send. Read from a "key = value" file and from flags.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kravix::net {
+
+inline constexpr uint16_t kDefaultServerPort = 5055;
+// Peer slots kept free beyond the user limit, so that a full server can still answer a newcomer
+// with the "max concurrent users reached" cause instead of ignoring him.
+inline constexpr int kRefusalSlots = 32;
+inline constexpr int kMaxEnetPeers = 4095;
+
+struct ServerConfig {
+    std::string address = "0.0.0.0";
+    uint16_t port = kDefaultServerPort;
+    // Served regions; the first one is the best region for clients that ask for none.
+    std::vector<std::string> regions;
+    int maxCcu = 4000;
+    std::string appId = "kravix";
+    // Per peer: sustained rates and the bursts allowed above them; past them the peer is
+    // disconnected for flooding.
+    int messagesPerSecond = 600;
+    int messageBurst = 1200;
+    int bytesPerSecond = 256 * 1024;
+    int byteBurst = 512 * 1024;
+    // Malformed packets a peer may send (one is forgiven per second) before it is disconnected.
+    int malformedLimit = 10;
+    // A connected peer must say hello within this time.
+    int helloTimeoutMs = 5000;
+    // How often peers outside rooms hear the online count when it changed.
+    int onlineIntervalMs = 2000;
+    // Shortest time between two service rounds while the server is not saturated.
+    int roundIntervalUs = 1000;
+
+    ServerConfig();
+};
+
+// Sets one setting by its file key ("max_ccu") or flag name without dashes ("max-ccu").
+bool SetServerSetting(ServerConfig& config, std::string_view key, std::string_view value,
+                      std::string& error);
+// Reads a settings file: "key = value" lines, '#' starts a comment.
+bool LoadServerConfigFile(const std::string& path, ServerConfig& config, std::string& error);
+// Defaults, then the file named by --config, then the other flags ("--port 5055" or
+// "--port=5055"). False with an error for unknown flags, bad values or an unreadable file.
+bool ParseServerArguments(const std::vector<std::string>& args, ServerConfig& config,
+                          std::string& error);
+// Checks the settings together (regions known and unique, limits in range).
+bool ValidateServerConfig(const ServerConfig& config, std::string& error);
+
+}  // namespace kravix::net

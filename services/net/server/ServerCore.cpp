@@ -1,0 +1,314 @@
+#include "services/net/server/ServerCore.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "engine/core/Log.h"
+
+namespace kravix::net {
+namespace {
+
+constexpr int kSocketBufferBytes = 8 * 1024 * 1024;
+
+double Now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+ServerCore::ServerCore(ServerConfig config) : config_(std::move(config)) {
+    for (const std::string& code : config_.regions) {
+        regions_.emplace_back();
+        regions_.back().code = code;
+    }
+}
+
+ServerCore::~ServerCore() = default;
+
+bool ServerCore::Start() {
+    std::string error;
+    if (!ValidateServerConfig(config_, error)) {
+        Log::Error("room server: " + error);
+        return false;
+    }
+    if (!EnsureEnet()) {
+        Log::Error("room server: ENet failed to initialise");
+        return false;
+    }
+    ENetAddress address{};
+    if (!ResolveAddress(config_.address, config_.port, address)) {
+        Log::Error("room server: cannot resolve address " + config_.address);
+        return false;
+    }
+    const size_t peerCount =
+        static_cast<size_t>(std::min(config_.maxCcu + kRefusalSlots, kMaxEnetPeers));
+    host_.reset(enet_host_create(&address, peerCount, kChannelCount, 0, 0));
+    if (!host_) {
+        Log::Error("room server: cannot bind " + config_.address + ":" +
+                   std::to_string(config_.port));
+        return false;
+    }
+    host_->maximumPacketSize = kMaxServerPacketBytes;
+    // Thousands of peers share one socket: a burst beyond ENet's default buffer would be dropped
+    // by the kernel and turn into retransmissions. The kernel caps this at its own maximum.
+    enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
+    enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
+    port_ = BoundPort(host_.get());
+    peers_.assign(host_->peerCount, Peer{});
+    lastPeriodic_ = lastOnline_ = Now();
+    return true;
+}
+
+size_t ServerCore::IndexOf(ENetPeer* enet) const {
+    return static_cast<size_t>(enet - host_->peers);
+}
+
+int ServerCore::ConnectedPeers() const {
+    return static_cast<int>(std::count_if(peers_.begin(), peers_.end(), [](const Peer& p) {
+        return p.phase == Phase::AwaitingHello || p.phase == Phase::Ready;
+    }));
+}
+
+int ServerCore::PlayersOnline(std::string_view region) const {
+    for (const Region& r : regions_)
+        if (r.code == region) return r.online;
+    return 0;
+}
+
+void ServerCore::Poll(int timeoutMs) {
+    if (!host_) return;
+    // Rounds are paced: each one walks every peer twice inside ENet, so spinning through small
+    // rounds costs more than it relays. A full round means more is waiting and goes on at once.
+    const double start = Now();
+    if (!lastRoundFull_ && start < nextRound_) {
+        const double wait = std::min(nextRound_ - start, timeoutMs / 1000.0);
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        timeoutMs = std::max(0, timeoutMs - static_cast<int>(wait * 1000.0));
+    }
+    ENetEvent event;
+    const enet_uint32 datagramsBefore = host_->totalReceivedPackets;
+    int got = enet_host_service(host_.get(), &event, static_cast<enet_uint32>(timeoutMs));
+    while (got > 0) {
+        switch (event.type) {
+            case ENET_EVENT_TYPE_CONNECT:
+                OnConnect(event.peer, event.data);
+                break;
+            case ENET_EVENT_TYPE_RECEIVE:
+                OnReceive(event.peer, event.packet);
+                break;
+            case ENET_EVENT_TYPE_DISCONNECT:
+                OnDisconnect(event.peer);
+                break;
+            case ENET_EVENT_TYPE_NONE:
+                break;
+        }
+        got = enet_host_check_events(host_.get(), &event);
+    }
+    const double now = Now();
+    lastRoundFull_ = host_->totalReceivedPackets - datagramsBefore >= kFullRound;
+    nextRound_ = now + config_.roundIntervalUs / 1e6;
+    if (now - lastPeriodic_ >= 0.1) Periodic(now);
+    FlushLobbies();
+    // Before a pause what this round queued leaves at once; a full round goes straight on, and
+    // the next one starts by sending.
+    if (!lastRoundFull_) enet_host_flush(host_.get());
+}
+
+void ServerCore::OnConnect(ENetPeer* enet, uint32_t data) {
+    const size_t index = IndexOf(enet);
+    Peer& peer = peers_[index];
+    peer = Peer{};
+    peer.enet = enet;
+    peer.phase = Phase::AwaitingHello;
+    peer.connectedAt = Now();
+    peer.messages.Reset(config_.messagesPerSecond, config_.messageBurst, peer.connectedAt);
+    peer.bytes.Reset(config_.bytesPerSecond, config_.byteBurst, peer.connectedAt);
+    peer.strikes.Reset(1.0, config_.malformedLimit, peer.connectedAt);
+    if (data != ProtocolVersion()) {
+        stats_.peersRefused.fetch_add(1, std::memory_order_relaxed);
+        Drop(index, DisconnectCause::ProtocolMismatch);
+        return;
+    }
+    if (ConnectedPeers() > config_.maxCcu) {
+        stats_.peersRefused.fetch_add(1, std::memory_order_relaxed);
+        Drop(index, DisconnectCause::MaxCcuReached);
+        return;
+    }
+    stats_.peersConnected.store(ConnectedPeers(), std::memory_order_relaxed);
+}
+
+void ServerCore::OnReceive(ENetPeer* enet, ENetPacket* packet) {
+    const size_t index = IndexOf(enet);
+    Peer& peer = peers_[index];
+    const uint8_t channel =
+        packet->flags & ENET_PACKET_FLAG_RELIABLE ? kReliableChannel : kUnreliableChannel;
+    if (peer.phase != Phase::AwaitingHello && peer.phase != Phase::Ready) {
+        enet_packet_destroy(packet);
+        return;
+    }
+    stats_.packetsReceived.fetch_add(1, std::memory_order_relaxed);
+    const double now = Now();
+    if (!peer.messages.Take(1.0, now) ||
+        !peer.bytes.Take(static_cast<double>(packet->dataLength), now)) {
+        enet_packet_destroy(packet);
+        stats_.peersDisconnectedForAbuse.fetch_add(1, std::memory_order_relaxed);
+        Log::Warning("room server: disconnecting a peer for flooding");
+        Drop(index, DisconnectCause::Flooding);
+        return;
+    }
+    Decoded decoded =
+        Decode(std::span<const uint8_t>(packet->data, packet->dataLength), Direction::ToServer);
+    enet_packet_destroy(packet);
+    if (!decoded.ok()) {
+        stats_.malformedPackets.fetch_add(1, std::memory_order_relaxed);
+        Log::Debug(std::string("room server: dropped a malformed packet: ") +
+                   DecodeErrorName(decoded.error));
+        Strike(index);
+        return;
+    }
+    Dispatch(index, decoded.message, channel);
+}
+
+void ServerCore::Dispatch(size_t peer, AnyMessage& message, uint8_t channel) {
+    const Phase phase = peers_[peer].phase;
+    std::visit(
+        [&]<class M>(M& m) {
+            if constexpr (std::is_same_v<M, Hello>) {
+                if (phase == Phase::AwaitingHello)
+                    Handle(peer, m);
+                else
+                    Reject(peer);
+            } else if constexpr (std::is_same_v<M, RaiseEvent>) {
+                if (phase == Phase::Ready)
+                    Handle(peer, m, channel);
+                else
+                    Strike(peer);
+            } else if constexpr (Message<M>) {
+                if constexpr (M::kDirection == Direction::ToServer) {
+                    // Nothing but a greeting is expected before the greeting.
+                    if (phase == Phase::Ready)
+                        Handle(peer, m);
+                    else
+                        Strike(peer);
+                }
+            }
+        },
+        message);
+}
+
+void ServerCore::OnDisconnect(ENetPeer* enet) {
+    const size_t index = IndexOf(enet);
+    Peer& peer = peers_[index];
+    if (peer.phase == Phase::Ready) {
+        LeaveRoomOf(index);
+        regions_[peer.region].online--;
+    }
+    peer = Peer{};
+    stats_.peersConnected.store(ConnectedPeers(), std::memory_order_relaxed);
+}
+
+void ServerCore::Drop(size_t index, DisconnectCause cause) {
+    Peer& peer = peers_[index];
+    if (peer.phase == Phase::Ready) {
+        LeaveRoomOf(index);
+        regions_[peer.region].online--;
+    }
+    peer.phase = Phase::Closing;
+    peer.inLobby = false;
+    enet_peer_disconnect(peer.enet, static_cast<enet_uint32>(cause));
+    stats_.peersConnected.store(ConnectedPeers(), std::memory_order_relaxed);
+}
+
+void ServerCore::Strike(size_t index) {
+    if (peers_[index].strikes.Take(1.0, Now())) return;
+    stats_.peersDisconnectedForAbuse.fetch_add(1, std::memory_order_relaxed);
+    Log::Warning("room server: disconnecting a peer for malformed traffic");
+    Drop(index, DisconnectCause::MalformedTraffic);
+}
+
+void ServerCore::Reject(size_t) {
+    stats_.rejectedRequests.fetch_add(1, std::memory_order_relaxed);
+}
+
+void ServerCore::Handle(size_t index, Hello& m) {
+    Peer& peer = peers_[index];
+    if (m.appId != config_.appId) {
+        stats_.peersRefused.fetch_add(1, std::memory_order_relaxed);
+        Drop(index, DisconnectCause::InvalidAppId);
+        return;
+    }
+    int region = m.region.empty() ? 0 : -1;
+    for (size_t i = 0; i < regions_.size() && region < 0; ++i)
+        if (regions_[i].code == m.region) region = static_cast<int>(i);
+    if (region < 0) {
+        stats_.peersRefused.fetch_add(1, std::memory_order_relaxed);
+        Drop(index, DisconnectCause::InvalidRegion);
+        return;
+    }
+    peer.phase = Phase::Ready;
+    peer.region = region;
+    Region& r = regions_[region];
+    r.online++;
+    Welcome welcome;
+    welcome.region = r.code;
+    welcome.playersOnline = r.online;
+    welcome.regions = config_.regions;
+    Send(index, welcome);
+}
+
+void ServerCore::Periodic(double now) {
+    lastPeriodic_ = now;
+    for (size_t i = 0; i < peers_.size(); ++i) {
+        const Peer& peer = peers_[i];
+        if (peer.phase == Phase::AwaitingHello &&
+            now - peer.connectedAt > config_.helloTimeoutMs / 1000.0)
+            Drop(i, DisconnectCause::HelloTimeout);
+    }
+    if (now - lastOnline_ < config_.onlineIntervalMs / 1000.0) return;
+    lastOnline_ = now;
+    for (size_t r = 0; r < regions_.size(); ++r) {
+        Region& region = regions_[r];
+        if (region.online == region.lastOnlineSent) continue;
+        region.lastOnlineSent = region.online;
+        receivers_.clear();
+        for (size_t i = 0; i < peers_.size(); ++i)
+            if (peers_[i].phase == Phase::Ready && peers_[i].region == static_cast<int>(r) &&
+                !peers_[i].room)
+                receivers_.push_back(i);
+        if (!receivers_.empty())
+            Deliver(Pack(net::PlayersOnline{region.online}, kReliableChannel), receivers_,
+                    kReliableChannel);
+    }
+}
+
+size_t ServerCore::Deliver(ENetPacket* packet, std::span<const size_t> receivers, uint8_t channel) {
+    size_t taken = 0;
+    for (size_t index : receivers)
+        if (enet_peer_send(peers_[index].enet, channel, packet) == 0) ++taken;
+    if (packet->referenceCount == 0) enet_packet_destroy(packet);
+    return taken;
+}
+
+void ServerCore::Shutdown() {
+    if (!host_) return;
+    for (size_t i = 0; i < peers_.size(); ++i)
+        if (peers_[i].phase == Phase::AwaitingHello || peers_[i].phase == Phase::Ready)
+            Drop(i, DisconnectCause::ServerShutdown);
+    // Give the peers a moment to acknowledge, so that they learn the cause instead of timing out.
+    const double deadline = Now() + 0.5;
+    while (Now() < deadline && std::any_of(peers_.begin(), peers_.end(), [](const Peer& p) {
+               return p.phase == Phase::Closing;
+           })) {
+        ENetEvent event;
+        if (enet_host_service(host_.get(), &event, 10) <= 0) continue;
+        if (event.type == ENET_EVENT_TYPE_DISCONNECT)
+            peers_[IndexOf(event.peer)] = Peer{};
+        else if (event.type == ENET_EVENT_TYPE_RECEIVE)
+            enet_packet_destroy(event.packet);
+    }
+    enet_host_flush(host_.get());
+}
+
+}  // namespace kravix::net

@@ -1,0 +1,143 @@
+#pragma once
+// Inside of the room server (see Server.h). Connections, rate limits and dispatch live in
+// ServerCore.cpp; lobbies, rooms and relaying in ServerRooms.cpp.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "services/net/protocol/DisconnectCause.h"
+#include "services/net/protocol/MessageCodec.h"
+#include "services/net/server/Room.h"
+#include "services/net/server/ServerConfig.h"
+#include "services/net/server/ServerStats.h"
+#include "services/net/server/TokenBucket.h"
+#include "services/net/transport/Enet.h"
+
+namespace kravix::net {
+
+class ServerCore {
+  public:
+    explicit ServerCore(ServerConfig config);
+    ~ServerCore();
+
+    bool Start();
+    uint16_t port() const { return port_; }
+    void Poll(int timeoutMs);
+    void Shutdown();
+    const ServerConfig& config() const { return config_; }
+    const ServerStats& stats() const { return stats_; }
+    int PlayersOnline(std::string_view region) const;
+
+  private:
+    enum class Phase : uint8_t { Free, AwaitingHello, Ready, Closing };
+
+    struct Peer {
+        ENetPeer* enet = nullptr;
+        Phase phase = Phase::Free;
+        double connectedAt = 0.0;
+        int region = -1;
+        bool inLobby = false;
+        Room* room = nullptr;
+        int32_t actor = 0;
+        TokenBucket messages;
+        TokenBucket bytes;
+        TokenBucket strikes;
+    };
+
+    struct Region {
+        std::string code;
+        // Creation order, which is also the order in which random joins fill rooms.
+        std::vector<std::unique_ptr<Room>> rooms;
+        std::unordered_map<std::string, Room*> byName;
+        // Listings changed since the lobby last heard.
+        std::vector<RoomListing> pending;
+        int online = 0;
+        int lastOnlineSent = -1;
+    };
+
+    // ServerCore.cpp: connections and dispatch.
+    void OnConnect(ENetPeer* enet, uint32_t data);
+    void OnReceive(ENetPeer* enet, ENetPacket* packet);
+    void OnDisconnect(ENetPeer* enet);
+    void Dispatch(size_t peer, AnyMessage& message, uint8_t channel);
+    void Drop(size_t peer, DisconnectCause cause);
+    void Strike(size_t peer);
+    void Reject(size_t peer);
+    void Periodic(double now);
+    void Handle(size_t peer, Hello& m);
+    size_t IndexOf(ENetPeer* enet) const;
+    int ConnectedPeers() const;
+
+    // ServerRooms.cpp: lobbies, rooms, objects and relaying.
+    void Handle(size_t peer, JoinLobby& m);
+    void Handle(size_t peer, LeaveLobby& m);
+    void Handle(size_t peer, CreateRoom& m);
+    void Handle(size_t peer, JoinRoom& m);
+    void Handle(size_t peer, JoinRandomRoom& m);
+    void Handle(size_t peer, LeaveRoom& m);
+    void Handle(size_t peer, SetRoomProperties& m);
+    void Handle(size_t peer, SetRoomFlags& m);
+    void Handle(size_t peer, SetPlayerProperties& m);
+    void Handle(size_t peer, CreateObject& m);
+    void Handle(size_t peer, CallMethod& m);
+    void Handle(size_t peer, RaiseEvent& m, uint8_t channel);
+    void Handle(size_t peer, SendState& m);
+    void Handle(size_t peer, SendStateTransform& m);
+    void Fail(size_t peer, Operation operation, int32_t code, const char* message);
+    void Enter(size_t peer, Region& region, Room& room, Properties playerProperties);
+    void LeaveRoomOf(size_t peer);
+    void ReportRoom(Region& region, Room& room);
+    void FlushLobbies();
+    void SendRoomList(size_t peer, const std::vector<RoomListing>& listings);
+    // The peer's room when it is ready and in one; rejects the request otherwise.
+    Room* RoomOf(size_t peer);
+    // Streams come from the object's owner only (the master for scene objects), newest first.
+    bool AcceptState(size_t peer, Room& room, int32_t objectId, int32_t sequence,
+                     const Vector3* position, const Quaternion* rotation);
+    std::string UniqueRoomName(const Region& region);
+
+    // Sending. A packet is built once and handed to every receiver.
+    template <Message M>
+    ENetPacket* Pack(const M& message, uint8_t channel) {
+        scratch_.clear();
+        EncodeTrusted(message, scratch_);
+        return MakePacket(scratch_, channel);
+    }
+    template <Message M>
+    void Send(size_t peer, const M& message, uint8_t channel = kReliableChannel) {
+        Deliver(Pack(message, channel), std::span<const size_t>(&peer, 1), channel);
+    }
+    // Sends to the members of `room` except actor `except` (0: everybody).
+    template <Message M>
+    void SendToRoom(const Room& room, const M& message, int32_t except,
+                    uint8_t channel = kReliableChannel) {
+        receivers_.clear();
+        for (const RoomMember& m : room.members())
+            if (m.actor != except) receivers_.push_back(m.peer);
+        if (receivers_.empty()) return;
+        Deliver(Pack(message, channel), receivers_, channel);
+    }
+    // Hands a packet to every receiver; returns how many took it.
+    size_t Deliver(ENetPacket* packet, std::span<const size_t> receivers, uint8_t channel);
+
+    ServerConfig config_;
+    HostPtr host_;
+    uint16_t port_ = 0;
+    std::vector<Peer> peers_;
+    std::vector<Region> regions_;
+    ServerStats stats_;
+    uint64_t nextRoomSerial_ = 1;
+    // ENet reads at most 256 datagrams a round; a round that read them all left more behind.
+    static constexpr enet_uint32 kFullRound = 256;
+    double nextRound_ = 0.0;
+    bool lastRoundFull_ = false;
+    double lastPeriodic_ = 0.0;
+    double lastOnline_ = 0.0;
+    std::vector<uint8_t> scratch_;
+    std::vector<size_t> receivers_;
+};
+
+}  // namespace kravix::net

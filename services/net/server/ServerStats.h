@@ -1,0 +1,24 @@
+#pragma once
+// Counters of a running server. Atomic so that another thread (a test, the embedded server's
+// owner) may read them while the server thread runs.
+#include <atomic>
+#include <cstdint>
+
+namespace kravix::net {
+
+struct ServerStats {
+    std::atomic<uint64_t> packetsReceived{0};
+    // Packets that failed to decode; dropped without being acted on.
+    std::atomic<uint64_t> malformedPackets{0};
+    // Well-formed requests the server refused (wrong state, not the owner, unknown object...).
+    std::atomic<uint64_t> rejectedRequests{0};
+    // Relayed calls, events and states, counted once per receiver.
+    std::atomic<uint64_t> relayedMessages{0};
+    std::atomic<uint64_t> staleStatesDropped{0};
+    std::atomic<uint64_t> peersRefused{0};
+    std::atomic<uint64_t> peersDisconnectedForAbuse{0};
+    std::atomic<int> peersConnected{0};
+    std::atomic<int> rooms{0};
+};
+
+}  // namespace kravix::net

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "services/net/server/ServerConfig.h"
+
+namespace kravix::net {
+namespace {
+
+std::string WriteFile(const std::string& name, const std::string& text) {
+    const std::string path = testing::TempDir() + name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+TEST(NetServerConfig, DefaultsServeEveryRegion) {
+    ServerConfig config;
+    std::string error;
+    EXPECT_TRUE(ValidateServerConfig(config, error)) << error;
+    ASSERT_EQ(config.regions.size(), 13u);
+    EXPECT_EQ(config.regions.front(), "asia");
+    EXPECT_EQ(config.regions.back(), "usw");
+    EXPECT_EQ(config.port, kDefaultServerPort);
+}
+
+TEST(NetServerConfig, FlagsOverrideTheFile) {
+    const std::string path = WriteFile("kravix-server-a.conf",
+                                       "# dedicated server\n"
+                                       "port = 6000\n"
+                                       "regions = eu, ru ,us   # three\n"
+                                       "max_ccu = 3000\n"
+                                       "messages_per_second = 50\n");
+    ServerConfig config;
+    std::string error;
+    ASSERT_TRUE(
+        ParseServerArguments({"--port=7000", "--config", path, "--max-ccu", "100"}, config, error))
+        << error;
+    EXPECT_EQ(config.port, 7000);
+    EXPECT_EQ(config.maxCcu, 100);
+    EXPECT_EQ(config.messagesPerSecond, 50);
+    EXPECT_EQ(config.regions, (std::vector<std::string>{"eu", "ru", "us"}));
+}
+
+TEST(NetServerConfig, BadSettingsAreRefusedWithAReason) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* mentions;
+    };
+    const std::vector<Case> cases = {
+        {{"--port", "70000"}, "port"},
+        {{"--port", "12x"}, "port"},
+        {{"--max-ccu", "5000"}, "max_ccu"},
+        {{"--max-ccu", "0"}, "max_ccu"},
+        {{"--regions", "eu,mars"}, "mars"},
+        {{"--regions", "eu,eu"}, "twice"},
+        {{"--regions", ""}, "regions"},
+        {{"--colour", "red"}, "colour"},
+        {{"--port"}, "needs a value"},
+        {{"stray"}, "stray"},
+        {{"--config", "/nonexistent/kravix.conf"}, "cannot read"},
+    };
+    for (const Case& c : cases) {
+        ServerConfig config;
+        std::string error;
+        EXPECT_FALSE(ParseServerArguments(c.args, config, error)) << c.mentions;
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+    }
+}
+
+TEST(NetServerConfig, FileErrorsNameTheLine) {
+    const std::string path = WriteFile("kravix-server-b.conf", "port = 5055\nnonsense\n");
+    ServerConfig config;
+    std::string error;
+    EXPECT_FALSE(LoadServerConfigFile(path, config, error));
+    EXPECT_NE(error.find(":2:"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace kravix::net
