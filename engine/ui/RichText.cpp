@@ -3,7 +3,7 @@
 #include <array>
 #include <cctype>
 
-#include "engine/ui/Utf8.h"
+#include "engine/core/Utf8.h"
 
 namespace kravix {
 namespace {

@@ -8,13 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Utf8.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "services/net/protocol/Value.h"
 
 namespace kravix::net {
-
-bool IsValidUtf8(std::string_view text);
 
 class ByteWriter {
   public:

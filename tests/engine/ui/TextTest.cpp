@@ -1,5 +1,5 @@
 #include "engine/ui/RichText.h"
-#include "engine/ui/Utf8.h"
+#include "engine/core/Utf8.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace kravix {

@@ -1,16 +1,19 @@
-#include "engine/ui/Utf8.h"
+#include "engine/core/Utf8.h"
 
 namespace kravix {
 
-char32_t NextCodePoint(std::string_view s, size_t& pos) {
-    constexpr char32_t kBad = 0xFFFD;
+namespace {
+
+// Decodes one code point at `pos` into `cp`; false for a broken, overlong or out-of-range
+// sequence, in which case `pos` is left where it was.
+bool Decode(std::string_view s, size_t& pos, char32_t& cp) {
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
     const unsigned char c = byte(pos);
     int extra = 0;
-    char32_t cp = 0;
     if (c < 0x80) {
         ++pos;
-        return c;
+        cp = c;
+        return true;
     } else if ((c & 0xE0) == 0xC0) {
         extra = 1;
         cp = c & 0x1F;
@@ -21,28 +24,40 @@ char32_t NextCodePoint(std::string_view s, size_t& pos) {
         extra = 3;
         cp = c & 0x07;
     } else {
-        ++pos;
-        return kBad;
+        return false;
     }
     if (pos + static_cast<size_t>(extra) >= s.size()) {
-        ++pos;
-        return kBad;
+        return false;
     }
     for (int i = 1; i <= extra; ++i) {
         const unsigned char b = byte(pos + static_cast<size_t>(i));
         if ((b & 0xC0) != 0x80) {
-            ++pos;
-            return kBad;
+            return false;
         }
         cp = (cp << 6) | (b & 0x3F);
     }
     static constexpr char32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
     if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++pos;
-        return kBad;
+        return false;
     }
     pos += static_cast<size_t>(extra) + 1;
-    return cp;
+    return true;
+}
+
+}  // namespace
+
+char32_t NextCodePoint(std::string_view s, size_t& pos) {
+    char32_t cp = 0;
+    if (Decode(s, pos, cp)) return cp;
+    ++pos;
+    return 0xFFFD;
+}
+
+bool IsValidUtf8(std::string_view s) {
+    char32_t cp = 0;
+    for (size_t pos = 0; pos < s.size();)
+        if (!Decode(s, pos, cp)) return false;
+    return true;
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {
