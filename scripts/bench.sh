@@ -7,7 +7,9 @@ out="$build/figures.txt"
 for prog in "$build"/bench/bench_*; do
   [ -x "$prog" ] || continue
   echo "== $(basename "$prog")" >&2
-  KRAVIX_DATA="$(pwd)/data" "$prog" --benchmark_min_time=0.2 2>&1 | tee /dev/stderr | grep '^figure ' >>"$out" || true
+  # Colour codes are stripped so that every figure line starts its line.
+  KRAVIX_DATA="$(pwd)/data" "$prog" --benchmark_min_time=0.2 --benchmark_color=false 2>&1 |
+    sed 's/\x1b\[[0-9;]*m//g' | tee /dev/stderr | grep '^figure ' >>"$out" || true
 done
 echo "== figures" >&2
 cat "$out"
