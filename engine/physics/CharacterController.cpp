@@ -65,14 +65,21 @@ class PushCallback : public btCollisionWorld::ContactResultCallback {
 // gathers the flags and the colliders touched.
 class CharacterController::Mover {
   public:
+    // The controller's own list, kept between moves so that a move allocates nothing; a move
+    // made by a touch handler while that list is being delivered gets a list of its own.
+    std::vector<Contact> own_;
+    std::vector<Contact>& contacts_;
+
     Mover(CharacterController& cc, btCollisionWorld& world)
-        : world_(world),
+        : contacts_(cc.dispatching_ ? own_ : cc.contacts_),
+          world_(world),
           shape_(static_cast<const btConvexShape&>(*cc.object()->getCollisionShape())),
           skin_(std::max(cc.skinWidth, 0.0f)),
           cosLimit_(std::cos(Mathf::Clamp(cc.slopeLimit, 0.0f, 90.0f) * Mathf::Deg2Rad)) {
         filter_.layers = Physics::GetLayerCollisionMask(cc.gameObject()->layer).value;
         filter_.hitTriggers = false;
         filter_.ignore = cc.object();
+        contacts_.clear();
     }
 
     void Reset() {
@@ -204,7 +211,6 @@ class CharacterController::Mover {
     bool steepLanding_ = false;
     Vector3 lastPoint_;
     Vector3 ground_;
-    std::vector<Contact> contacts_;
 };
 
 GameObject* ControllerColliderHit::gameObject() const {
@@ -318,6 +324,7 @@ void CharacterController::Dispatch(const std::vector<Contact>& contacts, const V
     // Handlers may add handlers, destroy colliders or destroy this controller.
     const std::vector<Handler> handlers = handlers_;
     const Ref<Component> self(this);
+    dispatching_ = true;
     const float length = motion.magnitude();
     const Vector3 direction = length > 0.0f ? motion / length : Vector3::zero();
     for (const Contact& k : contacts) {
@@ -328,6 +335,7 @@ void CharacterController::Dispatch(const std::vector<Contact>& contacts, const V
             if (h.owner) h.fn(ControllerColliderHit{this, c, k.point, k.normal, direction, length});
         }
     }
+    dispatching_ = false;
 }
 
 }  // namespace kravix

@@ -105,6 +105,8 @@ class CharacterController : public Collider {
     CollisionFlags flags_ = CollisionFlags::None;
     Vector3 velocity_;
     std::vector<Handler> handlers_;
+    std::vector<Contact> contacts_;
+    bool dispatching_ = false;
 };
 
 }  // namespace kravix

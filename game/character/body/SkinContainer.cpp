@@ -1,0 +1,83 @@
+#include "game/character/body/SkinContainer.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Templates.h"
+#include "game/character/body/SoldierModel.h"
+
+namespace kravix {
+namespace {
+
+constexpr int32_t kHeadPart = 3;
+
+void ReadTeam(const DataJson& doc, const char* key, DataReader& r, BodyData::Palette& out) {
+    const DataJson* team = r.Object(doc, key, true);
+    if (!team) return;
+    for (auto it = team->begin(); it != team->end(); ++it) {
+        const std::string& slot = it.key();
+        if (slot != "uniform" && slot != "gear" && slot != "boots")
+            return r.Fail(key, "names a colour slot other than uniform, gear or boots");
+        auto colour = DataReader::AsRgb(it.value());
+        if (!colour) return r.Fail(key, "holds a colour that is not three numbers 0..1");
+        out[slot] = *colour;
+    }
+}
+
+void ReadHitBoxes(const DataJson& doc, DataReader& r, std::map<HumanBodyBones, int32_t>& out) {
+    const DataJson* boxes = r.Object(doc, "hitBoxes", true);
+    if (!boxes) return;
+    for (auto it = boxes->begin(); it != boxes->end(); ++it) {
+        auto bone = BoneFromName(it.key());
+        if (!bone) return r.Fail("hitBoxes", "names a bone the body does not have");
+        int32_t part = 0;
+        r.Int(*boxes, it.key().c_str(), part, true, 0, kHeadPart);
+        out[*bone] = part;
+    }
+    auto head = out.find(HumanBodyBones::Head);
+    if (head == out.end() || head->second != kHeadPart)
+        r.Fail("hitBoxes", "must make the head part 3");
+}
+
+}  // namespace
+
+std::shared_ptr<SkinContainer> SkinContainer::Parse(const DataJson& doc, const std::string& path,
+                                                    std::string& error) {
+    DataReader r(path);
+    auto s = std::make_shared<SkinContainer>();
+    r.Int(doc, "id", s->id, true, 0);
+    r.Text(doc, "skinName", s->skinName, true);
+    r.Bool(doc, "isFemale", s->isFemale, true);
+    r.Int(doc, "skinTone", s->skinTone, false, 0, 15);
+    ReadTeam(doc, "vortane", r, s->vortane);
+    ReadTeam(doc, "grimholde", r, s->grimholde);
+    ReadHitBoxes(doc, r, s->hitBoxes);
+    if (!r.ok()) {
+        error = r.error();
+        return nullptr;
+    }
+    s->skin = path + "/skin";
+    s->skin_b = path + "/skin_b";
+    std::shared_ptr<const SkinContainer> built = s;
+    Templates::Register(
+        s->skin, [built](Transform* parent) { return BuildSoldierModel(*built, false, parent); });
+    Templates::Register(
+        s->skin_b, [built](Transform* parent) { return BuildSoldierModel(*built, true, parent); });
+    return s;
+}
+
+void RegisterSkinLoader() {
+    static const bool registered = [] {
+        Resources::RegisterLoader<SkinContainer>(
+            [](std::string_view path) -> std::shared_ptr<SkinContainer> {
+                std::string error;
+                auto doc = ReadDataObject(path, error);
+                auto skin = doc ? SkinContainer::Parse(*doc, std::string(path), error) : nullptr;
+                if (!skin) Log::Error(error);
+                return skin;
+            });
+        return true;
+    }();
+    (void)registered;
+}
+
+}  // namespace kravix

@@ -1,0 +1,196 @@
+#include "game/character/weapons/WeaponModel.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Templates.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Meshes.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/character/weapons/WeaponHook.h"
+
+namespace kravix {
+namespace {
+
+// One unit box and one unit cylinder along y serve every part; parts scale them.
+const std::shared_ptr<Mesh>& UnitMesh(WeaponModelPart::Shape shape) {
+    static const std::shared_ptr<Mesh> box = Meshes::Box();
+    static const std::shared_ptr<Mesh> cylinder = Meshes::Cylinder(0.5f, 1.0f, 12);
+    return shape == WeaponModelPart::Shape::Box ? box : cylinder;
+}
+
+std::optional<Vector3> ReadOptionalVec3(const DataJson& o, const char* key, DataReader& r) {
+    if (!o.contains(key)) return std::nullopt;
+    Vector3 v;
+    r.Vec3(o, key, v, true);
+    return v;
+}
+
+void ReadParts(const DataJson& list, DataReader& r, WeaponModel& m) {
+    for (const DataJson& p : list) {
+        WeaponModelPart part;
+        std::string shape = "box";
+        r.Text(p, "shape", shape);
+        if (shape == "cylinder") {
+            part.shape = WeaponModelPart::Shape::Cylinder;
+        } else if (shape != "box") {
+            r.Fail("parts", "has a shape that is neither box nor cylinder");
+        }
+        r.Vec3(p, "size", part.size, true);
+        r.Vec3(p, "center", part.center);
+        r.Vec3(p, "rot", part.rot);
+        r.Text(p, "paint", part.paint, true);
+        if (part.size.x <= 0.0f || part.size.y <= 0.0f || part.size.z <= 0.0f)
+            r.Fail("parts", "has a part without a positive size");
+        m.parts.push_back(std::move(part));
+    }
+    if (m.parts.empty()) r.Fail("parts", "is empty");
+}
+
+void ReadCamos(const DataJson& list, DataReader& r, WeaponModel& m) {
+    for (const DataJson& c : list) {
+        WeaponCamo camo;
+        r.Text(c, "name", camo.name, true);
+        const DataJson* paints = r.Object(c, "paints", true);
+        if (!paints) return;
+        for (auto it = paints->begin(); it != paints->end(); ++it) {
+            auto colour = DataReader::AsRgb(it.value());
+            if (!colour) return r.Fail("paints", "holds a colour that is not three numbers 0..1");
+            auto material = std::make_shared<Material>();
+            material->color = *colour;
+            camo.paints.emplace(it.key(), std::move(material));
+        }
+        for (const WeaponModelPart& part : m.parts)
+            if (!camo.paints.contains(part.paint))
+                return r.Fail("camouflages", "lack the paint \"" + part.paint + "\"");
+        m.camos.push_back(std::move(camo));
+    }
+    if (m.camos.empty()) r.Fail("camouflages", "is empty");
+}
+
+GameObject* Child(const std::string& name, Transform* parent, const Vector3& pos,
+                  const Vector3& euler = Vector3::zero()) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->transform()->SetLocalPosition(pos);
+    go->transform()->SetLocalEulerAngles(euler);
+    return go;
+}
+
+void AddMuzzleFlash(GameObject* go) {
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->burstCount = 12;
+    ps->startLifetime = 0.05f;
+    ps->startSpeed = 2.5f;
+    ps->startSize = 0.09f;
+    ps->endSize = 0.02f;
+    // A puff all round the muzzle, whichever way the effect faces.
+    ps->spreadAngle = 180.0f;
+    ps->startColor = Color(1.0f, 0.85f, 0.45f, 1.0f);
+    ps->endColor = Color(1.0f, 0.45f, 0.1f, 0.0f);
+    ps->additive = true;
+}
+
+void AddShellEjection(GameObject* go) {
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->burstCount = 1;
+    ps->startLifetime = 0.6f;
+    ps->startSpeed = 2.5f;
+    ps->startSize = 0.02f;
+    ps->endSize = 0.02f;
+    ps->spreadAngle = 20.0f;
+    ps->gravityModifier = 1.0f;
+    ps->startColor = Color(0.85f, 0.65f, 0.25f, 1.0f);
+    ps->endColor = Color(0.85f, 0.65f, 0.25f, 1.0f);
+}
+
+}  // namespace
+
+IKPosition ReadPose(const DataJson& o, const char* key, DataReader& r, bool required) {
+    IKPosition pose;
+    if (const DataJson* p = r.Object(o, key, required)) {
+        r.Vec3(*p, "pos", pose.pos, true);
+        r.Vec3(*p, "rot", pose.rot);
+    }
+    return pose;
+}
+
+std::shared_ptr<WeaponModel> WeaponModel::Parse(const DataJson& doc, DataReader& r) {
+    auto m = std::make_shared<WeaponModel>();
+    const DataJson* model = r.Object(doc, "model", true);
+    if (!model) return nullptr;
+    if (const DataJson* parts = r.Array(*model, "parts", true)) ReadParts(*parts, r, *m);
+    r.Vec3(*model, "muzzle", m->muzzle, true);
+    m->shells = ReadOptionalVec3(*model, "shells", r);
+    if (const DataJson* lh = r.Object(*model, "leftHand")) {
+        r.Text(*lh, "animId", m->leftHandAnim, true);
+        if (lh->contains("pos")) m->leftHand = ReadPose(*model, "leftHand", r, true);
+    }
+    m->slide = ReadOptionalVec3(*model, "slide", r);
+    if (const DataJson* s = r.Object(*model, "sight")) {
+        WeaponSight sight;
+        sight.camPos = ReadPose(*s, "camPos", r, true);
+        r.Int(*s, "FOV", sight.FOV, true, 1, 179);
+        r.Bool(*s, "sniper", sight.sniper);
+        r.Int(*s, "scopeId", sight.scopeId, false, 0, 15);
+        m->sight = sight;
+    }
+    if (const DataJson* camos = r.Array(doc, "camouflages", true)) ReadCamos(*camos, r, *m);
+    return r.ok() ? m : nullptr;
+}
+
+GameObject* BuildWeaponModel(const WeaponModel& model, size_t camo, const std::string& name,
+                             Transform* parent) {
+    const WeaponCamo& look = model.camos[camo < model.camos.size() ? camo : 0];
+    GameObject* root = GameObject::Create(name, parent);
+    auto* hook = root->AddComponent<WeaponHook>();
+    // The muzzle comes first so that its effect is the first one found under the model. Its right
+    // axis runs along the barrel: shots are traced from half a metre behind it along that axis.
+    AddMuzzleFlash(Child("muzzle", root->transform(), model.muzzle, {0, -90, 0}));
+    if (model.shells)
+        AddShellEjection(Child("shells", root->transform(), *model.shells, {0, 90, 0}));
+    for (const WeaponModelPart& part : model.parts) {
+        const bool cylinder = part.shape == WeaponModelPart::Shape::Cylinder;
+        GameObject* go = Child(part.paint, root->transform(), part.center, part.rot);
+        Transform* t = go->transform();
+        if (cylinder) {
+            // The unit cylinder stands along y; lay it along z.
+            t->SetLocalRotation(t->localRotation() * Quaternion::Euler(90.0f, 0.0f, 0.0f));
+            t->SetLocalScale({part.size.x, part.size.z, part.size.y});
+        } else {
+            t->SetLocalScale(part.size);
+        }
+        go->AddComponent<MeshRenderer>(UnitMesh(part.shape), look.paints.find(part.paint)->second);
+    }
+    auto* grip = root->AddComponent<WeaponLeftHand>();
+    grip->animId = model.leftHandAnim;
+    if (model.leftHand)
+        grip->pos = Child("left hand", root->transform(), model.leftHand->pos, model.leftHand->rot)
+                        ->transform();
+    hook->leftHandIK = grip;
+    if (model.slide)
+        hook->leftHandSlide = Child("slide", root->transform(), *model.slide)->transform();
+    if (model.sight) {
+        auto* sight = root->AddComponent<WeaponPricel>();
+        sight->camPos = model.sight->camPos;
+        sight->FOV = model.sight->FOV;
+        sight->sniper = model.sight->sniper;
+        sight->scopeId = model.sight->scopeId;
+        hook->w_scope = sight;
+    }
+    return root;
+}
+
+void RegisterWeaponTemplates(const std::shared_ptr<WeaponModel>& model, const std::string& base,
+                             const std::string& name) {
+    model->templates.clear();
+    for (size_t k = 0; k < model->camos.size(); ++k) {
+        std::string path = base + "/kamo" + std::to_string(k);
+        std::string instanceName = name + " (" + model->camos[k].name + ")";
+        std::shared_ptr<const WeaponModel> built = model;
+        Templates::Register(path, [built, k, instanceName](Transform* parent) {
+            return BuildWeaponModel(*built, k, instanceName, parent);
+        });
+        model->templates.push_back(std::move(path));
+    }
+}
+
+}  // namespace kravix
