@@ -3,6 +3,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "game/character/weapons/WeaponIcon.h"
 
 namespace kravix {
 namespace {
@@ -101,6 +102,9 @@ std::shared_ptr<Weapon> Weapon::Parse(const DataJson& doc, const std::string& pa
     RegisterWeaponTemplates(model, path, w->weaponName);
     w->modelPrefab = model->templates;
     w->model = std::move(model);
+    // The icon is drawn from the model unless a picture was registered under its path.
+    if (!Resources::Find<Sprite>(w->icon))
+        Resources::Register<Sprite>(w->icon, RenderWeaponIcon(*w->model));
     return w;
 }
 

@@ -2,6 +2,7 @@
 // asks for, and bad files are refused with a clear line instead of being half used.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -10,6 +11,7 @@
 #include "engine/core/Templates.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/Sprite.h"
 #include "game/character/body/SkinContainer.h"
 #include "game/character/body/SoldierModel.h"
 #include "game/character/weapons/ResourcesManager.h"
@@ -53,6 +55,29 @@ TEST_F(WeaponDataTest, EveryWeaponFileLoadsUnderItsOwnId) {
             }
         }
     }
+}
+
+TEST_F(WeaponDataTest, EveryWeaponHasAnIconDrawnFromItsModel) {
+    for (int mode = 1; mode <= 7; ++mode)
+        for (int id : IdsIn("weapons/" + std::to_string(mode))) {
+            auto w = rm.GetWeapon(id, mode);
+            ASSERT_TRUE(w) << mode << "/" << id;
+            auto icon = Resources::Load<Sprite>(w->icon);
+            ASSERT_TRUE(icon) << w->icon;
+            const Texture& t = *icon->texture;
+            int ink = 0, left = t.width(), right = 0, bottom = t.height(), top = 0;
+            for (int y = 0; y < t.height(); ++y)
+                for (int x = 0; x < t.width(); ++x)
+                    if (t.GetPixel(x, y).a > 0) {
+                        ++ink;
+                        left = std::min(left, x), right = std::max(right, x);
+                        bottom = std::min(bottom, y), top = std::max(top, y);
+                    }
+            // The weapon is fitted to the picture along its longer side and is not a speck.
+            EXPECT_TRUE(right - left > t.width() * 9 / 10 || top - bottom > t.height() * 9 / 10)
+                << w->icon;
+            EXPECT_GT(ink, t.width() * t.height() / 20) << w->icon;
+        }
 }
 
 TEST_F(WeaponDataTest, EverySoundAWeaponNamesIsGenerated) {
