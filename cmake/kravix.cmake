@@ -28,7 +28,7 @@ function(kravix_test name)
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
-        PROPERTIES ENVIRONMENT "KRAVIX_DATA=${KRAVIX_DATA_DIR}")
+        PROPERTIES ENVIRONMENT "KRAVIX_DATA=${KRAVIX_DATA_DIR};KRAVIX_AUDIO=null")
 endfunction()
 
 # kravix_bench(NAME SOURCES ... DEPS ...): a benchmark program; it prints "figure <name> <value>
