@@ -38,6 +38,8 @@ function(kravix_bench name)
     kravix_skip_without_deps("${B_DEPS}")
     add_executable(${name} ${B_SOURCES})
     target_link_libraries(${name} PRIVATE ${B_DEPS} benchmark::benchmark)
+    # Benchmarks count allocations with a malloc-backed operator new, which gcc misreads.
+    target_compile_options(${name} PRIVATE -Wno-mismatched-new-delete)
     set_property(GLOBAL APPEND PROPERTY KRAVIX_BENCHES ${name})
 endfunction()
 

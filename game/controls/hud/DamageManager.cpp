@@ -1,0 +1,87 @@
+#include "game/controls/hud/DamageManager.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
+
+namespace kravix {
+namespace {
+
+bool On(const std::shared_ptr<BoolVariable>& v) {
+    return v && v->value;
+}
+
+}  // namespace
+
+std::string_view DamageManager::KillKindText(bool slide, bool jump, bool head) {
+    if (slide) return head ? "В подкате в голову!" : "В подкате!";
+    if (jump) return head ? "В прыжке в голову!" : "В прыжке!";
+    if (head) return "В голову!";
+    return {};
+}
+
+std::shared_ptr<Sprite> DamageManager::KillKindSprite(bool slide, bool jump, bool head) const {
+    if (slide) return head ? slideHeadSprite : slideSprite;
+    if (jump) return head ? jumpHeadSprite : jumpSprite;
+    return headSprite;
+}
+
+void DamageManager::Tick(float delta) {
+    if (damage) {
+        curDamage = Mathf::Lerp(curDamage, damage->value, 15.0f * delta);
+        for (const Parts& p : parts)
+            if (Image* img = p.trans.get()) img->fillAmount = curDamage;
+        if (damage->value > 0.0f) {
+            // A new hit restarts the marker's time; the same strength again does not.
+            if (damage->value != curValue) {
+                end = 0.0f;
+                curValue = damage->value;
+            }
+            end += delta;
+            if (end >= kMarkerTime) {
+                damage->value = 0.0f;
+                end = 0.0f;
+                curValue = 0.0f;
+            }
+        }
+    }
+    if (onKill) {
+        t += delta;
+        if (t >= kBannerTime) {
+            onKill = false;
+            if (killAnim) killAnim->Play(kFadeOut);
+        }
+    }
+}
+
+void DamageManager::OnKill() {
+    if (killT) killT->SetText("УБИЙСТВ: " + std::to_string(kills ? kills->value : 0));
+    t = 0.0f;
+    if (!onKill) {
+        onKill = true;
+        if (killAnim) killAnim->Play(kFadeIn);
+    }
+    const bool slide = On(isSlide), jump = On(isJump), head = On(inHead);
+    const std::string_view kind = KillKindText(slide, jump, head);
+    if (GameObject* g = kindGroup.get()) g->SetActive(!kind.empty());
+    if (kind.empty()) return;
+    if (Image* img = icon.get()) {
+        img->sprite = KillKindSprite(slide, jump, head);
+        img->SetNativeSize();
+    }
+    if (killModeText) killModeText->SetText(kind);
+    if (headAnim) headAnim->Play();
+}
+
+void DamageManager::Death() {
+    if (!onKill) return;
+    onKill = false;
+    if (killAnim) {
+        killAnim->Stop();
+        killAnim->Play(kFadeOut);
+    }
+    if (damage) damage->value = 0.0f;
+}
+
+}  // namespace kravix

@@ -1,0 +1,39 @@
+#include "game/controls/hud/UI_UpdateText.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "game/controls/touch/ControlLook.h"
+
+namespace kravix {
+
+void UI_UpdateText::OnEnable() {
+    if (!target) target = gameObject()->GetComponentInChildren<Text>();
+}
+
+void UI_UpdateText::UpdateTextFromFloatVariable() {
+    if (floatVariable) UpdateTextFromFloat(floatVariable->value);
+}
+
+void UI_UpdateText::UpdateTextFromFloat(float v) {
+    UpdateTextFromString(FormatNumber(v));
+}
+
+void UI_UpdateText::UpdateTextFromIntVariable() {
+    if (intVariable) UpdateTextFromInt(intVariable->value);
+}
+
+void UI_UpdateText::UpdateTextFromInt(int v) {
+    UpdateTextFromString(std::to_string(v));
+}
+
+void UI_UpdateText::UpdateFromStringVariable() {
+    // An absent name shows as nothing.
+    if (stringVariable) UpdateTextFromString(stringVariable->value.value_or(std::string()));
+}
+
+void UI_UpdateText::UpdateTextFromString(std::string_view r) {
+    if (Text* t = target.get()) t->SetText(r);
+}
+
+}  // namespace kravix
