@@ -39,6 +39,7 @@ struct InputState {
     std::array<bool, kMouseButtons> held{}, pressed{}, released{};
     std::bitset<kKeys> keys, keysDown, keysUp;
     std::string text;
+    bool cursorLocked = false;
     bool textActive = false;
 };
 
@@ -210,6 +211,12 @@ void Input::SetTextInputActive(bool active) {
 }
 bool Input::textInputActive() {
     return S().textActive;
+}
+void Input::SetCursorLocked(bool locked) {
+    S().cursorLocked = locked;
+}
+bool Input::cursorLocked() {
+    return S().cursorLocked;
 }
 
 void Input::InjectTouchDown(int id, Vector2 p) {

@@ -58,6 +58,10 @@ class Input {
     // Asked for by focused text fields; the device's text input (on-screen keyboard) follows.
     static void SetTextInputActive(bool active);
     static bool textInputActive();
+    // While the cursor is locked (the mouse turns the view) the mouse is no UI pointer: the
+    // hidden cursor clicks nothing.
+    static void SetCursorLocked(bool locked);
+    static bool cursorLocked();
 
     // Injection. `position` is a screen point.
     static void InjectTouchDown(int fingerId, Vector2 position);

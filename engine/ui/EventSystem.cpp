@@ -128,7 +128,7 @@ void EventSystem::Process() {
         const bool released = t.phase == TouchPhase::Ended || cancelled;
         Update(p, t.position, t.phase == TouchPhase::Began, released, true, !cancelled);
     }
-    if (Input::mousePresent()) {
+    if (Input::mousePresent() && !Input::cursorLocked()) {
         Pointer& p = GetOrAdd(-1, Input::mousePosition());
         p.seen = true;
         Update(p, Input::mousePosition(), Input::GetMouseButtonDown(0), Input::GetMouseButtonUp(0),
@@ -140,9 +140,11 @@ void EventSystem::Process() {
                                              [&](IScrollHandler& h) { h.OnScroll(p.data); });
         }
     }
-    // Touches that vanished without lifting (input was reset) let go without a click.
+    // Touches that vanished without lifting (input was reset) and a mouse that stopped being a
+    // pointer (the cursor was locked) let go without a click.
     for (Pointer& p : pointers_)
-        if (!p.seen && IsTouchId(p.data.pointerId)) Release(p.data, nullptr, true, false);
+        if (!p.seen && (IsTouchId(p.data.pointerId) || p.data.pressed))
+            Release(p.data, nullptr, IsTouchId(p.data.pointerId), false);
     std::erase_if(pointers_, [](const Pointer& p) {
         return !p.seen || (IsTouchId(p.data.pointerId) && !p.data.pressed);
     });

@@ -36,6 +36,7 @@ void PointerCapture::SetCaptured(bool on) {
     if (s.captured == on) return;
     s.captured = on;
     s.haveLast = false;
+    Input::SetCursorLocked(on);
     if (!HaveVideo()) {
         s.relative = false;
         return;

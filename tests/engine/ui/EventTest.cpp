@@ -121,6 +121,29 @@ TEST_F(EventTest, ReleaseElsewhereDoesNotClick) {
     EXPECT_EQ(clicks, 1) << "a button that is not interactable does not click";
 }
 
+TEST_F(EventTest, ALockedCursorIsNoPointer) {
+    int clicks = 0;
+    Button* b = UiFactory::CreateButton("Settings", root, {0, 0}, {200, 100}, "Настройки");
+    b->onClick.AddListener([&] { ++clicks; });
+    Input::SetCursorLocked(true);
+    Click(At(0, 0));
+    EXPECT_EQ(clicks, 0) << "the hidden cursor clicks nothing";
+    Input::SetCursorLocked(false);
+    Click(At(0, 0));
+    EXPECT_EQ(clicks, 1);
+    // Locking while the button is held lets it go without a click.
+    Input::InjectMouseButton(0, true);
+    Frames(1);
+    ASSERT_TRUE(b->IsPressed());
+    Input::SetCursorLocked(true);
+    Frames(1);
+    EXPECT_FALSE(b->IsPressed());
+    Input::InjectMouseButton(0, false);
+    Frames(1);
+    EXPECT_EQ(clicks, 1);
+    Input::SetCursorLocked(false);
+}
+
 TEST_F(EventTest, TwoTouchesOnTwoButtonsAreHeldAndReleasedApart) {
     Image* fire = Box("fire", root, {600, 0}, {150, 150});
     Image* jump = Box("jump", root, {-600, 0}, {150, 150});
