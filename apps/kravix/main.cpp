@@ -8,12 +8,19 @@
 #include "engine/core/SceneManager.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
+#include "game/scenes/GameScenes.h"
 #include "services/device/Device.h"
 
 int main(int argc, char** argv) {
     using namespace kravix;
-    const ParsedOptions parsed =
-        ParseClientOptions(std::vector<std::string>(argv + 1, argv + argc));
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> rest;
+    std::string deviceError;
+    if (!ApplyDeviceArgs(args, rest, deviceError)) {
+        std::fprintf(stderr, "kravix: %s\n%s", deviceError.c_str(), ClientUsage());
+        return 2;
+    }
+    const ParsedOptions parsed = ParseClientOptions(rest);
     if (!parsed.options) {
         std::fprintf(stderr, "kravix: %s\n%s", parsed.error.c_str(), ClientUsage());
         return 2;
@@ -23,6 +30,7 @@ int main(int argc, char** argv) {
         std::fputs(ClientUsage(), stdout);
         return 0;
     }
+    RegisterGameScenes();
     const std::vector<std::string> scenes = SceneManager::SceneNames();
     if (o.listScenes) {
         for (const std::string& s : scenes)

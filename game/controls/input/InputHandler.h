@@ -1,0 +1,167 @@
+#pragma once
+// The per-frame driver of the local soldier: reads the on-screen controls (or the keys that press
+// them), turns them into the soldier's inputs and states, fires, switches, reloads, aims, slides
+// and jumps, ticks the soldier and mirrors it into the shared player variables the HUD reads.
+// On the training ground it also runs the class tools on oneself, the mine and the grenade.
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/MonoBehaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+
+namespace kravix {
+
+class Settinhs;
+class StatesManager;
+class CameraHandler;
+class SniperScope;
+class fireBut;
+class switchBut;
+class aimBut;
+class reloadBut;
+class sitBut;
+class switchPersonBut;
+class jumpBut;
+class pivotBut;
+class FloatingJoystick;
+class playerRotating;
+class MatchController;
+class BombActivatorManager;
+class InfoTextBar;
+class barUI;
+class mina;
+struct RuntimeWeapon;
+struct PlayerReferences;
+struct MultiplayerRoomState;
+
+class InputHandler : public MonoBehaviour {
+  public:
+    float horizontal = 0.0f;
+    float vertical = 0.0f;
+    bool aimInput = false;
+    bool sprintInput = false;
+    bool shootInput = false;
+    bool crouchInput = false;
+    bool reloadInput = false;
+    bool switchInput = false;
+    bool jumpInput = false;
+    bool isInit = false;
+    float delta = 0.0f;
+    Ref<Settinhs> settingBut;
+    Ref<GameObject> crosshair;
+    Ref<GameObject> crosshairAim;
+    Ref<StatesManager> states;
+    Ref<CameraHandler> camHandler;
+    Ref<fireBut> fire;
+    Ref<fireBut> fire1;
+    Ref<switchBut> switch1, switch2, switch3, switch4, switch5, switch6;
+    Ref<aimBut> aim;
+    Ref<reloadBut> reload;
+    Ref<sitBut> sit;
+    Ref<switchPersonBut> switchView;
+    Ref<jumpBut> jump;
+    Ref<jumpBut> jump2;
+    Ref<pivotBut> pivot;
+    Ref<GameObject> dropBut;
+    Ref<FloatingJoystick> joysMove;
+    Ref<MatchController> mGame;
+    Ref<BombActivatorManager> bombActivateBut;
+    Ref<SniperScope> sc;
+    Ref<InfoTextBar> infoBar;
+    bool updateUI = false;
+    Ref<GameObject> expParticle;
+    uint8_t wType = 0;
+    bool canRes = false;
+    Ref<barUI> hb;
+    Ref<barUI> bb;
+    Ref<GameObject> bline;
+    RuntimeWeapon* weap = nullptr;
+    bool isCor = false;
+    bool isCorCheck = false;
+    bool isShooting = false;
+    float grenadeTime = 0.0f;
+    bool isGrenadeAnim = false;
+    int32_t curP = -1;
+    // The room's view rule: 0 free, 1 first person only, 2 third person only (set by the match).
+    uint8_t viewPerson = 0;
+    // The look pad, whose touch the resets cancel.
+    Ref<playerRotating> look;
+
+    static constexpr float kToolReach = 4.0f;
+    static constexpr float kGrenadeFuse = 4.0f;
+    static constexpr float kThrowSpeed = 20.0f;
+
+    // Creation step: the saved layout, then, without a match, the single-player soldier.
+    void Start() override;
+    void Update() override;
+
+    void InitGame();
+    void Disconnect() { isInit = false; }
+    void Init();
+    void InitUI();
+    void ResetInputs(bool inter);
+    // Single mode always finds an id; a match would look for a free one of its 99.
+    bool CheckGrenade(int32_t& mId) const;
+
+    // The parts of the frame loop, in their order.
+    void GetInpit_Update();
+    void AimPosition();
+    void InGame_UpdateStates_Update();
+    void UpdatePlayerReferences();
+    void UpdatePlayerReferencesForWeapon(const RuntimeWeapon& r);
+    void AimSet(bool c);
+    void Shot();
+
+    PlayerReferences* refs() const;
+    MultiplayerRoomState* room() const { return room_.get(); }
+
+  private:
+    switchBut* Slot(int i) const;
+    void ReadSlots();
+    void ReadSlide();
+    void ApplyReload();
+    void ApplySwitch();
+    void ApplyWeaponLooks();
+    void ApplyMovement();
+    void ApplyJump();
+    void ApplyFiring();
+    void ApplyLanding();
+    void ApplyEndOfReload();
+    bool AfterTick();
+    void ApplySpread();
+    void SetupScope();
+    void ApplyViewRule();
+    void ReleaseFire();
+    void SetFireFrame(int f);
+    void StartReloadProgress();
+    void EndReloadProgress();
+    void ShowTargetBars(bool on);
+    bool singleMode() const;
+    float StartupTime() const;
+    void PlaySound(const std::string& path) const;
+
+    // Part of the tools, mines and grenades.
+    void ToolTarget(bool hit, GameObject* hitObject, float distance);
+    void PlaceMine();
+    void HoldGrenade();
+    void ReleaseGrenade();
+    void GrenadeInHand();
+    Routine ShotBullPup();
+    Routine PumpAction();
+    Routine SetCanShot();
+    Routine JoysMove();
+    Routine EndSlide();
+    Routine AddMineHp(Ref<StatesManager> st);
+    Routine AddMineBr(Ref<StatesManager> st);
+    Routine CheckDop();
+    Routine Grenade();
+    Routine GrenadeExpPolygon(Ref<mina> grenade, float t);
+
+    std::shared_ptr<MultiplayerRoomState> room_;
+    // The launch of the grenade on its way from the release to the throw.
+    float throwSpeed_ = 0.0f;
+};
+
+}  // namespace kravix

@@ -1,0 +1,262 @@
+// The input controller's class tools, mine and grenade. On the training ground there is no room
+// to relay them, so healing and armour land on the soldier at once and the explosives are made
+// here, harmless, with their markers.
+#include <algorithm>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Templates.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/character/combat/ObjectPooler.h"
+#include "game/character/state/StatesManager.h"
+#include "game/common/MultiplayerRoomState.h"
+#include "game/controls/input/InputHandler.h"
+#include "game/controls/input/WayPoints.h"
+#include "game/controls/input/mina.h"
+#include "game/controls/touch/ActionButtons.h"
+#include "game/controls/touch/ControlLook.h"
+#include "game/controls/touch/InfoTextBar.h"
+#include "game/controls/touch/SimpleButtons.h"
+
+namespace kravix {
+namespace {
+
+constexpr float kMaxHealth = 125.0f;
+constexpr float kMaxBrone = 100.0f;
+
+int32_t TypeOf(const RuntimeWeapon* w) {
+    return w && w->w_actual ? w->w_actual->weaponType : -1;
+}
+
+Vector3 HookPosition(const RuntimeWeapon* w, const StatesManager& st) {
+    if (w && w->w_hook) return w->w_hook->transform()->position();
+    return st.transform()->position() + Vector3::up() * 1.4f;
+}
+
+// A marker from a template under `parent`, following nothing yet.
+WayPoints* Marker(const std::string& path, Transform* parent) {
+    if (path.empty() || !Templates::Has(path)) return nullptr;
+    GameObject* go = Instantiate(path, Vector3::zero(), Quaternion::identity(), parent);
+    return go ? go->GetComponentInChildren<WayPoints>(true) : nullptr;
+}
+
+}  // namespace
+
+bool InputHandler::CheckGrenade(int32_t& mId) const {
+    mId = 0;
+    return singleMode();
+}
+
+void InputHandler::ToolTarget(bool hit, GameObject* hitObject, float distance) {
+    StatesManager* st = states.get();
+    StatesManager* mate = hitObject ? hitObject->GetComponentInParent<StatesManager>() : nullptr;
+    bool sameTeam = false;
+    if (mate && mate != st) {
+        if (singleMode()) {
+            sameTeam = mate->character && st->character &&
+                       mate->character->isGrimholde == st->character->isGrimholde;
+        } else {
+            auto entry = room_->GetPlayer(mate->NetID);
+            sameTeam = entry && room_->localPlayer &&
+                       entry->isGrimholde == room_->localPlayer->isGrimholde;
+        }
+    }
+    if (!hit || !mate || mate == st || !sameTeam || distance > kToolReach) {
+        if (bline && IsShown(bline.get())) {
+            Show(bline.get(), false);
+            if (hb && IsShown(hb->gameObject())) hb->SetBar(0.0f, 125);
+            if (bb && IsShown(bb->gameObject())) bb->SetBar(0.0f, 100);
+        }
+        return;
+    }
+    Show(bline.get(), true);
+    const int32_t t = TypeOf(weap);
+    if (t == kMedKit) {
+        if (hb) hb->SetBar(mate->health, 125);
+        if (shootInput && !isCor && weap->curAmmo > 0 && mate->health < kMaxHealth &&
+            !mate->states.isDead)
+            StartCoroutine(AddMineHp(Ref<StatesManager>(mate)));
+    } else if (t == kArmourKit) {
+        if (bb) bb->SetBar(mate->brone, 100);
+        if (shootInput && !isCor && weap->curAmmo > 0 && mate->brone < kMaxBrone &&
+            !mate->states.isDead)
+            StartCoroutine(AddMineBr(Ref<StatesManager>(mate)));
+    } else if (t == kReviveTool && mate->states.isDead) {
+        if (st->endRes) {
+            st->endRes = false;
+            mate->ResCharactrer(st->NetID);
+            st->w_manager.dop1_weapon->curAmmo = 0;
+            st->w_manager.dop2_weapon->curAmmo = 0;
+            updateUI = true;
+            if (!isCorCheck) StartCoroutine(CheckDop());
+        } else {
+            canRes = true;
+        }
+    }
+}
+
+Routine InputHandler::AddMineHp(Ref<StatesManager> target) {
+    isCor = true;
+    StatesManager* st = states.get();
+    if (TypeOf(weap) == kMedKit && target) {
+        const int32_t amount = std::min(weap->curAmmo, 10);
+        if (singleMode())
+            target->health = std::min(kMaxHealth, target->health + static_cast<float>(amount));
+        else
+            target->AddHp(amount, st->NetID);
+        st->w_manager.dop1_weapon->curAmmo -= amount;
+        st->w_manager.dop2_weapon->curAmmo -= amount;
+        updateUI = true;
+        if (!isCorCheck) StartCoroutine(CheckDop());
+    }
+    co_await WaitForSeconds{0.5f};
+    isCor = false;
+}
+
+Routine InputHandler::AddMineBr(Ref<StatesManager> target) {
+    isCor = true;
+    StatesManager* st = states.get();
+    if (TypeOf(weap) == kArmourKit && target) {
+        const int32_t amount = std::min(weap->curAmmo, 10);
+        if (singleMode())
+            target->brone = std::min(kMaxBrone, target->brone + static_cast<float>(amount));
+        else
+            target->AddBr(amount, st->NetID);
+        st->w_manager.dop1_weapon->curAmmo -= amount;
+        updateUI = true;
+        if (!isCorCheck) StartCoroutine(CheckDop());
+    }
+    co_await WaitForSeconds{0.5f};
+    isCor = false;
+}
+
+Routine InputHandler::CheckDop() {
+    isCorCheck = true;
+    WeaponManager& wm = states->w_manager;
+    while (wm.dop1_weapon->curAmmo < 100) {
+        ++wm.dop1_weapon->curAmmo;
+        if (wm.dop2_weapon->m_instance) ++wm.dop2_weapon->curAmmo;
+        if (wType == 2 || wType == 3) updateUI = true;
+        co_await WaitForSeconds{0.15f};
+    }
+    isCorCheck = false;
+}
+
+void InputHandler::PlaceMine() {
+    StatesManager* st = states.get();
+    ReleaseFire();
+    Transform* t = st->transform();
+    Vector3 spot = t->position() + t->forward() * 0.5f;
+    RaycastHit hit;
+    const LayerMask notSoldiers = ~LayerMask::Of({8, 9, 10, 11});
+    if (Physics::Raycast(spot + Vector3::up(), Vector3::down(), hit, 50.0f, notSoldiers))
+        spot = hit.point;
+    spot += Vector3::up() * 0.07f;
+    const Vector3 e = t->eulerAngles();
+    const Quaternion rot = Quaternion::Euler(e.x, e.y + 90.0f, e.z);
+    if (!singleMode()) return;
+    if (!room_->minaPrefab.empty() && Templates::Has(room_->minaPrefab)) {
+        GameObject* go = Instantiate(room_->minaPrefab, spot, rot, nullptr);
+        if (mina* m = go ? go->GetComponentInChildren<mina>(true) : nullptr) {
+            m->damage = false;
+            Transform* dp = room_->objPool ? room_->objPool->damageParent() : nullptr;
+            m->wp = Marker(room_->minaWayPoint, dp ? dp->parent() : nullptr);
+            m->Init(true, true);
+        }
+    }
+    if (switch1) switch1->click = true;
+    if (switch5) Show(switch5->gameObject(), false);
+    if (weap && weap->w_actual) PlaySound(weap->w_actual->audio.firing.path());
+}
+
+void InputHandler::HoldGrenade() {
+    states->SetGrenadeAnim(false);
+    isShooting = true;
+    grenadeTime = kThrowSpeed;
+    if (infoBar) infoBar->StClick(kGrenadeFuse, 3);
+    if (switch6) Show(switch6->gameObject(), false);
+}
+
+void InputHandler::GrenadeInHand() {
+    InfoTextBar* bar = infoBar.get();
+    if (!bar) return;
+    bar->Tick(delta);
+    if (bar->currentAmount < bar->rT) return;
+    grenadeTime = 0.0f;
+    int32_t id = 0;
+    if (CheckGrenade(id) && singleMode()) {
+        StatesManager* st = states.get();
+        if (weap && weap->m_instance) weap->m_instance->SetActive(false);
+        const Vector3 at = HookPosition(weap, *st);
+        if (Templates::Has(room_->grenadePrefab)) {
+            GameObject* g = Instantiate(room_->grenadePrefab, at, Quaternion::identity(), nullptr);
+            // Only the blast of the template is wanted here.
+            if (g && g->transform()->childCount() > 1) {
+                Transform* blast = g->transform()->GetChild(1);
+                blast->SetParent(nullptr, true);
+                blast->gameObject()->SetActive(true);
+                Object::Destroy(blast->gameObject(), mina::kRemainsTime);
+                Object::Destroy(g);
+            } else if (g) {
+                Object::Destroy(g);
+            }
+        }
+        PlaySound(kExplosionSound);
+        if (switch6) Show(switch6->gameObject(), true);
+    }
+    if (switch1) switch1->click = true;
+    isGrenadeAnim = true;
+    isShooting = false;
+    bar->EndClick();
+}
+
+void InputHandler::ReleaseGrenade() {
+    weap->curAmmo = 0;
+    if (infoBar) infoBar->EndClick();
+    states->SetGrenadeAnim(true);
+    StartCoroutine(Grenade(), "Grenade");
+    isGrenadeAnim = true;
+}
+
+Routine InputHandler::Grenade() {
+    StatesManager* st = states.get();
+    RuntimeWeapon* w = weap;
+    const Vector3 from = HookPosition(w, *st);
+    const Vector3 velocity = (st->inp.aimPosition - from).normalized() * grenadeTime;
+    grenadeTime = 0.0f;
+    const float fuse = infoBar ? infoBar->rT - infoBar->currentAmount : kGrenadeFuse;
+    co_await WaitForSeconds{0.1f};
+    int32_t id = 0;
+    if (CheckGrenade(id) && Templates::Has(room_->grenadePrefab)) {
+        const Vector3 at = HookPosition(w, *st);
+        GameObject* g = Instantiate(room_->grenadePrefab, at, Quaternion::identity(), nullptr);
+        mina* m = g ? g->GetComponentInChildren<mina>(true) : nullptr;
+        if (m) {
+            m->damage = false;
+            Transform* dp = room_->objPool ? room_->objPool->damageParent() : nullptr;
+            m->wp = Marker(room_->grenadeWayPoint, dp ? dp->parent() : nullptr);
+            m->Init(true, false);
+            if (Rigidbody* rb = g->GetComponent<Rigidbody>())
+                rb->AddForce(velocity, ForceMode::VelocityChange);
+            if (w && w->m_instance) w->m_instance->SetActive(false);
+            StartCoroutine(GrenadeExpPolygon(Ref<mina>(m), fuse));
+            if (w && w->w_actual) PlaySound(w->w_actual->audio.reload.path());
+        }
+    } else if (switch6) {
+        Show(switch6->gameObject(), true);
+    }
+    co_await WaitForSeconds{0.3f};
+    if (switch1) switch1->click = true;
+    isShooting = false;
+    if (singleMode()) {
+        states->w_manager.dop4_weapon->curAmmo = 1;
+        if (switch6) Show(switch6->gameObject(), true);
+    }
+}
+
+Routine InputHandler::GrenadeExpPolygon(Ref<mina> grenade, float t) {
+    co_await WaitForSeconds{t};
+    if (mina* m = grenade.get()) m->ExplodeHere();
+}
+
+}  // namespace kravix

@@ -1,0 +1,38 @@
+#include "game/controls/input/mina.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/controls/input/WayPoints.h"
+
+namespace kravix {
+
+GameObject* mina::root() const {
+    Transform* p = transform()->parent();
+    return p ? p->gameObject() : gameObject();
+}
+
+void mina::Init(bool mine, bool isMina) {
+    GameObject* r = root();
+    if (isMina && (mine || !damage)) {
+        if (Collider* c = r->GetComponent<Collider>()) c->SetEnabled(false);
+    }
+    if (WayPoints* w = wp.get()) w->SetTarget(r->transform());
+}
+
+void mina::ExplodeHere() {
+    if (end) return;
+    end = true;
+    GameObject* r = root();
+    if (WayPoints* w = wp.get()) Object::Destroy(w->gameObject());
+    if (GameObject* e = exp.get()) e->SetActive(true);
+    gameObject()->SetActive(false);
+    if (Rigidbody* rb = r->GetComponent<Rigidbody>()) Object::Destroy(rb);
+    if (Collider* c = r->GetComponent<Collider>()) c->SetEnabled(false);
+    if (AudioSource* a = r->GetComponent<AudioSource>()) {
+        if (auto clip = expSound.clip()) a->PlayOneShot(clip);
+    }
+    Object::Destroy(r, kRemainsTime);
+}
+
+}  // namespace kravix

@@ -1,0 +1,39 @@
+#pragma once
+// One mine or grenade: the state on its body object. The explosive is a small hierarchy whose
+// root carries the sound source, the collider and, for a grenade, the physics body; the body is
+// the root's first child and the explosion effect `exp` its second.
+#include <cstdint>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "game/character/combat/ShotTargets.h"
+#include "game/character/weapons/Weapon.h"
+
+namespace kravix {
+
+class WayPoints;
+
+inline constexpr const char* kExplosionSound = "sounds/world/explosion";
+
+class mina : public ShootableExplosive {
+  public:
+    // Can hurt the local character on this client.
+    bool damage = false;
+    int32_t playerId = 0;
+    Ref<WayPoints> wp;
+    Ref<GameObject> exp;
+    SoundRef expSound{kExplosionSound};
+
+    // Seconds the remains stay after the explosion.
+    static constexpr float kRemainsTime = 6.0f;
+
+    // A mine of one's own, or one that cannot hurt here, cannot be stepped on: its root's
+    // collider goes off. The marker follows the root.
+    void Init(bool mine, bool isMina);
+    // The explosion: effect shown, body hidden, sound, marker gone, remains removed later.
+    void ExplodeHere() override;
+
+    GameObject* root() const;
+};
+
+}  // namespace kravix

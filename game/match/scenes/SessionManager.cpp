@@ -1,0 +1,39 @@
+#include "game/match/scenes/SessionManager.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "game/common/MultiplayerRoomState.h"
+
+namespace kravix {
+namespace {
+
+Ref<SessionManager>& Instance() {
+    static Ref<SessionManager> instance;
+    return instance;
+}
+
+}  // namespace
+
+SessionManager* SessionManager::singleton() {
+    return Instance().get();
+}
+
+void SessionManager::Awake() {
+    if (Instance() && Instance().get() != this) {
+        Object::Destroy(gameObject());
+        return;
+    }
+    Instance() = this;
+    if (!roomState) roomState = MultiplayerRoomState::Instance();
+    SceneManager::DontDestroyOnLoad(gameObject());
+}
+
+void SessionManager::OnDestroy() {
+    if (Instance().get() == this) Instance().reset();
+}
+
+std::shared_ptr<AsyncOperation> SessionManager::LoadSceneAsyncSingle(std::string_view lvl) {
+    return SceneManager::LoadSceneAsync(lvl);
+}
+
+}  // namespace kravix

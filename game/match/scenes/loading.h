@@ -1,0 +1,18 @@
+#pragma once
+// The spinning loading indicator: two rings turning opposite ways.
+#include "engine/core/MonoBehaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+
+namespace kravix {
+
+class loading : public MonoBehaviour {
+  public:
+    static constexpr float kDegreesPerSecond = 60.0f;
+    Ref<Transform> load1;
+    Ref<Transform> load2;
+
+    void Update() override;
+};
+
+}  // namespace kravix

@@ -1,0 +1,13 @@
+#pragma once
+// The scenes the client is built with.
+#include <string_view>
+
+namespace kravix {
+
+inline constexpr std::string_view kStartScene = "load";
+inline constexpr std::string_view kTrainingScene = "polygon";
+
+// Registers every scene builder with the scene manager; safe to call often.
+void RegisterGameScenes();
+
+}  // namespace kravix

@@ -1,0 +1,55 @@
+#include "game/scenes/LoadScene.h"
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiFactory.h"
+#include "game/controls/settings/EngineSettings.h"
+#include "game/match/scenes/SessionManager.h"
+#include "game/match/scenes/load.h"
+#include "game/match/scenes/loading.h"
+#include "game/scenes/GameScenes.h"
+
+namespace kravix {
+
+load* BuildLoadScene() {
+    GameObject::Create("SessionManager")->AddComponent<SessionManager>();
+    Canvas* canvas = UiFactory::CreateCanvas("Canvas");
+    Transform* root = canvas->transform();
+    Image* back = UiFactory::CreateImage("background", root, Vector2::zero(), {1920, 1080}, nullptr,
+                                         Color(0.08f, 0.09f, 0.11f, 1.0f));
+    back->rectTransform()->Stretch();
+    auto* starter = back->gameObject()->AddComponent<load>();
+    // Until the main menu is in, the profile leads straight to the training ground.
+    starter->nextScene = std::string(kTrainingScene);
+    starter->applySettings = [](const DataFile& file) {
+        ApplyStartupSettings(file, AudioMixer::Load("sounds/mixer").get());
+    };
+
+    // Children in this order: the spinner, the bar, the load-error panel.
+    RectTransform* spinner =
+        UiFactory::CreateRect("loading", back->transform(), Vector2::zero(), {160, 160});
+    auto* spin = spinner->gameObject()->AddComponent<loading>();
+    spin->load1 = UiFactory::CreateImage("load1", spinner->transform(), Vector2::zero(), {140, 140},
+                                         nullptr, Color(0.9f, 0.6f, 0.15f, 0.9f))
+                      ->transform();
+    spin->load2 = UiFactory::CreateImage("load2", spinner->transform(), Vector2::zero(), {90, 90},
+                                         nullptr, Color(0.95f, 0.95f, 0.95f, 0.9f))
+                      ->transform();
+    Image* bar = UiFactory::CreateImage("loadBar", back->transform(), Vector2::zero(), {0, 10},
+                                        nullptr, Color(0.9f, 0.6f, 0.15f, 1.0f));
+    RectTransform* br = bar->rectTransform();
+    br->anchorMin = br->anchorMax = {0.0f, 0.0f};
+    br->pivot = {0.0f, 0.0f};
+    br->SetAnchoredPosition(Vector2::zero());
+    starter->loadBar = bar;
+
+    Image* panel = UiFactory::CreateImage("errorPanel", back->transform(), Vector2::zero(),
+                                          {1000, 300}, nullptr, Color(0.25f, 0.05f, 0.05f, 0.95f));
+    UiFactory::CreateText("Text", panel->transform(), Vector2::zero(), {960, 260},
+                          "Ошибка загрузки данных", 44);
+    panel->gameObject()->SetActive(false);
+    return starter;
+}
+
+}  // namespace kravix

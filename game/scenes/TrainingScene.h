@@ -1,0 +1,41 @@
+#pragma once
+// The training ground: a yard with stone, wood and metal surfaces, target dummies in a row, a
+// moving platform with a small dummy, the soldier of the profile's class and loadout driven by
+// the input controller, the combat HUD with the touch controls, the settings and the exit.
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "game/controls/hud/CombatHud.h"
+#include "game/controls/touch/TouchControls.h"
+
+namespace kravix {
+
+class InputHandler;
+class StatesManager;
+class CameraHandler;
+class PolygonManager;
+class MovePlatform;
+class Polygon;
+class Settinhs;
+
+struct TrainingGround {
+    Ref<InputHandler> input;
+    Ref<StatesManager> soldier;
+    Ref<CameraHandler> camera;
+    Ref<Settinhs> settings;
+    Ref<Polygon> exit;
+    Ref<MovePlatform> platform;
+    std::vector<Ref<PolygonManager>> dummies;
+    TouchControls controls;
+    CombatHud hud;
+};
+
+// Where the soldier starts, facing the dummies (+z).
+inline constexpr float kTrainingStartX = 560.0f;
+inline constexpr float kTrainingStartZ = -6.0f;
+// The row of dummies.
+inline constexpr float kDummyRowZ = 8.0f;
+
+TrainingGround BuildTrainingGround();
+
+}  // namespace kravix
