@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "apps/kravix/ClientOptions.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/RenderSystem.h"
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
     UiSystem::Install();
     SceneManager::LoadScene(o.scene);
     if (o.headless) {
+        // Nobody hears a headless run, so its null sound device keeps no log.
+        if (NullAudioDevice* d = AudioSystem::Get().nullDevice()) d->SetRecording(false);
         VirtualClock clock;
         Engine::Run(clock, o.frames);
     } else {

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "bench/common/Figures.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
 #include "game/character/state/StatesManager.h"
@@ -64,11 +65,13 @@ struct Ground {
         Engine::Reset();
         Physics::ResetSettings();
         gameData::ResetToInitial();
+        // As in a headless client: nobody reads what the null device played.
+        if (NullAudioDevice* d = AudioSystem::Get().nullDevice()) d->SetRecording(false);
         g = BuildTrainingGround();
         for (int i = 0; i < 40; ++i)
             Engine::Step(kFrame);
         g.controls.fire->Press();
-        for (int i = 0; i < 240; ++i)
+        for (int i = 0; i < 1200; ++i)
             Frame();
     }
     ~Ground() {

@@ -11,7 +11,10 @@ VoiceId NullAudioDevice::Start(const std::shared_ptr<const AudioClip>& clip, con
     if (!clip || clip->frames() == 0 || static_cast<int>(voices_.size()) >= kMaxVoices) return 0;
     const VoiceId id = next_++;
     voices_.push_back({id, clip, p, 0.0f});
-    played_.push_back({clip->name, p.emitter, p.position, p.gain, p.loop, Time::time});
+    if (recording_) {
+        if (played_.size() >= kLogLimit) played_.erase(played_.begin());
+        played_.push_back({clip->name, p.emitter, p.position, p.gain, p.loop, Time::time});
+    }
     return id;
 }
 

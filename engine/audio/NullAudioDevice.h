@@ -25,6 +25,8 @@ class NullAudioDevice : public AudioDevice {
         float elapsed = 0.0f;  // within the current cycle
     };
 
+    NullAudioDevice() { voices_.reserve(kMaxVoices); }
+
     std::string_view name() const override { return "null"; }
     VoiceId Start(const std::shared_ptr<const AudioClip>& clip, const VoiceParams& p) override;
     void Update(VoiceId voice, const VoiceParams& p) override;
@@ -33,15 +35,19 @@ class NullAudioDevice : public AudioDevice {
     bool IsPlaying(VoiceId voice) const override { return Find(voice) != nullptr; }
     void Advance(float seconds) override;
 
-    // Every start since the last ClearLog, in order.
+    // Every start since the last ClearLog, in order; the oldest go past kLogLimit entries.
     const std::vector<PlayedSound>& played() const { return played_; }
     void ClearLog() { played_.clear(); }
+    // Runs that nobody listens to (a headless client, a bot) keep no log at all.
+    void SetRecording(bool on) { recording_ = on; }
+    static constexpr size_t kLogLimit = 4096;
     const std::vector<Voice>& voices() const { return voices_; }
     const Voice* Find(VoiceId voice) const;
 
   private:
     std::vector<Voice> voices_;
     std::vector<PlayedSound> played_;
+    bool recording_ = true;
     VoiceId next_ = 1;
 };
 

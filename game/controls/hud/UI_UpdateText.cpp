@@ -29,7 +29,9 @@ void UI_UpdateText::UpdateTextFromInt(int v) {
 
 void UI_UpdateText::UpdateFromStringVariable() {
     // An absent name shows as nothing.
-    if (stringVariable) UpdateTextFromString(stringVariable->value.value_or(std::string()));
+    if (stringVariable)
+        UpdateTextFromString(stringVariable->value ? std::string_view(*stringVariable->value)
+                                                   : std::string_view());
 }
 
 void UI_UpdateText::UpdateTextFromString(std::string_view r) {
