@@ -32,14 +32,13 @@ function(kravix_test name)
 endfunction()
 
 # kravix_bench(NAME SOURCES ... DEPS ...): a benchmark program; it prints "figure <name> <value>
-# <unit>" lines, which scripts/bench.sh collects.
+# <unit>" lines, which scripts/bench.sh collects, and counts allocations through
+# bench/common/CountingAllocator.h.
 function(kravix_bench name)
     cmake_parse_arguments(B "" "" "SOURCES;DEPS" ${ARGN})
     kravix_skip_without_deps("${B_DEPS}")
     add_executable(${name} ${B_SOURCES})
-    target_link_libraries(${name} PRIVATE ${B_DEPS} benchmark::benchmark)
-    # Benchmarks count allocations with a malloc-backed operator new, which gcc misreads.
-    target_compile_options(${name} PRIVATE -Wno-mismatched-new-delete)
+    target_link_libraries(${name} PRIVATE ${B_DEPS} bench_alloc benchmark::benchmark)
     set_property(GLOBAL APPEND PROPERTY KRAVIX_BENCHES ${name})
 endfunction()
 

@@ -21,6 +21,7 @@
 #include <new>
 #include <string>
 
+#include "bench/common/CountingAllocator.h"
 #include "bench/common/Figures.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -30,24 +31,6 @@
 #include "game/character/state/SoldierTemplate.h"
 #include "game/character/state/StatesManager.h"
 #include "game/character/weapons/ResourcesManager.h"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace kravix {
 namespace {
@@ -216,10 +199,10 @@ void AllocationFigure() {
     s.local->gameObject()->AddComponent<Walker>()->st = s.local;
     for (int i = 0; i < 120; ++i)
         Engine::Step(kFrame);
-    const long before = g_allocations.load();
+    const long before = bench::AllocationCount();
     Engine::Step(kFrame);
-    bench::PrintFigure("soldier_frame_allocs", static_cast<double>(g_allocations.load() - before),
-                       "allocations");
+    bench::PrintFigure("soldier_frame_allocs",
+                       static_cast<double>(bench::AllocationCount() - before), "allocations");
     Engine::Reset();
 }
 

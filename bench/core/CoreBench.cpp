@@ -1,33 +1,13 @@
 // Cost of the engine's frame loop over 1000 updating components, against calling the same
 // updates from a plain vector; and the heap allocations of one steady-state frame.
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "bench/common/CountingAllocator.h"
 #include "bench/common/Figures.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Time.h"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace kravix {
 namespace {
@@ -81,9 +61,9 @@ BENCHMARK(BM_PlainVector)->Repetitions(9);
 
 long AllocationsInOneFrame() {
     BuildScene();
-    const long before = g_allocations.load();
+    const long before = bench::AllocationCount();
     Engine::Step(kFrame);
-    return g_allocations.load() - before;
+    return bench::AllocationCount() - before;
 }
 
 }  // namespace

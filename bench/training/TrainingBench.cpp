@@ -17,6 +17,7 @@
 #include <new>
 #include <string>
 
+#include "bench/common/CountingAllocator.h"
 #include "bench/common/Figures.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -26,24 +27,6 @@
 #include "game/profile/gameData.h"
 #include "game/scenes/TrainingScene.h"
 #include "services/device/Device.h"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace kravix {
 namespace {
@@ -129,11 +112,12 @@ void InstructionFigure(const char* self) {
 
 void AllocationFigure() {
     Ground ground;
-    const long before = g_allocations.load();
+    const long before = bench::AllocationCount();
     for (int i = 0; i < kFrames; ++i)
         ground.Frame();
     bench::PrintFigure("training_frame_allocs",
-                       static_cast<double>(g_allocations.load() - before) / kFrames, "allocations");
+                       static_cast<double>(bench::AllocationCount() - before) / kFrames,
+                       "allocations");
 }
 
 }  // namespace

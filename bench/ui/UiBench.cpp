@@ -11,45 +11,13 @@
 #include <new>
 #include <string>
 
+#include "bench/common/CountingAllocator.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiSystem.h"
-
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void* Allocate(std::size_t n) {
-    if (counting.load(std::memory_order_relaxed))
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-    return Allocate(n);
-}
-void* operator new[](std::size_t n) {
-    return Allocate(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace kravix {
 namespace {
@@ -121,11 +89,9 @@ int main(int argc, char** argv) {
     const int drawCalls = UiSystem::Install().drawCalls();
     long worst = 0;
     for (int i = 120; i < 180; ++i) {
-        allocations = 0;
-        counting = true;
+        const long before = bench::AllocationCount();
         Frame(i);
-        counting = false;
-        worst = std::max(worst, allocations.load());
+        worst = std::max(worst, bench::AllocationCount() - before);
     }
     std::printf("# drawn with the %s backend\n", gpu ? "GL (offscreen)" : "null");
     std::printf("figure ui_draw_calls %d calls\n", drawCalls);

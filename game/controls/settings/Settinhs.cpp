@@ -42,7 +42,9 @@ void SetDropdown(const Ref<Dropdown>& d, int value) {
     d->RefreshShownValue();
 }
 
-void CopyLayout(const DataFile& from, UISettings& to) {
+// The fields the layout record and the settings file share under the same names.
+template <class From, class To>
+void CopySharedLayout(const From& from, To& to) {
     to.fire1Pos = from.fire1Pos;
     to.fire1Size = from.fire1Size;
     to.fire2Pos = from.fire2Pos;
@@ -65,39 +67,19 @@ void CopyLayout(const DataFile& from, UISettings& to) {
     to.bombSetupSize = from.bombSetupSize;
     to.switchViewpPos = from.switchViewpPos;
     to.switchViewSize = from.switchViewSize;
-    to.fire2Static = from.fireStatic;
     to.fire1Enabled = from.fire1Enabled;
     to.jump2Enabled = from.jump2Enabled;
     to.audioVolume = from.audioVolume;
 }
 
+void CopyLayout(const DataFile& from, UISettings& to) {
+    CopySharedLayout(from, to);
+    to.fire2Static = from.fireStatic;
+}
+
 void CopyLayout(const UISettings& from, DataFile& to) {
-    to.fire1Pos = from.fire1Pos;
-    to.fire1Size = from.fire1Size;
-    to.fire2Pos = from.fire2Pos;
-    to.fire2Size = from.fire2Size;
-    to.reloadPos = from.reloadPos;
-    to.reloadSize = from.reloadSize;
-    to.aimPos = from.aimPos;
-    to.aimSize = from.aimSize;
-    to.pivotPos = from.pivotPos;
-    to.pivotSize = from.pivotSize;
-    to.jumpPos = from.jumpPos;
-    to.jumpSize = from.jumpSize;
-    to.crouchPos = from.crouchPos;
-    to.crouchSize = from.crouchSize;
-    to.jump2Pos = from.jump2Pos;
-    to.jump2Size = from.jump2Size;
-    to.bombDropPos = from.bombDropPos;
-    to.bombDropSize = from.bombDropSize;
-    to.bombSetupPos = from.bombSetupPos;
-    to.bombSetupSize = from.bombSetupSize;
-    to.switchViewpPos = from.switchViewpPos;
-    to.switchViewSize = from.switchViewSize;
+    CopySharedLayout(from, to);
     to.fireStatic = from.fire2Static;
-    to.jump2Enabled = from.jump2Enabled;
-    to.fire1Enabled = from.fire1Enabled;
-    to.audioVolume = from.audioVolume;
 }
 
 bool SettingsFileExists() {
