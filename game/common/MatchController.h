@@ -10,9 +10,15 @@
 
 namespace kravix {
 
+struct MultiplayerRoomState;
+
 class MatchController : public MonoBehaviour {
   public:
     std::shared_ptr<M_TimeManager> timer;
+    // The room state of this match: its registry, local player and shared references.
+    std::shared_ptr<MultiplayerRoomState> m_room;
+    // The room's view rule: 0 free, 1 first person only, 2 third person only.
+    uint8_t viewPerson = 0;
 
     // The room still waits for players; hits and falls count only once it has started.
     bool inLobby = true;

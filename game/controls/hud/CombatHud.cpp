@@ -198,7 +198,9 @@ UI_UpdateText* BoundText(const char* name, Transform* parent, Vector2 pos, Vecto
                          int fontSize, TextAnchor align) {
     Text* t = Label(name, parent, pos, size, "", fontSize, align);
     Pin(t->rectTransform(), {1, 0}, {1, 0.5f}, pos);
-    return t->gameObject()->AddComponent<UI_UpdateText>();
+    auto* bound = t->gameObject()->AddComponent<UI_UpdateText>();
+    bound->target = t;
+    return bound;
 }
 
 void BuildAmmo(CombatHud& hud, Transform* root, const PlayerReferences& refs) {

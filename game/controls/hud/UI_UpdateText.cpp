@@ -8,7 +8,12 @@
 namespace kravix {
 
 void UI_UpdateText::OnEnable() {
-    if (!target) target = gameObject()->GetComponentInChildren<Text>();
+    FindTarget();
+}
+
+void UI_UpdateText::FindTarget() {
+    // Also on first use: a HUD built during a scene load is updated before it is enabled.
+    if (!target) target = gameObject()->GetComponentInChildren<Text>(true);
 }
 
 void UI_UpdateText::UpdateTextFromFloatVariable() {
@@ -35,6 +40,7 @@ void UI_UpdateText::UpdateFromStringVariable() {
 }
 
 void UI_UpdateText::UpdateTextFromString(std::string_view r) {
+    FindTarget();
     if (Text* t = target.get()) t->SetText(r);
 }
 

@@ -27,6 +27,9 @@ class UI_UpdateText : public MonoBehaviour {
     void UpdateTextFromInt(int v);
     void UpdateFromStringVariable();
     void UpdateTextFromString(std::string_view r);
+
+  private:
+    void FindTarget();
 };
 
 }  // namespace kravix

@@ -14,6 +14,7 @@
 #include "game/character/combat/ObjectPooler.h"
 #include "game/character/rig/AnimatorHook.h"
 #include "game/character/state/StatesManager.h"
+#include "game/common/GameEvent.h"
 #include "game/common/MultiplayerRoomState.h"
 #include "game/common/PlayerReferences.h"
 #include "game/controls/layout/SetButtonSettings.h"
@@ -53,6 +54,11 @@ bool InputHandler::singleMode() const {
     return room_ && room_->inSingleMode;
 }
 
+uint8_t InputHandler::viewPerson() const {
+    const MatchController* game = mGame.get();
+    return game ? game->viewPerson : 0;
+}
+
 float InputHandler::StartupTime() const {
     return Time::realtimeSinceStartup;
 }
@@ -90,7 +96,38 @@ void InputHandler::Start() {
         c.bombActivateBut = bombActivateBut.get();
         SetButtonSettings(*s, c);
     }
-    if (!mGame) InitGame();
+    MatchController* game = mGame.get();
+    if (!game) {
+        InitGame();
+        return;
+    }
+    if (!game->m_room) {
+        Log::Error("input controller: the match has no room state");
+        return;
+    }
+    if (game->m_room->localPlayer && game->m_room->localPlayer->states) {
+        InitMultiplayer();
+        return;
+    }
+    auto* listener = gameObject()->AddComponent<GameEventListener>();
+    // It registers when enabled, so the event goes in while it is off.
+    listener->SetEnabled(false);
+    listener->gameEvent = game->m_room->onLocalCreate;
+    listener->response.AddListener([self = Ref<InputHandler>(this)] {
+        if (InputHandler* in = self.get()) in->InitMultiplayer();
+    });
+    listener->SetEnabled(true);
+}
+
+void InputHandler::InitMultiplayer() {
+    MatchController* game = mGame.get();
+    MultiplayerRoomState* r = game ? game->m_room.get() : nullptr;
+    if (!r || !r->localPlayer || !r->localPlayer->states) {
+        Log::Error("input controller: the match has no local soldier yet");
+        return;
+    }
+    states = r->localPlayer->states;
+    Init();
 }
 
 void InputHandler::InitGame() {
@@ -107,7 +144,10 @@ void InputHandler::InitGame() {
 void InputHandler::Init() {
     StatesManager* st = states.get();
     if (!st || !st->activeModel) return;
-    room_ = st->mState ? st->mState : MultiplayerRoomState::Instance();
+    if (MatchController* game = mGame.get(); game && game->m_room)
+        room_ = game->m_room;
+    else
+        room_ = st->mState ? st->mState : MultiplayerRoomState::Instance();
     if (!room_->objPool) room_->objPool = ObjectPooler::Load("pools/objectPool");
     if (room_->objPool) {
         Transform* parent = nullptr;
@@ -159,14 +199,14 @@ void InputHandler::InitUI() {
             r->defaultSpread->value = weap->w_actual->stats.spread;
         if (IsFirearm(TypeOf(weap))) SetupScope();
     }
-    if (!singleMode() && viewPerson != 0) ApplyViewRule();
+    if (!singleMode() && viewPerson() != 0) ApplyViewRule();
     updateUI = true;
 }
 
 void InputHandler::ApplyViewRule() {
     if (switchView) Show(switchView->gameObject(), false);
     CameraHandler* cam = camHandler.get();
-    if (viewPerson != 1 || !cam || cam->isFirstPerson) return;
+    if (viewPerson() != 1 || !cam || cam->isFirstPerson) return;
     if (pivot) Show(pivot->gameObject(), false);
     cam->SetFirstPerson();
     if (weap) {

@@ -84,8 +84,6 @@ class InputHandler : public MonoBehaviour {
     float grenadeTime = 0.0f;
     bool isGrenadeAnim = false;
     int32_t curP = -1;
-    // The room's view rule: 0 free, 1 first person only, 2 third person only (set by the match).
-    uint8_t viewPerson = 0;
     // The look pad, whose touch the resets cancel.
     Ref<playerRotating> look;
 
@@ -93,11 +91,14 @@ class InputHandler : public MonoBehaviour {
     static constexpr float kGrenadeFuse = 4.0f;
     static constexpr float kThrowSpeed = 20.0f;
 
-    // Creation step: the saved layout, then, without a match, the single-player soldier.
+    // Creation step: the saved layout, then, without a match, the single-player soldier; in a
+    // match it waits for the room to register the local soldier.
     void Start() override;
     void Update() override;
 
     void InitGame();
+    // The match's local soldier has been registered: drive it.
+    void InitMultiplayer();
     void Disconnect() { isInit = false; }
     void Init();
     void InitUI();
@@ -139,6 +140,7 @@ class InputHandler : public MonoBehaviour {
     void EndReloadProgress();
     void ShowTargetBars(bool on);
     bool singleMode() const;
+    uint8_t viewPerson() const;
     float StartupTime() const;
     void PlaySound(const std::string& path) const;
 

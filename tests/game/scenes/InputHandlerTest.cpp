@@ -5,6 +5,7 @@
 
 #include "game/character/camera/CameraHandler.h"
 #include "game/common/GameEvent.h"
+#include "game/common/MatchController.h"
 #include "game/common/MultiplayerRoomState.h"
 #include "game/common/PlayerReferences.h"
 #include "game/controls/touch/ControlLook.h"
@@ -176,33 +177,96 @@ TEST_F(InputHandlerTest, SpreadGrowsWithTheRunAndTheSlide) {
     EXPECT_FLOAT_EQ(refs->defaultSpread->value, base * 1.2f);
 }
 
-TEST_F(InputHandlerTest, FirstPersonOnlyRoomsStartInFirstPersonWithoutViewAndShoulderButtons) {
+// The ground's soldier handed to a match instead: a controller with a room state and a view rule
+// and nothing else behind it, which is all the input controller reads of a match.
+class InputHandlerMatchTest : public InputHandlerTest {
+  protected:
+    void BuildMatch(uint8_t view, bool registeredBeforeStart) {
+        gameData::gameClass = 1;
+        g = BuildTrainingGround();
+        match = GameObject::Create("match")->AddComponent<MatchController>();
+        match->m_room = MultiplayerRoomState::Instance();
+        match->m_room->inSingleMode = false;
+        match->viewPerson = view;
+        in()->mGame = match;
+        // The ground's own soldier stands in for the one the room would register.
+        in()->states.reset();
+        if (registeredBeforeStart) Register();
+    }
+    void Register() {
+        auto local = std::make_shared<PlayerContainer2>();
+        local->netID = 1001;
+        local->states = g.soldier;
+        local->playerInstance = g.soldier->gameObject();
+        st()->LoadPlayerProfile();
+        st()->Init(false);
+        match->m_room->localPlayer = local;
+        match->m_room->all_players.push_back(local);
+    }
+    float WalkFor(float seconds) {
+        const float z = st()->transform()->position().z;
+        FloatingJoystick* stick = g.controls.joysMove.get();
+        stick->act = true;
+        stick->SetKeyInput({0.0f, 1.0f});
+        Run(seconds);
+        stick->SetKeyInput({0.0f, 0.0f});
+        stick->act = false;
+        Run(0.3f);
+        return st()->transform()->position().z - z;
+    }
+    Ref<MatchController> match;
+};
+
+TEST_F(InputHandlerMatchTest, TheControllerWaitsForTheLocalSoldierAndStopsOnDisconnect) {
+    for (const bool early : {false, true}) {
+        SCOPED_TRACE(early ? "registered before the controller starts" : "registered later");
+        Engine::Reset();
+        BuildMatch(0, early);
+        Run(0.6f);
+        if (!early) {
+            EXPECT_FALSE(in()->isInit);
+            Register();
+            match->m_room->onLocalCreate->Raise();
+        }
+        ASSERT_TRUE(in()->isInit);
+        EXPECT_EQ(in()->states.get(), st());
+        EXPECT_FALSE(in()->room()->inSingleMode);
+        EXPECT_TRUE(IsShown(g.controls.switchView->gameObject()));
+        EXPECT_GT(WalkFor(0.5f), 0.5f);
+
+        in()->Disconnect();
+        EXPECT_NEAR(WalkFor(0.5f), 0.0f, 1e-3f);
+    }
+}
+
+TEST_F(InputHandlerMatchTest, TheRoomsViewRuleDecidesTheViewAndItsButtons) {
+    struct Case {
+        uint8_t view;
+        bool firstPerson, viewButton, pivotButton;
+    };
+    for (const Case& c :
+         {Case{0, false, true, true}, Case{1, true, false, false}, Case{2, false, false, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.view));
+        Engine::Reset();
+        BuildMatch(c.view, true);
+        Run(0.2f);
+        ASSERT_TRUE(in()->isInit);
+        CameraHandler* cam = g.camera.get();
+        EXPECT_EQ(cam->isFirstPerson, c.firstPerson);
+        EXPECT_EQ(cam->isFirstActivate->value, c.firstPerson);
+        EXPECT_EQ(IsShown(g.controls.switchView->gameObject()), c.viewButton);
+        EXPECT_EQ(IsShown(g.controls.pivot->gameObject()), c.pivotButton);
+    }
+}
+
+TEST_F(InputHandlerTest, TheViewRuleDoesNotApplyOnTheTrainingGround) {
     Build(1);
-    CameraHandler* cam = g.camera.get();
-    EXPECT_FALSE(cam->isFirstPerson);
-    // On the training ground the rule does not apply.
-    in()->viewPerson = 1;
+    auto* match = GameObject::Create("match")->AddComponent<MatchController>();
+    match->viewPerson = 1;
+    in()->mGame = match;
     in()->InitUI();
-    EXPECT_FALSE(cam->isFirstPerson);
+    EXPECT_FALSE(g.camera->isFirstPerson);
     EXPECT_TRUE(IsShown(g.controls.switchView->gameObject()));
-
-    in()->room()->inSingleMode = false;
-    in()->InitUI();
-    EXPECT_TRUE(cam->isFirstPerson);
-    EXPECT_TRUE(cam->isFirstActivate->value);
-    EXPECT_FALSE(IsShown(g.controls.switchView->gameObject()));
-    EXPECT_FALSE(IsShown(g.controls.pivot->gameObject()));
-
-    // Third person only hides the view button and stays in third person.
-    cam->SetFirstPerson();
-    Show(g.controls.switchView->gameObject(), true);
-    Show(g.controls.pivot->gameObject(), true);
-    in()->viewPerson = 2;
-    in()->InitUI();
-    EXPECT_FALSE(cam->isFirstPerson);
-    EXPECT_FALSE(IsShown(g.controls.switchView->gameObject()));
-    EXPECT_TRUE(IsShown(g.controls.pivot->gameObject()));
-    in()->room()->inSingleMode = true;
 }
 
 TEST_F(InputHandlerTest, APumpCycleBlocksAimingAndTheNextShotUntilTheFireRateHasPassed) {
