@@ -97,7 +97,8 @@ void Settinhs::Start() {
 void Settinhs::LoadData() {
     if (isLoad) return;
     if (!SettingsFileExists()) {
-        SaveData();
+        // The player saved nothing yet: no notice on the first start.
+        Save(false);
         isLoad = true;
         return;
     }
@@ -127,6 +128,10 @@ void Settinhs::LoadData() {
 }
 
 void Settinhs::SaveData() {
+    Save(true);
+}
+
+void Settinhs::Save(bool notify) {
     // A file that could not be read may still be the player's; it is not replaced by defaults.
     if (loadFailed_) return;
     DataFile file;
@@ -140,7 +145,7 @@ void Settinhs::SaveData() {
     file.qualityLevel = QualitySettings::GetQualityLevel();
     file.shadow = CurrentShadowChoice();
     file.fpsMax = QualitySettings::targetFrameRate();
-    if (SaveDataFile(file) && notAnim) notAnim->Play();
+    if (SaveDataFile(file) && notify && notAnim) notAnim->Play();
 }
 
 void Settinhs::Init() {

@@ -68,6 +68,7 @@ class Settinhs : public MonoBehaviour {
     bool loadFailed() const { return loadFailed_; }
 
   private:
+    void Save(bool notify);
     Ref<GameObject> Frame(int i) const;
     Ref<Text> Title(int i) const;
     void ShowFrame(int i);

@@ -10,6 +10,7 @@ TEST_F(SettingsTest, FirstStartWritesTheFileAtOnceWithTheAssetValues) {
     const UISettings asset = *layout;
     Settinhs* st = Build();
     EXPECT_TRUE(st->isLoad);
+    EXPECT_FALSE(st->notAnim->isPlaying());
     auto file = LoadDataFile();
     ASSERT_TRUE(file);
     EXPECT_EQ(file->switchViewpPos, asset.switchViewpPos);
