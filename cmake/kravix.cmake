@@ -38,7 +38,7 @@ function(kravix_bench name)
     cmake_parse_arguments(B "" "" "SOURCES;DEPS" ${ARGN})
     kravix_skip_without_deps("${B_DEPS}")
     add_executable(${name} ${B_SOURCES})
-    target_link_libraries(${name} PRIVATE ${B_DEPS} bench_alloc benchmark::benchmark)
+    target_link_libraries(${name} PRIVATE ${B_DEPS} bench_common benchmark::benchmark)
     set_property(GLOBAL APPEND PROPERTY KRAVIX_BENCHES ${name})
 endfunction()
 

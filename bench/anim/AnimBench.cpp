@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/anim/InstructionCounter.h"
+#include "bench/common/Callgrind.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/BodyBuilder.h"
@@ -22,7 +22,6 @@ namespace {
 constexpr int kSoldiers = 10;
 constexpr int kMeasuredFrames = 20;
 constexpr float kDt = 1.0f / 60.0f;
-const char* kChildFlag = "--callgrind-child";
 
 // What the soldier's rig does each animator pass: an aim pivot at the right shoulder turned to
 // the aimed point, a hand pose pivot easing towards its pose, both hands on their goals and the
@@ -123,31 +122,16 @@ BENCHMARK(BM_AnimFrame10);
 
 int main(int argc, char** argv) {
     using namespace kravix;
-    if (argc > 1 && !std::strcmp(argv[1], kChildFlag)) {
-        std::vector<Soldier> soldiers = Prepare();
-        if (soldiers.empty() || !bench::UnderCallgrind()) return 1;
-        bench::MeasureUnderCallgrind([&] {
-            for (int i = 0; i < kMeasuredFrames; ++i)
-                Frame(soldiers);
-        });
-        return 0;
-    }
     std::vector<Soldier> soldiers = Prepare();
     if (soldiers.empty()) {
         std::fprintf(stderr, "bench_anim: the soldier data did not load\n");
         return 1;
     }
-    const auto count = bench::CountInstructions(
-        [&] {
-            for (int i = 0; i < kMeasuredFrames; ++i)
-                Frame(soldiers);
-        },
-        kChildFlag);
-    if (!count) {
-        std::fprintf(stderr, "bench_anim: no instruction counter and no valgrind\n");
-        return 1;
+    if (bench::IsCallgrindChild(argc, argv)) {
+        bench::MeasurePart("anim_soldiers10_instr", kMeasuredFrames, [&] { Frame(soldiers); });
+        return 0;
     }
-    std::printf("figure anim_soldiers10_instr %lld instructions\n", *count / kMeasuredFrames);
+    bench::PrintInstructionFigures(bench::RunPartsUnderCallgrind(), {"anim_soldiers10_instr"});
     std::fflush(stdout);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

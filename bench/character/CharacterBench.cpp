@@ -1,26 +1,16 @@
 // The soldier's cost per frame: instructions for one Tick of the local soldier with its rig and
 // animator, for one eight-pellet shot with its traces and effects, and for one frame of a local
 // and nine remote soldiers; and the heap allocations of a steady-state frame of that scene.
-//
-// This machine has no hardware instruction counter to read, so the program runs itself again
-// under valgrind's callgrind and reads the instruction totals of each measured part from the
-// dumps it makes (the child brackets each part with callgrind client requests). Allocations are
-// counted natively with a counting operator new.
-#include <valgrind/callgrind.h>
-
-#include <unistd.h>
+// Instructions are counted under callgrind (bench/common/Callgrind.h); allocations natively with
+// a counting operator new.
 
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <map>
 #include <new>
-#include <string>
 
+#include "bench/common/Callgrind.h"
 #include "bench/common/CountingAllocator.h"
 #include "bench/common/Figures.h"
 #include "engine/core/Engine.h"
@@ -109,15 +99,6 @@ Scene BuildScene(int remotes, int32_t localClass, int32_t localMain) {
     return s;
 }
 
-void Measure(const char* name, int iterations, const std::function<void()>& part) {
-    CALLGRIND_ZERO_STATS;
-    CALLGRIND_TOGGLE_COLLECT;
-    for (int i = 0; i < iterations; ++i)
-        part();
-    CALLGRIND_TOGGLE_COLLECT;
-    CALLGRIND_DUMP_STATS_AT(name);
-}
-
 // Under callgrind: the three measured parts.
 int RunMeasured() {
     {
@@ -125,7 +106,7 @@ int RunMeasured() {
         StatesManager* st = s.local;
         st->inp.vertical = 1.0f;
         st->inp.aimPosition = st->inp.lookPosition = {0, 1.4f, 20};
-        Measure("soldier_tick_instr", kTicks, [&] {
+        bench::MeasurePart("soldier_tick_instr", kTicks, [&] {
             st->Tick(kFrame);
             st->anim->Tick(kFrame);
         });
@@ -139,7 +120,7 @@ int RunMeasured() {
         // Past filling the impact pools, as in a match under way.
         for (int i = 0; i < 4; ++i)
             st->ShootWeapon(rw);
-        Measure("soldier_shot8_instr", kShots, [&] {
+        bench::MeasurePart("soldier_shot8_instr", kShots, [&] {
             rw.curAmmo = 8;
             st->ShootWeapon(rw);
         });
@@ -149,49 +130,10 @@ int RunMeasured() {
         s.local->gameObject()->AddComponent<Walker>()->st = s.local;
         for (int i = 0; i < 30; ++i)
             Engine::Step(kFrame);
-        Measure("soldiers10_frame_instr", kFrames, [] { Engine::Step(kFrame); });
+        bench::MeasurePart("soldiers10_frame_instr", kFrames, [] { Engine::Step(kFrame); });
     }
     Engine::Reset();
     return 0;
-}
-
-// The instruction totals per measured part from the callgrind dumps in `dir`.
-std::map<std::string, double> ReadDumps(const std::filesystem::path& dir) {
-    std::map<std::string, double> totals;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) {
-        std::ifstream in(e.path());
-        std::string line, name;
-        while (std::getline(in, line)) {
-            const std::string trigger = "desc: Trigger: Client Request: ";
-            if (line.rfind(trigger, 0) == 0) name = line.substr(trigger.size());
-            if (line.rfind("totals: ", 0) == 0 && !name.empty())
-                totals[name] = std::stod(line.substr(8));
-        }
-    }
-    return totals;
-}
-
-void InstructionFigures(const char* self) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("kravix_character_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string cmd = "valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file=" +
-                            (dir / "cg.%p").string() + " '" + self +
-                            "' --callgrind-child >/dev/null 2>&1";
-    if (std::system(cmd.c_str()) != 0) {
-        std::fprintf(stderr, "valgrind's callgrind did not run; no instruction figures\n");
-        std::filesystem::remove_all(dir);
-        return;
-    }
-    const auto totals = ReadDumps(dir);
-    std::filesystem::remove_all(dir);
-    const std::pair<const char*, int> parts[] = {{"soldier_tick_instr", kTicks},
-                                                 {"soldier_shot8_instr", kShots},
-                                                 {"soldiers10_frame_instr", kFrames}};
-    for (const auto& [name, n] : parts) {
-        auto it = totals.find(name);
-        if (it != totals.end()) bench::PrintFigure(name, it->second / n, "instructions");
-    }
 }
 
 void AllocationFigure() {
@@ -210,9 +152,11 @@ void AllocationFigure() {
 }  // namespace kravix
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--callgrind-child") return kravix::RunMeasured();
-    kravix::AllocationFigure();
-    kravix::InstructionFigures(argv[0]);
+    using namespace kravix;
+    if (bench::IsCallgrindChild(argc, argv)) return RunMeasured();
+    AllocationFigure();
+    bench::PrintInstructionFigures(
+        bench::RunPartsUnderCallgrind(),
+        {"soldier_tick_instr", "soldier_shot8_instr", "soldiers10_frame_instr"});
     return 0;
 }

@@ -1,27 +1,17 @@
 // Physics figures on one world of 2000 static boxes:
 //   physics_raycast_ratio: ray casts per second through Physics::Raycast against Bullet's own
 //     rayTest on the same world with the same rays, in the same run (1.0 = no overhead);
-//   physics_move_instr: instructions per CharacterController::Move, from the hardware counter
-//     when the kernel offers one, else from callgrind (the program runs itself under it).
+//   physics_move_instr: instructions per CharacterController::Move, counted under callgrind.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <linux/perf_event.h>
-#include <spawn.h>
-#include <sys/ioctl.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <valgrind/callgrind.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/common/Callgrind.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/CharacterController.h"
@@ -30,8 +20,6 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 
-extern char** environ;
-
 namespace kravix {
 namespace {
 
@@ -39,7 +27,6 @@ constexpr int kBoxes = 2000;
 constexpr int kRays = 20000;
 constexpr float kRayLength = 100.0f;
 constexpr int kMoves = 500;
-constexpr const char* kChildFlag = "--move-instructions-child";
 
 struct Ray {
     Vector3 origin;
@@ -143,73 +130,12 @@ double RaycastRatio(const Yard& s) {
     return ratios[ratios.size() / 2];
 }
 
-// Instructions per Move from the kernel's counter; negative when there is none.
-double MoveInstructionsFromCounter(Yard& s) {
-    perf_event_attr attr;
-    std::memset(&attr, 0, sizeof attr);
-    attr.type = PERF_TYPE_HARDWARE;
-    attr.size = sizeof attr;
-    attr.config = PERF_COUNT_HW_INSTRUCTIONS;
-    attr.disabled = 1;
-    attr.exclude_kernel = 1;
-    attr.exclude_hv = 1;
-    const int fd = static_cast<int>(syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
-    if (fd < 0) return -1.0;
-    int phase = 0;
-    Walk(s.player, 50, phase);
-    ioctl(fd, PERF_EVENT_IOC_RESET, 0);
-    ioctl(fd, PERF_EVENT_IOC_ENABLE, 0);
-    Walk(s.player, kMoves, phase);
-    ioctl(fd, PERF_EVENT_IOC_DISABLE, 0);
-    long long count = 0;
-    const bool ok = read(fd, &count, sizeof count) == static_cast<ssize_t>(sizeof count);
-    close(fd);
-    return ok ? static_cast<double>(count) / kMoves : -1.0;
-}
-
-// Runs this program under callgrind, counting only the measured moves; negative on failure.
-double MoveInstructionsFromCallgrind(const char* self) {
-    char out[] = "/tmp/kravix-move-XXXXXX";
-    const int fd = mkstemp(out);
-    if (fd < 0) return -1.0;
-    close(fd);
-    const std::string outArg = std::string("--callgrind-out-file=") + out;
-    const char* args[] = {
-        "valgrind", "--tool=callgrind", "--collect-atstart=no", outArg.c_str(), self, kChildFlag,
-        nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc =
-        posix_spawnp(&pid, "valgrind", &actions, nullptr, const_cast<char* const*>(args), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    double result = -1.0;
-    int status = 0;
-    if (rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-        WEXITSTATUS(status) == 0) {
-        std::ifstream in(out);
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.rfind("totals:", 0) == 0 || line.rfind("summary:", 0) == 0) {
-                result = std::stod(line.substr(line.find(':') + 1)) / kMoves;
-                break;
-            }
-        }
-    }
-    std::remove(out);
-    return result;
-}
-
-// The callgrind side: collect only while the soldier walks.
+// The callgrind side: only the walk is counted.
 int MoveInstructionsChild() {
     Yard s = Build();
     int phase = 0;
     Walk(s.player, 50, phase);
-    CALLGRIND_TOGGLE_COLLECT;
-    Walk(s.player, kMoves, phase);
-    CALLGRIND_TOGGLE_COLLECT;
+    bench::MeasurePart("physics_move_instr", kMoves, [&] { Walk(s.player, 1, phase); });
     Engine::Reset();
     return 0;
 }
@@ -253,7 +179,7 @@ BENCHMARK(BM_ControllerMove);
 
 int main(int argc, char** argv) {
     using namespace kravix;
-    if (argc > 1 && std::strcmp(argv[1], kChildFlag) == 0) return MoveInstructionsChild();
+    if (bench::IsCallgrindChild(argc, argv)) return MoveInstructionsChild();
     benchmark::Initialize(&argc, argv);
     Yard s = Build();
     shared = &s;
@@ -262,22 +188,7 @@ int main(int argc, char** argv) {
 
     s = Build();
     std::printf("figure physics_raycast_ratio %.3f ratio\n", RaycastRatio(s));
-    double instr = MoveInstructionsFromCounter(s);
-    const char* source = "the hardware counter";
-    if (instr < 0.0) {
-        // The path itself: /proc/self/exe would name valgrind once it runs.
-        char self[4096] = {};
-        if (readlink("/proc/self/exe", self, sizeof self - 1) > 0)
-            instr = MoveInstructionsFromCallgrind(self);
-        source = "callgrind";
-    }
-    if (instr < 0.0) {
-        std::printf(
-            "# physics_move_instr: no instruction counter here (no perf counter, no valgrind)\n");
-    } else {
-        std::printf("# physics_move_instr counted by %s\n", source);
-        std::printf("figure physics_move_instr %.0f instructions\n", instr);
-    }
+    bench::PrintInstructionFigures(bench::RunPartsUnderCallgrind(), {"physics_move_instr"});
     // Objects still alive at exit would outlive the engine's static tables.
     Engine::Reset();
     return 0;
