@@ -61,6 +61,11 @@ void BuildYard() {
          Color(0.5f, 0.5f, 0.48f, 1.0f), "stone");
     Slab("stone wall right", {x + 25.0f, 2.0f, 4.0f}, {0.5f, 4.0f, 44.0f},
          Color(0.5f, 0.5f, 0.48f, 1.0f), "stone");
+    // The ends close the yard: the floor stops there.
+    Slab("stone wall far", {x, 2.0f, 26.0f}, {50.0f, 4.0f, 0.5f}, Color(0.5f, 0.5f, 0.48f, 1.0f),
+         "stone");
+    Slab("stone wall near", {x, 2.0f, -18.0f}, {50.0f, 4.0f, 0.5f}, Color(0.5f, 0.5f, 0.48f, 1.0f),
+         "stone");
     Slab("wood crate", {x - 4.0f, 0.5f, 2.0f}, {1.0f, 1.0f, 1.0f}, Color(0.6f, 0.42f, 0.25f, 1.0f),
          "wood");
 }
