@@ -36,6 +36,22 @@ void RegisterClips(const AudioHelper& set) {
     add(set.kill);
 }
 
+enum class Gait { Walk, Crouch, Run };
+
+void Step(Footsteps& f, Gait gait, float weight) {
+    switch (gait) {
+        case Gait::Walk:
+            f.Step(weight);
+            break;
+        case Gait::Crouch:
+            f.StepCrouch(weight);
+            break;
+        case Gait::Run:
+            f.StepFast(weight);
+            break;
+    }
+}
+
 class FootstepsTest : public CoreTest {
   protected:
     void SetUp() override {
@@ -80,25 +96,25 @@ TEST_F(FootstepsTest, TheBodySourceIsASoldierSource) {
 TEST_F(FootstepsTest, StepsNeedTheirClipBlendedAboveTheThreshold) {
     struct Case {
         const char* label;
-        void (Footsteps::*step)(float);
+        Gait gait;
         float weight;
         const char* prefix;  // empty: silence
         float gain;
     };
     const Case cases[] = {
-        {"walk at 0.3", &Footsteps::Step, 0.3f, "", 0},
-        {"walk at 0.31", &Footsteps::Step, 0.31f, "sounds/player/step_", 0.5f},
-        {"walk at full weight", &Footsteps::Step, 1.0f, "sounds/player/step_", 0.5f},
-        {"crouch at 0.3", &Footsteps::StepCrouch, 0.3f, "", 0},
-        {"crouch at 0.31", &Footsteps::StepCrouch, 0.31f, "sounds/player/crouch_", 0.5f},
-        {"run at 0.5", &Footsteps::StepFast, 0.5f, "", 0},
-        {"run at 0.4", &Footsteps::StepFast, 0.4f, "", 0},
-        {"run at 0.51", &Footsteps::StepFast, 0.51f, "sounds/player/step_", 0.7f},
+        {"walk at 0.3", Gait::Walk, 0.3f, "", 0},
+        {"walk at 0.31", Gait::Walk, 0.31f, "sounds/player/step_", 0.5f},
+        {"walk at full weight", Gait::Walk, 1.0f, "sounds/player/step_", 0.5f},
+        {"crouch at 0.3", Gait::Crouch, 0.3f, "", 0},
+        {"crouch at 0.31", Gait::Crouch, 0.31f, "sounds/player/crouch_", 0.5f},
+        {"run at 0.5", Gait::Run, 0.5f, "", 0},
+        {"run at 0.4", Gait::Run, 0.4f, "", 0},
+        {"run at 0.51", Gait::Run, 0.51f, "sounds/player/step_", 0.7f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         device->ClearLog();
-        (steps->*c.step)(c.weight);
+        Step(*steps, c.gait, c.weight);
         const std::string prefix = c.prefix;
         if (prefix.empty()) {
             EXPECT_TRUE(device->played().empty());
