@@ -20,7 +20,7 @@ constexpr const char* kUsage =
     "                     [--max-ccu N] [--app-id ID] [--messages-per-second N]\n"
     "                     [--message-burst N] [--bytes-per-second N] [--byte-burst N]\n"
     "                     [--malformed-limit N] [--hello-timeout-ms N] [--online-interval-ms N]\n"
-    "                     [--round-interval-us N]\n"
+    "                     [--round-interval-us N] [--send-hold-us N] [--hold-busy-percent N]\n"
     "The settings file holds the same settings as \"key = value\" lines (max_ccu = 3000).\n";
 
 }  // namespace

@@ -14,13 +14,16 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string_view>
 #include <thread>
 
 #include "bench/net/BareRelay.h"
 #include "bench/net/SimClients.h"
 #include "services/net/protocol/MessageCodec.h"
 #include "services/net/server/Server.h"
+#include "services/net/server/ServerConfig.h"
 #include "services/net/transport/Enet.h"
 
 namespace kravix::net::bench {
@@ -42,7 +45,7 @@ int GeneratorCpu(int i) {
 
 class PinnedServer {
   public:
-    explicit PinnedServer(int maxCcu) : server_(Config(maxCcu)) {
+    PinnedServer(const ServerConfig& settings, int maxCcu) : server_(Config(settings, maxCcu)) {
         ok_ = server_.Start();
         thread_ = std::thread([this] {
             PinToCpu(kServerCpu);
@@ -58,10 +61,11 @@ class PinnedServer {
     }
     bool ok() const { return ok_; }
     uint16_t port() const { return server_.port(); }
+    const ServerStats& stats() const { return server_.stats(); }
+    double CpuSeconds() { return ThreadCpuSeconds(thread_); }
 
   private:
-    static ServerConfig Config(int maxCcu) {
-        ServerConfig c;
+    static ServerConfig Config(ServerConfig c, int maxCcu) {
         c.address = "127.0.0.1";
         c.port = 0;
         c.maxCcu = maxCcu;
@@ -108,6 +112,12 @@ struct Fleet {
         for (auto& p : parts)
             p->Stop();
     }
+    double CpuSeconds() {
+        double sum = 0.0;
+        for (auto& p : parts)
+            sum += p->CpuSeconds();
+        return sum;
+    }
     uint64_t Delivered() const {
         uint64_t n = 0;
         for (const auto& p : parts)
@@ -136,13 +146,23 @@ double RelayRate(Target target, uint16_t port, int groups) {
 
 struct LoadResult {
     bool seated = false;
+    double p50Ms = 0.0;
+    double p90Ms = 0.0;
     double p99Ms = 0.0;
     uint64_t callsLost = 0;
     uint64_t delivered = 0;
+    // Over the measured seconds: the server thread's share of its core, the mean share of a
+    // player thread, and the server's datagrams.
+    double busy = 0.0;
+    double playersBusy = 0.0;
+    double datagramsOutPerSecond = 0.0;
+    double datagramsInPerSecond = 0.0;
+    // The server's hold at the end.
+    int holdUs = 0;
 };
 
-LoadResult PlayersLoad(int players) {
-    PinnedServer server(std::min(players + 16, kMaxEnetPeers - kRefusalSlots));
+LoadResult PlayersLoad(const ServerConfig& settings, int players) {
+    PinnedServer server(settings, std::min(players + 16, kMaxEnetPeers - kRefusalSlots));
     LoadResult r;
     if (!server.ok()) return r;
     Fleet fleet(Target::RoomServer, server.port(), players / 10);
@@ -151,21 +171,50 @@ LoadResult PlayersLoad(int players) {
     fleet.Run(Traffic{});
     std::this_thread::sleep_for(std::chrono::seconds(1));
     fleet.Reset();
+    const double start = Seconds();
+    const double cpuStart = server.CpuSeconds();
+    const double playersCpuStart = fleet.CpuSeconds();
+    const uint64_t outStart = server.stats().datagramsSent.load();
+    const uint64_t inStart = server.stats().datagramsReceived.load();
     std::this_thread::sleep_for(std::chrono::seconds(4));
+    const double seconds = Seconds() - start;
+    r.busy = (server.CpuSeconds() - cpuStart) / seconds;
+    r.playersBusy =
+        (fleet.CpuSeconds() - playersCpuStart) / seconds / static_cast<double>(fleet.parts.size());
+    r.datagramsOutPerSecond =
+        static_cast<double>(server.stats().datagramsSent.load() - outStart) / seconds;
+    r.datagramsInPerSecond =
+        static_cast<double>(server.stats().datagramsReceived.load() - inStart) / seconds;
+    r.holdUs = server.stats().sendHoldUs.load();
     fleet.Stop();
     DelayHistogram all;
     for (const auto& p : fleet.parts) {
         all.Merge(p->delays);
         r.callsLost += p->callsExpected - std::min(p->callsExpected, p->callsReceived);
     }
+    r.p50Ms = all.PercentileMs(0.5);
+    r.p90Ms = all.PercentileMs(0.9);
     r.p99Ms = all.PercentileMs(0.99);
     r.delivered = fleet.Delivered();
     return r;
 }
 
+void ReportLoad(int players, const LoadResult& r) {
+    std::fprintf(
+        stderr,
+        "net: %d players: seated %d, delay p50 %.2f p90 %.2f p99 %.2f ms, calls lost %llu, "
+        "%llu relayed; server "
+        "core %.0f %% busy, hold %.1f ms, %.0f datagrams/s out, %.0f in; player threads %.0f %% "
+        "busy\n",
+        players, r.seated ? 1 : 0, r.p50Ms, r.p90Ms, r.p99Ms,
+        static_cast<unsigned long long>(r.callsLost), static_cast<unsigned long long>(r.delivered),
+        r.busy * 100.0, r.holdUs / 1000.0, r.datagramsOutPerSecond, r.datagramsInPerSecond,
+        r.playersBusy * 100.0);
+}
+
 // One player alone sends updates one datagram each; the host counts what left.
-double BytesPerUpdate() {
-    PinnedServer server(16);
+double BytesPerUpdate(const ServerConfig& settings) {
+    PinnedServer server(settings, 16);
     ENetHost* host = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
     ENetAddress address{};
     ResolveAddress("127.0.0.1", server.port(), address);
@@ -241,14 +290,34 @@ BENCHMARK(BM_DecodeState);
 }  // namespace kravix::net::bench
 
 int main(int argc, char** argv) {
+    using namespace kravix::net;
     using namespace kravix::net::bench;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    kravix::net::EnsureEnet();
+    EnsureEnet();
     std::fprintf(stderr, "net: %d generator threads, server pinned to cpu %d\n", GeneratorCount(),
                  kServerCpu);
+    // Any server setting may be given as "--key value" (e.g. --send-hold-us 3000), and
+    // "--load N" runs one load of N players and nothing else, e.g. to profile the server.
+    ServerConfig settings;
+    int onlyLoad = 0;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string_view key = argv[i];
+        std::string error;
+        if (key == "--load") {
+            onlyLoad = std::atoi(argv[i + 1]);
+        } else if (!key.starts_with("--") ||
+                   !SetServerSetting(settings, key.substr(2), argv[i + 1], error)) {
+            std::fprintf(stderr, "bench_net: %s\n", error.empty() ? argv[i] : error.c_str());
+            return 2;
+        }
+    }
+    if (onlyLoad > 0) {
+        ReportLoad(onlyLoad, PlayersLoad(settings, onlyLoad));
+        return 0;
+    }
 
-    std::printf("figure net_bytes_per_update %.1f bytes\n", BytesPerUpdate());
+    std::printf("figure net_bytes_per_update %.1f bytes\n", BytesPerUpdate(settings));
     std::fflush(stdout);
 
     constexpr int kRelayRooms = 40;
@@ -259,7 +328,7 @@ int main(int argc, char** argv) {
     }
     double ours = 0.0;
     {
-        PinnedServer server(kRelayRooms * 10 + 16);
+        PinnedServer server(settings, kRelayRooms * 10 + 16);
         ours = RelayRate(Target::RoomServer, server.port(), kRelayRooms);
     }
     std::fprintf(stderr, "net: relayed per second: ours %.0f, bare ENet %.0f\n", ours, bare);
@@ -267,24 +336,30 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     int held = 0;
-    double heldP99 = 0.0;
+    LoadResult heldResult;
     // Steps up until a load fails twice: a shared machine's hiccups only ever add delay, so one
     // good run of a load shows the server can hold it.
-    for (int players : {1000, 1250, 1500, 1750, 2000, 2500, 3000, 3500, 4000}) {
+    for (int players : {1000, 1250, 1500, 1750, 2000, 2250, 2500, 2750, 3000, 3500, 4000}) {
         bool heldThis = false;
         for (int attempt = 0; attempt < 2 && !heldThis; ++attempt) {
-            const LoadResult r = PlayersLoad(players);
-            std::fprintf(
-                stderr, "net: %d players: seated %d, p99 %.2f ms, calls lost %llu, %llu relayed\n",
-                players, r.seated ? 1 : 0, r.p99Ms, static_cast<unsigned long long>(r.callsLost),
-                static_cast<unsigned long long>(r.delivered));
+            const LoadResult r = PlayersLoad(settings, players);
+            ReportLoad(players, r);
             heldThis = r.seated && r.p99Ms <= 10.0 && r.callsLost == 0;
-            if (heldThis) heldP99 = r.p99Ms;
+            if (heldThis) heldResult = r;
         }
         if (!heldThis) break;
         held = players;
     }
+    if (held > 0) {
+        // What bounds the figure: the server's time goes to datagrams, so this is its cost of one.
+        const double datagrams = heldResult.datagramsOutPerSecond + heldResult.datagramsInPerSecond;
+        std::fprintf(stderr,
+                     "net: at %d players each player costs the server %.1f datagrams out and %.1f "
+                     "in a second, %.2f us of its core per datagram\n",
+                     held, heldResult.datagramsOutPerSecond / held,
+                     heldResult.datagramsInPerSecond / held, heldResult.busy / datagrams * 1e6);
+    }
     std::printf("figure net_ccu_per_core %d players\n", held);
-    std::printf("figure net_relay_p99_ms %.2f ms\n", heldP99);
+    std::printf("figure net_relay_p99_ms %.2f ms\n", heldResult.p99Ms);
     return 0;
 }

@@ -15,6 +15,9 @@ namespace kravix::net::bench {
 
 enum class Target { RoomServer, BareRelay };
 
+// CPU time a running thread has used so far (0 when it is not running).
+double ThreadCpuSeconds(std::thread& thread);
+
 struct Traffic {
     // Per player and second; 0 turns a kind off.
     double statesPerSecond = 10;
@@ -52,6 +55,7 @@ class SimClients {
     uint64_t callsExpected = 0;
     DelayHistogram delays;
     void ResetCounters();
+    double CpuSeconds() { return ThreadCpuSeconds(thread_); }
 
   private:
     struct Player {

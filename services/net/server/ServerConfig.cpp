@@ -89,6 +89,8 @@ bool SetServerSetting(ServerConfig& config, std::string_view rawKey, std::string
     if (key == "hello_timeout_ms") return intSetting(config.helloTimeoutMs, 100, 600000);
     if (key == "online_interval_ms") return intSetting(config.onlineIntervalMs, 100, 600000);
     if (key == "round_interval_us") return intSetting(config.roundIntervalUs, 0, 20000);
+    if (key == "send_hold_us") return intSetting(config.sendHoldUs, 0, kMaxSendHoldUs);
+    if (key == "hold_busy_percent") return intSetting(config.holdBusyPercent, 0, 100);
     error = "unknown setting \"" + key + "\"";
     return false;
 }
@@ -171,6 +173,14 @@ bool ValidateServerConfig(const ServerConfig& config, std::string& error) {
     }
     if (config.maxCcu < 1 || config.maxCcu > kMaxEnetPeers - kRefusalSlots) {
         error = "max_ccu: must be from 1 to " + std::to_string(kMaxEnetPeers - kRefusalSlots);
+        return false;
+    }
+    if (config.sendHoldUs < 0 || config.sendHoldUs > kMaxSendHoldUs) {
+        error = "send_hold_us: must be from 0 to " + std::to_string(kMaxSendHoldUs);
+        return false;
+    }
+    if (config.holdBusyPercent < 0 || config.holdBusyPercent > 100) {
+        error = "hold_busy_percent: must be from 0 to 100";
         return false;
     }
     return true;

@@ -13,6 +13,7 @@ inline constexpr uint16_t kDefaultServerPort = 5055;
 // with the "max concurrent users reached" cause instead of ignoring him.
 inline constexpr int kRefusalSlots = 32;
 inline constexpr int kMaxEnetPeers = 4095;
+inline constexpr int kMaxSendHoldUs = 100000;
 
 struct ServerConfig {
     std::string address = "0.0.0.0";
@@ -35,6 +36,13 @@ struct ServerConfig {
     int onlineIntervalMs = 2000;
     // Shortest time between two service rounds while the server is not saturated.
     int roundIntervalUs = 1000;
+    // Longest time a relayed call, event or state waits, from its arrival, for others to the same
+    // receiver, so that they leave in one datagram. Answers and room changes never wait.
+    int sendHoldUs = 7500;
+    // The hold grows while the server thread is busy more than this share of the time (percent)
+    // and shrinks while it is busy less, so that only a loaded server makes updates wait; 0
+    // holds for the full time whatever the load.
+    int holdBusyPercent = 75;
 
     ServerConfig();
 };

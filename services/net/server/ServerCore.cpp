@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <ctime>
 #include <thread>
 
 #include "engine/core/Log.h"
@@ -16,6 +18,13 @@ double Now() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+// CPU time of the calling thread: the share of it in wall time is how busy the server is.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 }  // namespace
 
 ServerCore::ServerCore(ServerConfig config) : config_(std::move(config)) {
@@ -25,7 +34,10 @@ ServerCore::ServerCore(ServerConfig config) : config_(std::move(config)) {
     }
 }
 
-ServerCore::~ServerCore() = default;
+ServerCore::~ServerCore() {
+    // Held packets are ours until ENet takes them.
+    outbox_.Reset(nullptr, 0.0);
+}
 
 bool ServerCore::Start() {
     std::string error;
@@ -57,7 +69,10 @@ bool ServerCore::Start() {
     enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
     port_ = BoundPort(host_.get());
     peers_.assign(host_->peerCount, Peer{});
-    lastPeriodic_ = lastOnline_ = Now();
+    outbox_.Reset(host_.get(), config_.holdBusyPercent == 0 ? config_.sendHoldUs / 1e6 : 0.0);
+    stats_.sendHoldUs.store(static_cast<int>(outbox_.hold() * 1e6), std::memory_order_relaxed);
+    lastPeriodic_ = lastOnline_ = lastRead_ = Now();
+    lastCpu_ = ThreadCpuSeconds();
     return true;
 }
 
@@ -77,19 +92,32 @@ int ServerCore::PlayersOnline(std::string_view region) const {
     return 0;
 }
 
+int ServerCore::HoldTimeoutMs(int timeoutMs, double now) {
+    const double due = outbox_.NextDue(now);
+    if (due < 0.0) return timeoutMs;
+    return std::min(timeoutMs, static_cast<int>(std::ceil(due * 1000.0)));
+}
+
 void ServerCore::Poll(int timeoutMs) {
     if (!host_) return;
-    // Rounds are paced: each one walks every peer twice inside ENet, so spinning through small
-    // rounds costs more than it relays. A full round means more is waiting and goes on at once.
+    // Rounds start at most one interval apart: each one walks every peer twice inside ENet, so
+    // spinning through small rounds costs more than it relays. A round that took longer than the
+    // interval, or read a full batch, goes straight on to the next.
     const double start = Now();
+    timeoutMs = HoldTimeoutMs(timeoutMs, start);
     if (!lastRoundFull_ && start < nextRound_) {
         const double wait = std::min(nextRound_ - start, timeoutMs / 1000.0);
         std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         timeoutMs = std::max(0, timeoutMs - static_cast<int>(wait * 1000.0));
     }
+    nextRound_ = Now() + config_.roundIntervalUs / 1e6;
+    // What this round reads arrived after the last read: held packets are timed from there, so
+    // that the time spent waiting to be read counts against their hold.
+    heldSince_ = lastRead_;
     ENetEvent event;
     const enet_uint32 datagramsBefore = host_->totalReceivedPackets;
     int got = enet_host_service(host_.get(), &event, static_cast<enet_uint32>(timeoutMs));
+    lastRead_ = Now();
     while (got > 0) {
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT:
@@ -108,12 +136,34 @@ void ServerCore::Poll(int timeoutMs) {
     }
     const double now = Now();
     lastRoundFull_ = host_->totalReceivedPackets - datagramsBefore >= kFullRound;
-    nextRound_ = now + config_.roundIntervalUs / 1e6;
     if (now - lastPeriodic_ >= 0.1) Periodic(now);
     FlushLobbies();
+    // What falls due before the middle of the wait for the next round leaves now.
+    outbox_.Release((now + std::max(now, nextRound_)) / 2.0);
     // Before a pause what this round queued leaves at once; a full round goes straight on, and
     // the next one starts by sending.
     if (!lastRoundFull_) enet_host_flush(host_.get());
+    CountDatagrams();
+}
+
+void ServerCore::AdjustHold(double now) {
+    const double cpu = ThreadCpuSeconds();
+    const double busy = std::clamp((cpu - lastCpu_) / (now - lastPeriodic_), 0.0, 1.0);
+    lastCpu_ = cpu;
+    if (config_.holdBusyPercent == 0) return;
+    outbox_.SetHold(
+        NextHold(outbox_.hold(), busy, config_.holdBusyPercent / 100.0, config_.sendHoldUs / 1e6));
+    stats_.sendHoldUs.store(static_cast<int>(outbox_.hold() * 1e6), std::memory_order_relaxed);
+}
+
+void ServerCore::CountDatagrams() {
+    // ENet's counters are 32 bits and wrap; the differences do not.
+    stats_.datagramsSent.fetch_add(host_->totalSentPackets - lastSentDatagrams_,
+                                   std::memory_order_relaxed);
+    stats_.datagramsReceived.fetch_add(host_->totalReceivedPackets - lastReceivedDatagrams_,
+                                       std::memory_order_relaxed);
+    lastSentDatagrams_ = host_->totalSentPackets;
+    lastReceivedDatagrams_ = host_->totalReceivedPackets;
 }
 
 void ServerCore::OnConnect(ENetPeer* enet, uint32_t data) {
@@ -206,6 +256,7 @@ void ServerCore::OnDisconnect(ENetPeer* enet) {
         regions_[peer.region].online--;
     }
     peer = Peer{};
+    outbox_.Discard(index);
     stats_.peersConnected.store(ConnectedPeers(), std::memory_order_relaxed);
 }
 
@@ -215,6 +266,8 @@ void ServerCore::Drop(size_t index, DisconnectCause cause) {
         LeaveRoomOf(index);
         regions_[peer.region].online--;
     }
+    // Disconnecting empties ENet's queue for the peer; what we hold goes the same way.
+    outbox_.Discard(index);
     peer.phase = Phase::Closing;
     peer.inLobby = false;
     enet_peer_disconnect(peer.enet, static_cast<enet_uint32>(cause));
@@ -259,6 +312,7 @@ void ServerCore::Handle(size_t index, Hello& m) {
 }
 
 void ServerCore::Periodic(double now) {
+    AdjustHold(now);
     lastPeriodic_ = now;
     for (size_t i = 0; i < peers_.size(); ++i) {
         const Peer& peer = peers_[i];
@@ -279,16 +333,24 @@ void ServerCore::Periodic(double now) {
                 receivers_.push_back(i);
         if (!receivers_.empty())
             Deliver(Pack(net::PlayersOnline{region.online}, kReliableChannel), receivers_,
-                    kReliableChannel);
+                    kReliableChannel, true);
     }
 }
 
-size_t ServerCore::Deliver(ENetPacket* packet, std::span<const size_t> receivers, uint8_t channel) {
-    size_t taken = 0;
+size_t ServerCore::Deliver(ENetPacket* packet, std::span<const size_t> receivers, uint8_t channel,
+                           bool urgent) {
+    // Timed from its arrival, but a packet read late still waits part of the hold for company: a
+    // server that falls behind keeps packing its datagrams, which is what lets it catch up.
+    const double since = std::max(heldSince_, lastRead_ - outbox_.hold() * kLateHoldShare);
     for (size_t index : receivers)
-        if (enet_peer_send(peers_[index].enet, channel, packet) == 0) ++taken;
+        outbox_.Hold(index, packet, channel, urgent, since);
     if (packet->referenceCount == 0) enet_packet_destroy(packet);
-    return taken;
+    return receivers.size();
+}
+
+void ServerCore::Relay(ENetPacket* packet, uint8_t channel) {
+    const size_t n = Deliver(packet, receivers_, channel, false);
+    stats_.relayedMessages.fetch_add(n, std::memory_order_relaxed);
 }
 
 void ServerCore::Shutdown() {

@@ -10,6 +10,7 @@
 
 #include "services/net/protocol/DisconnectCause.h"
 #include "services/net/protocol/MessageCodec.h"
+#include "services/net/server/Outbox.h"
 #include "services/net/server/Room.h"
 #include "services/net/server/ServerConfig.h"
 #include "services/net/server/ServerStats.h"
@@ -99,7 +100,9 @@ class ServerCore {
                      const Vector3* position, const Quaternion* rotation);
     std::string UniqueRoomName(const Region& region);
 
-    // Sending. A packet is built once and handed to every receiver.
+    // Sending. A packet is built once and handed to every receiver. Answers and room changes
+    // leave in this round; relayed calls, events and states are held up to the configured time
+    // so that a receiver's updates share datagrams (Outbox.h).
     template <Message M>
     ENetPacket* Pack(const M& message, uint8_t channel) {
         scratch_.clear();
@@ -108,7 +111,7 @@ class ServerCore {
     }
     template <Message M>
     void Send(size_t peer, const M& message, uint8_t channel = kReliableChannel) {
-        Deliver(Pack(message, channel), std::span<const size_t>(&peer, 1), channel);
+        Deliver(Pack(message, channel), std::span<const size_t>(&peer, 1), channel, true);
     }
     // Sends to the members of `room` except actor `except` (0: everybody).
     template <Message M>
@@ -118,10 +121,18 @@ class ServerCore {
         for (const RoomMember& m : room.members())
             if (m.actor != except) receivers_.push_back(m.peer);
         if (receivers_.empty()) return;
-        Deliver(Pack(message, channel), receivers_, channel);
+        Deliver(Pack(message, channel), receivers_, channel, true);
     }
-    // Hands a packet to every receiver; returns how many took it.
-    size_t Deliver(ENetPacket* packet, std::span<const size_t> receivers, uint8_t channel);
+    // Queues a packet for every receiver; returns how many there were.
+    size_t Deliver(ENetPacket* packet, std::span<const size_t> receivers, uint8_t channel,
+                   bool urgent);
+    // Relays a packet to `receivers_`, held, and counts it.
+    void Relay(ENetPacket* packet, uint8_t channel);
+    // How long until the held packets must leave, in whole milliseconds, capped at `timeoutMs`.
+    int HoldTimeoutMs(int timeoutMs, double now);
+    void CountDatagrams();
+    // Sets the hold from how busy the server thread was since the last call.
+    void AdjustHold(double now);
 
     ServerConfig config_;
     HostPtr host_;
@@ -134,8 +145,19 @@ class ServerCore {
     static constexpr enet_uint32 kFullRound = 256;
     double nextRound_ = 0.0;
     bool lastRoundFull_ = false;
+    // When the socket was last read, and when it was read before what this round handles: the
+    // earliest that any of it can have arrived.
+    double lastRead_ = 0.0;
+    double heldSince_ = 0.0;
+    // The share of the hold that a relayed packet waits after it was read, however late.
+    static constexpr double kLateHoldShare = 0.5;
     double lastPeriodic_ = 0.0;
     double lastOnline_ = 0.0;
+    Outbox outbox_;
+    // CPU time of the polling thread at the last periodic round.
+    double lastCpu_ = 0.0;
+    enet_uint32 lastSentDatagrams_ = 0;
+    enet_uint32 lastReceivedDatagrams_ = 0;
     std::vector<uint8_t> scratch_;
     std::vector<size_t> receivers_;
 };

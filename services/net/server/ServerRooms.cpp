@@ -264,30 +264,22 @@ void ServerCore::Handle(size_t index, CallMethod& m) {
     }
     const int32_t sender = peers_[index].actor;
     const MethodCalled call{sender, m.objectId, std::move(m.method), std::move(m.args)};
-    size_t taken = 0;
+    receivers_.clear();
     switch (static_cast<RpcTarget>(m.target)) {
         case RpcTarget::All:  // the sender has run it already
         case RpcTarget::Others:
-            receivers_.clear();
             for (const RoomMember& member : room->members())
                 if (member.actor != sender) receivers_.push_back(member.peer);
-            if (!receivers_.empty())
-                taken = Deliver(Pack(call, kReliableChannel), receivers_, kReliableChannel);
             break;
         case RpcTarget::AllViaServer:
-            receivers_.clear();
             for (const RoomMember& member : room->members())
                 receivers_.push_back(member.peer);
-            taken = Deliver(Pack(call, kReliableChannel), receivers_, kReliableChannel);
             break;
-        case RpcTarget::MasterClient: {
-            const size_t master = room->FindMember(room->master())->peer;
-            taken = Deliver(Pack(call, kReliableChannel), std::span<const size_t>(&master, 1),
-                            kReliableChannel);
+        case RpcTarget::MasterClient:
+            receivers_.push_back(room->FindMember(room->master())->peer);
             break;
-        }
     }
-    stats_.relayedMessages.fetch_add(taken, std::memory_order_relaxed);
+    if (!receivers_.empty()) Relay(Pack(call, kReliableChannel), kReliableChannel);
 }
 
 void ServerCore::Handle(size_t index, RaiseEvent& m, uint8_t channel) {
@@ -309,9 +301,7 @@ void ServerCore::Handle(size_t index, RaiseEvent& m, uint8_t channel) {
             receivers_.push_back(room->FindMember(room->master())->peer);
             break;
     }
-    if (receivers_.empty()) return;
-    const size_t taken = Deliver(Pack(event, channel), receivers_, channel);
-    stats_.relayedMessages.fetch_add(taken, std::memory_order_relaxed);
+    if (!receivers_.empty()) Relay(Pack(event, channel), channel);
 }
 
 bool ServerCore::AcceptState(size_t index, Room& room, int32_t objectId, int32_t sequence,
@@ -350,8 +340,7 @@ void ServerCore::Handle(size_t index, SendState& m) {
         if (member.actor != sender) receivers_.push_back(member.peer);
     if (receivers_.empty()) return;
     const StateRelayed relayed{sender, m.objectId, m.sequence, std::move(m.values)};
-    const size_t taken = Deliver(Pack(relayed, kUnreliableChannel), receivers_, kUnreliableChannel);
-    stats_.relayedMessages.fetch_add(taken, std::memory_order_relaxed);
+    Relay(Pack(relayed, kUnreliableChannel), kUnreliableChannel);
 }
 
 void ServerCore::Handle(size_t index, SendStateTransform& m) {
@@ -365,8 +354,7 @@ void ServerCore::Handle(size_t index, SendStateTransform& m) {
     if (receivers_.empty()) return;
     const StateTransformRelayed relayed{sender,     m.objectId, m.sequence,
                                         m.position, m.rotation, std::move(m.values)};
-    const size_t taken = Deliver(Pack(relayed, kUnreliableChannel), receivers_, kUnreliableChannel);
-    stats_.relayedMessages.fetch_add(taken, std::memory_order_relaxed);
+    Relay(Pack(relayed, kUnreliableChannel), kUnreliableChannel);
 }
 
 void ServerCore::ReportRoom(Region& region, Room& room) {

@@ -15,9 +15,14 @@ struct ServerStats {
     // Relayed calls, events and states, counted once per receiver.
     std::atomic<uint64_t> relayedMessages{0};
     std::atomic<uint64_t> staleStatesDropped{0};
+    // UDP datagrams the host sent and received, ENet's own traffic included.
+    std::atomic<uint64_t> datagramsSent{0};
+    std::atomic<uint64_t> datagramsReceived{0};
     std::atomic<uint64_t> peersRefused{0};
     std::atomic<uint64_t> peersDisconnectedForAbuse{0};
     std::atomic<int> peersConnected{0};
+    // How long relayed updates wait for company now (see ServerConfig::holdBusyPercent).
+    std::atomic<int> sendHoldUs{0};
     std::atomic<int> rooms{0};
 };
 

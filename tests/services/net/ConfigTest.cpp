@@ -31,7 +31,8 @@ TEST(NetServerConfig, FlagsOverrideTheFile) {
                                        "port = 6000\n"
                                        "regions = eu, ru ,us   # three\n"
                                        "max_ccu = 3000\n"
-                                       "messages_per_second = 50\n");
+                                       "messages_per_second = 50\n"
+                                       "send_hold_us = 3000\n");
     ServerConfig config;
     std::string error;
     ASSERT_TRUE(
@@ -40,6 +41,7 @@ TEST(NetServerConfig, FlagsOverrideTheFile) {
     EXPECT_EQ(config.port, 7000);
     EXPECT_EQ(config.maxCcu, 100);
     EXPECT_EQ(config.messagesPerSecond, 50);
+    EXPECT_EQ(config.sendHoldUs, 3000);
     EXPECT_EQ(config.regions, (std::vector<std::string>{"eu", "ru", "us"}));
 }
 
@@ -53,6 +55,9 @@ TEST(NetServerConfig, BadSettingsAreRefusedWithAReason) {
         {{"--port", "12x"}, "port"},
         {{"--max-ccu", "5000"}, "max_ccu"},
         {{"--max-ccu", "0"}, "max_ccu"},
+        {{"--send-hold-us", "-1"}, "send_hold_us"},
+        {{"--send-hold-us", "100001"}, "send_hold_us"},
+        {{"--hold-busy-percent", "101"}, "hold_busy_percent"},
         {{"--regions", "eu,mars"}, "mars"},
         {{"--regions", "eu,eu"}, "twice"},
         {{"--regions", ""}, "regions"},
