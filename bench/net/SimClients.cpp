@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <random>
 #include <string>
 
 #include "services/net/protocol/MessageCodec.h"
+#include "services/net/protocol/RoomClock.h"
 #include "services/net/transport/Enet.h"
 
 namespace kravix::net::bench {
@@ -169,7 +171,12 @@ void SimClients::OnReceive(Player& p, const ENetPacket* packet) {
                     Encode(create, scratch_);
                     SendBytes(p, scratch_, true);
                 }
+            } else if constexpr (std::is_same_v<M, RoomClock>) {
+                SetRoomClock(p, m.tickPhaseUs);
+                if (traffic_.statesPerSecond > 0)
+                    p.nextState = NextTick(p, Seconds(), traffic_.statesPerSecond);
             } else if constexpr (std::is_same_v<M, Joined>) {
+                SetRoomClock(p, m.tickPhaseUs);
                 p.actor = m.actor;
                 p.objectId = m.actor * kObjectsPerActor + 1;
                 p.seated = true;
@@ -179,6 +186,14 @@ void SimClients::OnReceive(Player& p, const ENetPacket* packet) {
             }
         },
         d.message);
+}
+
+void SimClients::SetRoomClock(Player& p, int32_t tickPhaseUs) {
+    p.roomClockOffset = NearestRoomClockOffset(p.roomClockOffset, tickPhaseUs, Seconds());
+}
+
+double SimClients::NextTick(const Player& p, double now, double rate) {
+    return (std::floor((now + p.roomClockOffset) * rate) + 1.0) / rate - p.roomClockOffset;
 }
 
 void SimClients::Pump(int timeoutMs) {
@@ -240,7 +255,9 @@ void SimClients::Run(const Traffic& traffic) {
     const double now = Seconds();
     for (Player& p : players_) {
         p.inFlight = 0;
-        if (traffic.statesPerSecond > 0) p.nextState = now + phase(rng) / traffic.statesPerSecond;
+        p.pendingCalls = 0;
+        if (traffic.statesPerSecond > 0) p.nextState = NextTick(p, now, traffic.statesPerSecond);
+        p.nextSend = NextTick(p, now, traffic.sendsPerSecond);
         if (traffic.callsPerSecond > 0) p.nextCall = now + phase(rng) / traffic.callsPerSecond;
     }
     counting_ = true;
@@ -251,38 +268,53 @@ void SimClients::Run(const Traffic& traffic) {
     });
 }
 
+void SimClients::SendCall(Player& p, int32_t self, RpcTarget target) {
+    const int64_t micros = Micros();
+    scratch_.clear();
+    EncodeTrusted(CallMethod{1,
+                             "RPC_SyncGameTime",
+                             static_cast<uint8_t>(target),
+                             {Value(self), Value(static_cast<int32_t>(callsSent)),
+                              Value(static_cast<int32_t>(micros >> 32)),
+                              Value(static_cast<int32_t>(micros & 0xFFFFFFFF))}},
+                  scratch_);
+    SendBytes(p, scratch_, true);
+    ++callsSent;
+    ++p.inFlight;
+    callsExpected += target == RpcTarget::AllViaServer ? 10 : 9;
+}
+
 void SimClients::Loop() {
+    const bool windowed = traffic_.callWindow > 0;
     while (!stop_.load(std::memory_order_relaxed)) {
         const double now = Seconds();
         for (size_t i = 0; i < players_.size(); ++i) {
             Player& p = players_[i];
             const int32_t self = static_cast<int32_t>(i);
-            if (traffic_.statesPerSecond > 0 && now >= p.nextState) {
-                p.nextState += 1.0 / traffic_.statesPerSecond;
+            const bool stateDue = traffic_.statesPerSecond > 0 && now >= p.nextState;
+            if (stateDue) {
+                p.nextState = NextTick(p, now, traffic_.statesPerSecond);
                 scratch_.clear();
                 EncodeTrusted(SendState{p.objectId, p.sequence++, StatePayload(Micros())},
                               scratch_);
                 SendBytes(p, scratch_, false);
             }
-            const bool windowed = traffic_.callWindow > 0;
-            while ((windowed && p.inFlight < traffic_.callWindow) ||
-                   (!windowed && traffic_.callsPerSecond > 0 && now >= p.nextCall)) {
-                if (!windowed) p.nextCall += 1.0 / traffic_.callsPerSecond;
-                const int64_t micros = Micros();
-                const RpcTarget target = windowed ? RpcTarget::AllViaServer : RpcTarget::Others;
-                scratch_.clear();
-                EncodeTrusted(CallMethod{1,
-                                         "RPC_SyncGameTime",
-                                         static_cast<uint8_t>(target),
-                                         {Value(self), Value(static_cast<int32_t>(callsSent)),
-                                          Value(static_cast<int32_t>(micros >> 32)),
-                                          Value(static_cast<int32_t>(micros & 0xFFFFFFFF))}},
-                              scratch_);
-                SendBytes(p, scratch_, true);
-                ++callsSent;
-                ++p.inFlight;
-                callsExpected += windowed ? 10 : 9;
+            if (windowed) {
+                while (p.inFlight < traffic_.callWindow)
+                    SendCall(p, self, RpcTarget::AllViaServer);
+                continue;
             }
+            // Calls are made at random times and leave with the next send, as the game's
+            // client queues them; their delay is timed from that send.
+            while (traffic_.callsPerSecond > 0 && now >= p.nextCall) {
+                p.nextCall += 1.0 / traffic_.callsPerSecond;
+                ++p.pendingCalls;
+            }
+            const bool sendDue = now >= p.nextSend;
+            if (sendDue) p.nextSend = NextTick(p, now, traffic_.sendsPerSecond);
+            if (!sendDue && !stateDue) continue;
+            for (; p.pendingCalls > 0; --p.pendingCalls)
+                SendCall(p, self, RpcTarget::Others);
         }
         enet_host_flush(host_);
         Pump(1);

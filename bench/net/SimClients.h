@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "services/net/protocol/Messages.h"
+
 namespace kravix::net::bench {
 
 enum class Target { RoomServer, BareRelay };
@@ -22,6 +24,8 @@ struct Traffic {
     // Per player and second; 0 turns a kind off.
     double statesPerSecond = 10;
     double callsPerSecond = 2;
+    // The client's send rate: queued calls leave on these ticks of the room clock.
+    double sendsPerSecond = 30;
     // Saturation mode: every player keeps this many echoed calls in flight instead (0: off).
     int callWindow = 0;
 };
@@ -68,6 +72,11 @@ class SimClients {
         bool seated = false;
         double nextState = 0;
         double nextCall = 0;
+        // Our clock plus this is the room's clock, whose ticks the states are written on, as
+        // the game's client does.
+        double roomClockOffset = 0;
+        double nextSend = 0;
+        int pendingCalls = 0;
         int32_t sequence = 0;
         int inFlight = 0;
     };
@@ -75,6 +84,10 @@ class SimClients {
     void ConnectSome(size_t n);
     void Pump(int timeoutMs);
     void OnReceive(Player& p, const ENetPacket* packet);
+    static void SetRoomClock(Player& p, int32_t tickPhaseUs);
+    // The first tick of the room's clock at `rate` ticks a second after `now`, on our clock.
+    static double NextTick(const Player& p, double now, double rate);
+    void SendCall(Player& p, int32_t self, RpcTarget target);
     void SendBytes(Player& p, const std::vector<uint8_t>& bytes, bool reliable);
     void Loop();
 

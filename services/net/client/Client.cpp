@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "engine/core/Log.h"
+#include "services/net/protocol/RoomClock.h"
 #include "services/net/server/EmbeddedServer.h"
 #include "services/net/transport/Enet.h"
 
@@ -299,6 +301,10 @@ void Client::SetSerializationRate(int perSecond) {
     serializationRate_ = std::clamp(perSecond, 1, 1000);
 }
 
+void Client::SetRoomClock(int32_t tickPhaseUs) {
+    roomClockOffset_ = NearestRoomClockOffset(roomClockOffset_, tickPhaseUs, Now());
+}
+
 void Client::SerializeStates() {
     for (const NetworkedObject& object : objects_) {
         if (!object.isMine) continue;
@@ -348,7 +354,6 @@ void Client::DropOutbox() {
 void Client::SendOutgoingCommands() {
     if (!host_) return;
     FlushOutbox();
-    lastSend_ = Now();
 }
 
 void Client::Service() {
@@ -402,14 +407,22 @@ void Client::Service() {
         EndConnection(DisconnectCause::DisconnectByClient);
         return;
     }
-    if (InRoom() && now - lastSerialize_ >= 1.0 / serializationRate_) {
-        lastSerialize_ = now;
+    // Streams are written, and everything queued is sent, on the room clock's ticks: the same
+    // instants for every member, so that what a room sends reaches the server together.
+    // A tick is due once the room clock has passed a tick after the last one; a clock set back a
+    // little therefore never writes a tick twice, and a new rate applies at once.
+    const double roomNow = now + roomClockOffset_;
+    const auto passedTick = [roomNow](double last, int rate) {
+        return std::floor(roomNow * rate) > std::floor(last * rate);
+    };
+    if (InRoom() && passedTick(lastWriteAt_, serializationRate_)) {
+        lastWriteAt_ = roomNow;
         SerializeStates();
+    } else if (outbox_.empty() || !passedTick(lastSendAt_, sendRate_)) {
+        return;
     }
-    if (!outbox_.empty() && now - lastSend_ >= 1.0 / sendRate_) {
-        lastSend_ = now;
-        FlushOutbox();
-    }
+    lastSendAt_ = roomNow;
+    FlushOutbox();
 }
 
 }  // namespace kravix::net

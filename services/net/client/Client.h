@@ -163,6 +163,9 @@ class Client {
     void Handle(EventRaised& m);
     void Handle(StateRelayed& m);
     void Handle(StateTransformRelayed& m);
+    void Handle(RoomClock& m);
+    // Takes the room's clock from a phase the server stamped as it sent it.
+    void SetRoomClock(int32_t tickPhaseUs);
     void AddObject(NetworkedObject object);
     // Whether a state update may be applied: from the owner and newer than the last one.
     ObjectStream* AcceptState(int32_t sender, int32_t objectId, int32_t sequence);
@@ -198,8 +201,11 @@ class Client {
     std::vector<uint8_t> scratch_;
     int sendRate_ = 30;
     int serializationRate_ = 10;
-    double lastSend_ = 0.0;
-    double lastSerialize_ = 0.0;
+    // Our clock plus this is the room's clock, on whose ticks streams are written and sends go.
+    double roomClockOffset_ = 0.0;
+    // Room-clock times of the last stream write and the last send.
+    double lastWriteAt_ = 0.0;
+    double lastSendAt_ = 0.0;
 
     std::vector<ClientListener*> listeners_;
     // Failures found before anything reached the wire, told at the next Service().

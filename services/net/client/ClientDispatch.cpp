@@ -71,6 +71,9 @@ void Client::Handle(Joined& m) {
         players_.push_back({p.actor, p.actor == actor_, std::move(p.properties)});
     room_.playerCount = static_cast<int>(players_.size());
     if (const Player* me = LocalPlayer()) localProperties_ = me->customProperties;
+    SetRoomClock(m.tickPhaseUs);
+    // The first states leave at once, then on the room's ticks.
+    lastWriteAt_ = lastSendAt_ = 0.0;
     Notify([](ClientListener& l) { l.OnJoinedRoom(); });
 }
 
@@ -207,6 +210,10 @@ void Client::ReadState(int32_t sender, int32_t objectId, const ValueArray& value
     if (h == handlers_.end() || !h->second.read) return;
     StreamReader reader(values, sender);
     h->second.read(reader);
+}
+
+void Client::Handle(RoomClock& m) {
+    if (InRoom()) SetRoomClock(m.tickPhaseUs);
 }
 
 void Client::Handle(StateRelayed& m) {

@@ -130,6 +130,7 @@
     FIELD(Props, properties, 0, ::kravix::net::kMaxTableCount)                   \
     FIELD(Strs, lobbyProperties, 0, ::kravix::net::kMaxTableCount)               \
     FIELD(List<PlayerInfo>, players, 1, ::kravix::net::kMaxPlayersPerRoom)       \
+    FIELD(I32, tickPhaseUs, 0, 999999)                                           \
     END()                                                                        \
     MESSAGE(OperationFailed, ToClient)                                           \
     FIELD(U8, operation, 0, 2)                                                   \
@@ -183,4 +184,7 @@
     FIELD(Vec3, position, 0, 0)                                                  \
     FIELD(Quat, rotation, 0, 0)                                                  \
     FIELD(Vals, values, 0, ::kravix::net::kMaxArrayCount)                        \
+    END()                                                                        \
+    MESSAGE(RoomClock, ToClient)                                                 \
+    FIELD(I32, tickPhaseUs, 0, 999999)                                           \
     END()

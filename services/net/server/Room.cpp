@@ -1,6 +1,7 @@
 #include "services/net/server/Room.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "services/net/protocol/WireCodec.h"
 
@@ -21,6 +22,15 @@ Room::Room(std::string name, uint64_t serial, const CreateRoom& options)
       visible_(options.visible),
       properties_(WithoutNulls(options.properties)),
       lobbyProperties_(options.lobbyProperties) {}
+
+int32_t Room::TickPhaseUs(double serverSeconds) const {
+    // Successive rooms step through the second by the golden ratio, which keeps any number of
+    // them evenly spread.
+    constexpr double kStep = 0.6180339887498949;
+    const double phase = std::fmod(static_cast<double>(serial_) * kStep, 1.0);
+    const double t = std::fmod(serverSeconds + phase, 1.0);
+    return std::clamp(static_cast<int32_t>(t * 1e6), 0, 999999);
+}
 
 bool Room::full() const {
     if (nextActor_ > kMaxActorNumber) return true;

@@ -66,6 +66,12 @@ class Room {
     static bool AcceptSequence(RoomObject& object, int32_t sequence);
     bool AcceptSceneSequence(int32_t id, int32_t sequence);
 
+    // The room's clock: `serverSeconds` shifted by the room's own phase, as microseconds into its
+    // second. Its members write their state streams on the same instants of this clock, so that
+    // what one player is sent by the others in a tick arrives together and shares a datagram;
+    // rooms get phases spread over the second, so that the server's work is spread too.
+    int32_t TickPhaseUs(double serverSeconds) const;
+
     // The room as the lobby sees it: only lobby-listed properties.
     RoomListing Listing() const;
     // Whether the lobby currently lists the room (it did when it was last reported visible).

@@ -88,6 +88,7 @@ bool SetServerSetting(ServerConfig& config, std::string_view rawKey, std::string
     if (key == "malformed_limit") return intSetting(config.malformedLimit, 1, 1000000);
     if (key == "hello_timeout_ms") return intSetting(config.helloTimeoutMs, 100, 600000);
     if (key == "online_interval_ms") return intSetting(config.onlineIntervalMs, 100, 600000);
+    if (key == "room_clock_interval_ms") return intSetting(config.roomClockIntervalMs, 100, 600000);
     if (key == "round_interval_us") return intSetting(config.roundIntervalUs, 0, 20000);
     if (key == "send_hold_us") return intSetting(config.sendHoldUs, 0, kMaxSendHoldUs);
     if (key == "hold_busy_percent") return intSetting(config.holdBusyPercent, 0, 100);

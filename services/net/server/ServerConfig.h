@@ -34,15 +34,19 @@ struct ServerConfig {
     int helloTimeoutMs = 5000;
     // How often peers outside rooms hear the online count when it changed.
     int onlineIntervalMs = 2000;
+    // How often a room's members are sent the room clock again (their clocks drift apart).
+    int roomClockIntervalMs = 5000;
     // Shortest time between two service rounds while the server is not saturated.
     int roundIntervalUs = 1000;
     // Longest time a relayed call, event or state waits, from its arrival, for others to the same
-    // receiver, so that they leave in one datagram. Answers and room changes never wait.
-    int sendHoldUs = 7500;
+    // receiver, so that they leave in one datagram. Answers and room changes never wait. A room's
+    // members send on the same ticks of the room clock, so what they send arrives within a
+    // millisecond or two of each other and a short hold gathers it.
+    int sendHoldUs = 3000;
     // The hold grows while the server thread is busy more than this share of the time (percent)
     // and shrinks while it is busy less, so that only a loaded server makes updates wait; 0
     // holds for the full time whatever the load.
-    int holdBusyPercent = 75;
+    int holdBusyPercent = 60;
 
     ServerConfig();
 };

@@ -13,11 +13,6 @@ namespace {
 
 constexpr int kSocketBufferBytes = 8 * 1024 * 1024;
 
-double Now() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
 // CPU time of the calling thread: the share of it in wall time is how busy the server is.
 double ThreadCpuSeconds() {
     timespec t{};
@@ -26,6 +21,11 @@ double ThreadCpuSeconds() {
 }
 
 }  // namespace
+
+double ServerCore::Now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
 
 ServerCore::ServerCore(ServerConfig config) : config_(std::move(config)) {
     for (const std::string& code : config_.regions) {
@@ -71,7 +71,7 @@ bool ServerCore::Start() {
     peers_.assign(host_->peerCount, Peer{});
     outbox_.Reset(host_.get(), config_.holdBusyPercent == 0 ? config_.sendHoldUs / 1e6 : 0.0);
     stats_.sendHoldUs.store(static_cast<int>(outbox_.hold() * 1e6), std::memory_order_relaxed);
-    lastPeriodic_ = lastOnline_ = lastRead_ = Now();
+    lastPeriodic_ = lastOnline_ = lastClock_ = lastRead_ = Now();
     lastCpu_ = ThreadCpuSeconds();
     return true;
 }
@@ -320,6 +320,10 @@ void ServerCore::Periodic(double now) {
             now - peer.connectedAt > config_.helloTimeoutMs / 1000.0)
             Drop(i, DisconnectCause::HelloTimeout);
     }
+    if (now - lastClock_ >= config_.roomClockIntervalMs / 1000.0) {
+        lastClock_ = now;
+        SendRoomClocks();
+    }
     if (now - lastOnline_ < config_.onlineIntervalMs / 1000.0) return;
     lastOnline_ = now;
     for (size_t r = 0; r < regions_.size(); ++r) {
@@ -335,6 +339,16 @@ void ServerCore::Periodic(double now) {
             Deliver(Pack(net::PlayersOnline{region.online}, kReliableChannel), receivers_,
                     kReliableChannel, true);
     }
+}
+
+void ServerCore::SendRoomClocks() {
+    // Clocks drift apart by a few milliseconds a minute; members re-align from this. It leaves
+    // at once (never held) and unreliably (never resent late), so that the phase it carries is
+    // the phase when it leaves.
+    for (Region& region : regions_)
+        for (const auto& room : region.rooms)
+            if (!room->empty())
+                SendToRoom(*room, RoomClock{room->TickPhaseUs(Now())}, 0, kUnreliableChannel);
 }
 
 size_t ServerCore::Deliver(ENetPacket* packet, std::span<const size_t> receivers, uint8_t channel,

@@ -133,6 +133,8 @@ class ServerCore {
     void CountDatagrams();
     // Sets the hold from how busy the server thread was since the last call.
     void AdjustHold(double now);
+    void SendRoomClocks();
+    static double Now();
 
     ServerConfig config_;
     HostPtr host_;
@@ -153,6 +155,7 @@ class ServerCore {
     static constexpr double kLateHoldShare = 0.5;
     double lastPeriodic_ = 0.0;
     double lastOnline_ = 0.0;
+    double lastClock_ = 0.0;
     Outbox outbox_;
     // CPU time of the polling thread at the last periodic round.
     double lastCpu_ = 0.0;

@@ -168,6 +168,7 @@ void ServerCore::Enter(size_t index, Region& region, Room& room, Properties play
     joined.lobbyProperties = room.lobbyProperties();
     for (const RoomMember& member : room.members())
         joined.players.push_back({member.actor, member.properties});
+    joined.tickPhaseUs = room.TickPhaseUs(Now());
     Send(index, joined);
     // Every live object, in creation order, for the newcomer to build.
     for (const RoomObject& object : room.objects())

@@ -32,7 +32,7 @@ TEST(NetServerConfig, FlagsOverrideTheFile) {
                                        "regions = eu, ru ,us   # three\n"
                                        "max_ccu = 3000\n"
                                        "messages_per_second = 50\n"
-                                       "send_hold_us = 3000\n");
+                                       "send_hold_us = 4000\n");
     ServerConfig config;
     std::string error;
     ASSERT_TRUE(
@@ -41,7 +41,7 @@ TEST(NetServerConfig, FlagsOverrideTheFile) {
     EXPECT_EQ(config.port, 7000);
     EXPECT_EQ(config.maxCcu, 100);
     EXPECT_EQ(config.messagesPerSecond, 50);
-    EXPECT_EQ(config.sendHoldUs, 3000);
+    EXPECT_EQ(config.sendHoldUs, 4000);
     EXPECT_EQ(config.regions, (std::vector<std::string>{"eu", "ru", "us"}));
 }
 
@@ -58,6 +58,7 @@ TEST(NetServerConfig, BadSettingsAreRefusedWithAReason) {
         {{"--send-hold-us", "-1"}, "send_hold_us"},
         {{"--send-hold-us", "100001"}, "send_hold_us"},
         {{"--hold-busy-percent", "101"}, "hold_busy_percent"},
+        {{"--room-clock-interval-ms", "50"}, "room_clock_interval_ms"},
         {{"--regions", "eu,mars"}, "mars"},
         {{"--regions", "eu,eu"}, "twice"},
         {{"--regions", ""}, "regions"},
