@@ -95,8 +95,9 @@ bool RegisterPoolTemplates(std::string_view path, std::string& error) {
     }
     for (auto& [name, bursts] : effects) {
         auto shared = std::make_shared<const std::vector<Burst>>(std::move(bursts));
-        Templates::Register(
-            name, [name, shared](Transform* parent) { return BuildEffect(name, *shared, parent); });
+        Templates::Register(name, [effect = name, shared](Transform* parent) {
+            return BuildEffect(effect, *shared, parent);
+        });
     }
     if (!Templates::Has(kDamageMarker))
         Templates::Register(kDamageMarker, [](Transform* parent) {
