@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
+#include <string>
+#include <string_view>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -23,10 +24,11 @@ AudioSystem& AudioSystem::Get() {
 }
 
 std::unique_ptr<AudioDevice> AudioSystem::OpenDevice() {
-    const char* want = std::getenv("KRAVIX_AUDIO");
-    if (want && !std::strcmp(want, "null")) return std::make_unique<NullAudioDevice>();
-    if (want && *want && std::strcmp(want, "openal"))
-        Log::Warning(std::string("KRAVIX_AUDIO=") + want + " is neither null nor openal");
+    const char* env = std::getenv("KRAVIX_AUDIO");
+    const std::string_view want = env ? env : "";
+    if (want == "null") return std::make_unique<NullAudioDevice>();
+    if (!want.empty() && want != "openal")
+        Log::Warning("KRAVIX_AUDIO=" + std::string(want) + " is neither null nor openal");
     if (auto al = OpenAlDevice::Open()) return al;
     Log::Info("no sound device: sounds are kept on record only");
     return std::make_unique<NullAudioDevice>();
