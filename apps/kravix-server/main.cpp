@@ -21,6 +21,7 @@ constexpr const char* kUsage =
     "                     [--message-burst N] [--bytes-per-second N] [--byte-burst N]\n"
     "                     [--malformed-limit N] [--hello-timeout-ms N] [--online-interval-ms N]\n"
     "                     [--round-interval-us N] [--send-hold-us N] [--hold-busy-percent N]\n"
+    "                     [--room-clock-interval-ms N]\n"
     "The settings file holds the same settings as \"key = value\" lines (max_ccu = 3000).\n";
 
 }  // namespace
