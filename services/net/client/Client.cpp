@@ -410,7 +410,7 @@ void Client::Service() {
     // Streams are written, and everything queued is sent, on the room clock's ticks: the same
     // instants for every member, so that what a room sends reaches the server together.
     // A tick is due once the room clock has passed a tick after the last one; a clock set back a
-    // little therefore never writes a tick twice, and a new rate applies at once.
+    // little therefore never writes a tick twice, and a new rate applies from its next tick.
     const double roomNow = now + roomClockOffset_;
     const auto passedTick = [roomNow](double last, int rate) {
         return std::floor(roomNow * rate) > std::floor(last * rate);
