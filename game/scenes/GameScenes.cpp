@@ -4,6 +4,7 @@
 
 #include "engine/core/SceneManager.h"
 #include "game/scenes/LoadScene.h"
+#include "game/scenes/MatchScene.h"
 #include "game/scenes/TrainingScene.h"
 
 namespace kravix {
@@ -11,6 +12,7 @@ namespace kravix {
 void RegisterGameScenes() {
     SceneManager::RegisterScene(std::string(kStartScene), [](Scene&) { BuildLoadScene(); });
     SceneManager::RegisterScene(std::string(kTrainingScene), [](Scene&) { BuildTrainingGround(); });
+    RegisterMatchScenes();
 }
 
 }  // namespace kravix
