@@ -75,18 +75,16 @@ void CheckSpawns(const Map& map, const MapData& d, std::vector<std::string>& out
 
 void CheckSites(const Map& map, const NavGraph& g, std::vector<std::string>& out) {
     if (map.type != MapType::ptb) return;
-    if (g.plant1 < 0 || g.plant2 < 0) {
-        out.emplace_back("a plant-the-bomb map without both bomb sites on its graph");
-        return;
-    }
     const std::vector<int32_t>* sides[] = {&g.spawn1, &g.spawn2};
-    for (int s = 0; s < 2; ++s) {
-        if (sides[s]->empty()) continue;
-        const std::vector<bool> r = g.Reachable(sides[s]->front());
-        for (int32_t site : {g.plant1, g.plant2})
-            if (!r[static_cast<size_t>(site)])
-                out.push_back(std::string(site == g.plant1 ? "plant1" : "plant2") +
-                              " cannot be reached from spawnPos" + std::to_string(s + 1));
+    for (int site = 0; site < 2; ++site) {
+        const int32_t node = site == 0 ? g.plant1 : g.plant2;
+        const std::string name = site == 0 ? "plant1" : "plant2";
+        for (int s = 0; s < 2; ++s) {
+            const bool reached = node >= 0 && !sides[s]->empty() &&
+                                 g.Reachable(sides[s]->front())[static_cast<size_t>(node)];
+            if (!reached)
+                out.push_back(name + " cannot be reached from spawnPos" + std::to_string(s + 1));
+        }
     }
 }
 

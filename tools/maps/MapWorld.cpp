@@ -21,6 +21,9 @@ std::optional<MapWorld> OpenMapWorld(int code) {
     GameObject* soldier = CreateSoldier();
     if (!data->spawnPos1.empty()) soldier->transform()->SetPosition(data->spawnPos1[0].position);
     w.walker = soldier->GetComponent<CharacterController>();
+    // The stand-in collider other clients see would stay behind as an obstacle wherever the
+    // walker was placed last.
+    if (auto* plain = soldier->GetComponent<CapsuleCollider>()) plain->SetEnabled(false);
     Physics::SyncTransforms();
     return w;
 }

@@ -28,9 +28,16 @@ constexpr std::array<Vector3, 8> kAround{{{1, 0, 0},
 constexpr float kCoverReach = 1.2f;
 constexpr float kCoverLow = 0.7f;
 constexpr float kCoverHigh = 1.6f;
+constexpr float kStartSpread = 0.25f;
 
 bool Clear(const Vector3& ground) {
     const LayerMask mask = LevelMask();
+    // Ground under most of the capsule, not only under its middle: no waypoints on corners.
+    for (const Vector3& d : kAround) {
+        const Vector3 probe = ground + d * (kSoldierRadius * 0.8f) + Vector3(0, 0.3f, 0);
+        RaycastHit hit;
+        if (!Physics::Raycast(probe, Vector3::down(), hit, 0.7f, mask)) return false;
+    }
     if (Physics::Raycast(ground + Vector3(0, 0.05f, 0), Vector3::up(), kSoldierHeight + 0.1f, mask))
         return false;
     for (float h : {0.4f, 1.0f, 1.6f})
@@ -53,6 +60,18 @@ void MarkCover(NavNode& n) {
     if (n.cover) n.lowCover = false;
 }
 
+// A soldier following the graph arrives near a waypoint, not on it: a link must also be
+// walkable from a little to either side of its start.
+bool Walkable(CharacterController& walker, const Vector3& from, const Vector3& to,
+              NavLinkKind kind) {
+    const Vector3 along(to.x - from.x, 0.0f, to.z - from.z);
+    const Vector3 side = Vector3::Cross(Vector3::up(), along.normalized()) * kStartSpread;
+    const Vector3 back = along.normalized() * -kStartSpread;
+    for (const Vector3& offset : {Vector3::zero(), side, side * -1.0f, back})
+        if (!WalkLink(walker, from + offset, to, kind).arrived) return false;
+    return true;
+}
+
 struct Grid {
     int nx = 0;
     int nz = 0;
@@ -69,9 +88,17 @@ Grid Sample(const MapData& d, const NavSettings& s, NavGraph& g) {
         for (int iz = 0; iz < grid.nz; ++iz) {
             const float x = d.boundsMin.x + (static_cast<float>(ix) + 0.5f) * s.spacing;
             const float z = d.boundsMin.z + (static_cast<float>(iz) + 0.5f) * s.spacing;
+            float above = top;
             for (const RaycastHit& hit : Physics::RaycastAll({x, top, z}, Vector3::down(),
                                                              top - d.boundsMin.y, LevelMask())) {
+                const float over = above;
+                above = hit.point.y;
                 if (hit.normal.y < minNormal || hit.point.y < d.boundsMin.y) continue;
+                // A surface under another solid is only ground when the ray up from it meets
+                // that solid's underside; otherwise it lies inside the solid.
+                if (over < top && !Physics::Raycast(hit.point + Vector3(0, 0.05f, 0), Vector3::up(),
+                                                    over - hit.point.y, LevelMask()))
+                    continue;
                 if (!Clear(hit.point)) continue;
                 NavNode n;
                 n.position = hit.point;
@@ -98,10 +125,10 @@ void Link(const Grid& grid, const NavSettings& s, CharacterController& walker, N
                         if (dy > s.jumpUp || dy < -s.maxDrop) continue;
                         const bool low = from.lowCover && to.lowCover;
                         NavLinkKind kind = low ? NavLinkKind::crouch : NavLinkKind::walk;
-                        bool ok = WalkLink(walker, from.position, to.position, kind).arrived;
+                        bool ok = Walkable(walker, from.position, to.position, kind);
                         if (!ok && dy > 0.2f) {
                             kind = NavLinkKind::jump;
-                            ok = WalkLink(walker, from.position, to.position, kind).arrived;
+                            ok = Walkable(walker, from.position, to.position, kind);
                         }
                         if (ok) from.links.push_back({b, kind});
                     }
@@ -153,9 +180,16 @@ NavGraph GenerateNavGraph(const MapData& data, CharacterController& walker,
         g.spawn1.push_back(g.Nearest(s.position));
     for (const MapSpawn& s : data.spawnPos2)
         g.spawn2.push_back(g.Nearest(s.position));
+    // A site counts only with a waypoint right at it: a nearby one could be behind a wall.
+    auto at = [&](const Vector3& p) {
+        const int32_t n = g.Nearest(p);
+        const bool near = n >= 0 && Vector3::Distance(g.nodes[static_cast<size_t>(n)].position,
+                                                      p) <= settings.spacing;
+        return near ? n : -1;
+    };
     if (data.hasSites) {
-        g.plant1 = g.Nearest(data.plant1);
-        g.plant2 = g.Nearest(data.plant2);
+        g.plant1 = at(data.plant1);
+        g.plant2 = at(data.plant2);
     }
     Prune(g);
     walker.SetEnabled(false);
