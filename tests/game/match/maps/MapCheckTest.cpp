@@ -1,7 +1,5 @@
 // The map checker over the four maps with their generated graphs, and over a small map built
 // to break every rule it enforces.
-#include <filesystem>
-#include <fstream>
 
 #include "engine/core/Transform.h"
 #include "engine/physics/CharacterController.h"
@@ -10,7 +8,7 @@
 #include "game/match/maps/Map.h"
 #include "game/match/maps/MapData.h"
 #include "game/match/maps/NavGraph.h"
-#include "tests/engine/core/CoreFixture.h"
+#include "tests/game/match/maps/DataRootFixture.h"
 #include "tools/maps/MapChecker.h"
 #include "tools/maps/MapWorld.h"
 #include "tools/maps/NavGenerator.h"
@@ -84,31 +82,18 @@ constexpr const char* kBrokenLayout = R"({
   "plant2": [5, 0, 4]
 })";
 
-class BrokenMapTest : public MapCheckTest {
+class BrokenMapTest : public DataRootTest {
   protected:
     void SetUp() override {
-        MapCheckTest::SetUp();
-        original = Resources::DataRoot();
-        root = std::filesystem::temp_directory_path() /
-               ("kravix-broken-map-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(root / "maps");
-        std::ofstream(root / "0.json")
-            << R"({"targetLevel":"broken","type":1,"mapName":"Broken","mapCode":0})";
-        std::ofstream(root / "maps" / "broken.json") << kBrokenLayout;
-        Resources::SetDataRoot(root);
-    }
-    void TearDown() override {
-        Resources::SetDataRoot(original);
-        std::filesystem::remove_all(root);
-        MapCheckTest::TearDown();
+        DataRootTest::SetUp();
+        Write("0", R"({"targetLevel":"broken","type":1,"mapName":"Broken","mapCode":0})");
+        Write("maps/broken", kBrokenLayout);
     }
     static bool Has(const std::vector<std::string>& lines, const std::string& part) {
         for (const std::string& l : lines)
             if (l.find(part) != std::string::npos) return true;
         return false;
     }
-    std::filesystem::path original;
-    std::filesystem::path root;
 };
 
 TEST_F(BrokenMapTest, TheCheckerNamesEveryFault) {

@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
+#include "game/character/state/SoldierMovement.h"
 #include "game/match/maps/Map.h"
 #include "game/match/maps/MapData.h"
 #include "game/match/maps/NavGraph.h"
@@ -19,7 +20,6 @@ namespace {
 
 // Distance from a site at which the plant button shows.
 constexpr float kPlantReach = 4.0f;
-constexpr float kRunSpeed = 5.0f;
 
 class MapPlayTest : public CoreTest {
   protected:
@@ -121,8 +121,8 @@ TEST_F(MapPlayTest, DefendersReachEachSiteAFewSecondsBeforeTheAttackers) {
         SCOPED_TRACE(code);
         Open(code);
         for (int32_t site : {g->plant1, g->plant2}) {
-            const SiteTiming t{g->PathLength(g->Path(g->spawn1[0], site)) / kRunSpeed,
-                               g->PathLength(g->Path(g->spawn2[0], site)) / kRunSpeed};
+            const SiteTiming t{g->PathLength(g->Path(g->spawn1[0], site)) / kSprintSpeed,
+                               g->PathLength(g->Path(g->spawn2[0], site)) / kSprintSpeed};
             EXPECT_GE(t.attackers - t.defenders, 2.0f) << t.attackers << " vs " << t.defenders;
             EXPECT_LE(t.attackers - t.defenders, 12.0f) << t.attackers << " vs " << t.defenders;
         }
