@@ -202,9 +202,11 @@ void DrawCallsFigure() {
         for (int side = 0; side < 2; ++side)
             for (const MapSpawn& s : *groups[side]) {
                 const Quaternion look = Quaternion::Euler(0.0f, s.yaw, 0.0f);
+                // Two rows of five, 4 and 6 m ahead.
                 auto inFront = [&](size_t i) {
+                    const float row = i < 5 ? 0.0f : 1.0f;
                     return s.position + look * Vector3(static_cast<float>(i % 5) - 2.0f, 0.0f,
-                                                       4.0f + 2.0f * static_cast<float>(i / 5));
+                                                       4.0f + 2.0f * row);
                 };
                 size_t ahead = 0;
                 for (size_t i = 0; i < m.soldiers.size(); ++i) {

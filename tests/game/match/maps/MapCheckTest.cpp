@@ -5,6 +5,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Texture.h"
 #include "game/match/maps/Map.h"
 #include "game/match/maps/MapData.h"
 #include "game/match/maps/NavGraph.h"
@@ -32,6 +33,19 @@ TEST_F(MapCheckTest, EveryMapPassesTheCheckerWithItsGeneratedGraph) {
         std::shared_ptr<NavGraph> g = LoadNavGraph(w->scene.data->level);
         ASSERT_TRUE(g);
         EXPECT_EQ(CheckMap(w->scene, *g, *w->walker), std::vector<std::string>{});
+    }
+}
+
+TEST_F(MapCheckTest, EveryMapHasItsMinimap) {
+    for (int code = 0; code < 4; ++code) {
+        std::shared_ptr<Map> m = LoadMap(code);
+        ASSERT_TRUE(m);
+        std::shared_ptr<Texture> t = Texture::LoadFile(MinimapFile(m->targetLevel));
+        ASSERT_TRUE(t) << m->targetLevel;
+        EXPECT_EQ(t->width(), 512);
+        std::shared_ptr<MapData> d = LoadMapData(m->targetLevel);
+        const Vector3 size = d->boundsMax - d->boundsMin;
+        EXPECT_NEAR(t->height(), 512.0f * size.z / size.x, 1.0f);
     }
 }
 
@@ -128,6 +142,22 @@ TEST_F(BrokenMapTest, ALinkThroughAWallIsNotWalkable) {
     ASSERT_GE(beyond, 0);
     g.nodes[static_cast<size_t>(outside)].links.push_back({beyond, NavLinkKind::walk});
     EXPECT_TRUE(Has(CheckMap(w->scene, g, *w->walker), "cannot be walked"));
+}
+
+TEST_F(BrokenMapTest, AWaypointWithNoWayBackIsWhereASoldierGetsStuck) {
+    std::optional<MapWorld> w = OpenMapWorld(0);
+    ASSERT_TRUE(w);
+    NavGraph g = GenerateNavGraph(*w->scene.data, *w->walker);
+    EXPECT_FALSE(Has(CheckMap(w->scene, g, *w->walker), "gets stuck"));
+    // A drop into a pit: the link goes down, none comes back up.
+    const int32_t edge = g.Nearest({5.0f, 0.0f, 4.0f});
+    ASSERT_GE(edge, 0);
+    NavNode pit;
+    pit.position = g.nodes[static_cast<size_t>(edge)].position;
+    g.nodes.push_back(pit);
+    g.nodes[static_cast<size_t>(edge)].links.push_back(
+        {static_cast<int32_t>(g.nodes.size() - 1), NavLinkKind::walk});
+    EXPECT_TRUE(Has(CheckMap(w->scene, g, *w->walker), "a soldier gets stuck at (5.00"));
 }
 
 TEST(NavGraphFileTest, DamagedGraphsAreRefused) {
