@@ -3,10 +3,17 @@
 // and each site has more than one way in.
 #include <cmath>
 
+#include "engine/core/Engine.h"
+#include "engine/core/MonoBehaviour.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
+#include "game/character/combat/ObjectPooler.h"
 #include "game/character/state/SoldierMovement.h"
+#include "game/character/state/SoldierTemplate.h"
+#include "game/character/state/StatesManager.h"
+#include "game/character/weapons/ResourcesManager.h"
 #include "game/match/maps/Map.h"
 #include "game/match/maps/MapData.h"
 #include "game/match/maps/NavGraph.h"
@@ -77,6 +84,87 @@ TEST_F(MapPlayTest, ASoldierWalksFromEverySpawnToEachBombSite) {
                     EXPECT_LT(Vector3::Distance(end, at), kPlantReach)
                         << "side " << side + 1 << " spawn " << i;
                 }
+    }
+}
+
+// Drives a real soldier through its input record, as a bot does, along the waypoints.
+class WaypointDriver : public MonoBehaviour {
+  public:
+    StatesManager* st = nullptr;
+    std::vector<Vector3> way;
+    std::vector<bool> jumpTo;
+    size_t next = 0;
+    bool jumped = false;
+
+    bool done() const { return next >= way.size(); }
+    void Update() override {
+        if (done()) return;
+        const Vector3 at = transform()->position();
+        Vector3 to = way[next] - at;
+        to.y = 0.0f;
+        if (to.magnitude() < 0.4f && std::fabs(way[next].y - at.y) < 0.6f) {
+            ++next;
+            jumped = false;
+            return;
+        }
+        const Vector3 dir = to.normalized();
+        const Vector3 local = transform()->InverseTransformDirection(dir);
+        st->inp.horizontal = local.x;
+        st->inp.vertical = local.z;
+        st->inp.rotateDirection = dir;
+        st->states.isJump = jumpTo[next] && !jumped && st->states.onGround;
+        if (st->states.isJump) jumped = true;
+        st->Tick(Time::deltaTime);
+        st->states.endJump = false;
+        st->endInteracting = false;
+    }
+};
+
+TEST_F(MapPlayTest, ARealSoldierMovesItselfAlongTheGraphFromEachSpawnToEachSite) {
+    constexpr float kFrame = 1.0f / 50.0f;
+    for (int code : {2, 3}) {
+        SCOPED_TRACE(code);
+        Open(code);
+        auto room = std::make_shared<MultiplayerRoomState>();
+        room->r_manager = std::make_shared<ResourcesManager>();
+        room->p_references = PlayerReferences::CreateAssets();
+        room->objPool = ObjectPooler::Load("pools/objectPool");
+        room->objPool->Init(GameObject::Create("damage markers")->transform());
+        auto* match = GameObject::Create("match")->AddComponent<MatchController>();
+        match->inLobby = false;
+        room->mGame = match;
+        const MapData& d = *w->scene.data;
+        for (const auto& [spawn, node] :
+             {std::pair{d.spawnPos1[0], g->spawn1[0]}, std::pair{d.spawnPos2[0], g->spawn2[0]}})
+            for (const auto& [site, at] : {std::pair{g->plant1, d.plant1}, {g->plant2, d.plant2}}) {
+                GameObject* root = CreateSoldier();
+                root->transform()->SetPosition(spawn.position);
+                auto* st = root->GetComponent<StatesManager>();
+                st->mState = room;
+                st->isLocal = true;
+                st->NetID = 1;
+                st->Init(false);
+                auto* drive = root->AddComponent<WaypointDriver>();
+                drive->st = st;
+                const std::vector<int32_t> path = g->Path(node, site);
+                for (size_t i = 0; i < path.size(); ++i) {
+                    drive->way.push_back(g->nodes[static_cast<size_t>(path[i])].position);
+                    bool jump = false;
+                    if (i > 0)
+                        for (const NavLink& l : g->nodes[static_cast<size_t>(path[i - 1])].links)
+                            if (l.to == path[i]) jump = l.kind == NavLinkKind::jump;
+                    drive->jumpTo.push_back(jump);
+                }
+                const float limit = 2.0f * g->PathLength(path) / kWalkSpeed + 5.0f;
+                for (float t = 0.0f; t < limit && !drive->done(); t += kFrame)
+                    Engine::Step(kFrame);
+                EXPECT_TRUE(drive->done())
+                    << "stopped before waypoint " << drive->next << " of " << path.size();
+                EXPECT_LT(Vector3::Distance(root->transform()->position(), at), kPlantReach);
+                EXPECT_FALSE(st->states.isDead);
+                Object::Destroy(root);
+                Engine::Step(kFrame);
+            }
     }
 }
 
