@@ -2,6 +2,7 @@
 // site, the team-deathmatch spawns cannot see each other, the defenders reach each site first,
 // and each site has more than one way in.
 #include <cmath>
+#include <random>
 
 #include "engine/core/Engine.h"
 #include "engine/core/MonoBehaviour.h"
@@ -196,6 +197,38 @@ TEST_F(MapPlayTest, NoSpawnPointSeesAnyOfTheOtherSidesOnTheTeamDeathmatchMaps) {
                     ++rays;
                 }
         EXPECT_EQ(rays, static_cast<int>(d.spawnPos1.size() * d.spawnPos2.size() * 3));
+    }
+}
+
+// Long open lanes for sniper rifles and tight rooms for shotguns on every map.
+TEST_F(MapPlayTest, EveryMapHasLongLanesAndCloseQuarters) {
+    constexpr float kLane = 50.0f;
+    constexpr float kTight = 4.0f;
+    for (int code = 0; code < 4; ++code) {
+        SCOPED_TRACE(code);
+        Open(code);
+        std::mt19937 rng(5);
+        std::uniform_int_distribution<size_t> pick(0, g->nodes.size() - 1);
+        float longest = 0.0f;
+        for (int i = 0; i < 4000; ++i) {
+            const Vector3 a = g->nodes[pick(rng)].position + Vector3(0, 1.6f, 0);
+            const Vector3 b = g->nodes[pick(rng)].position + Vector3(0, 1.6f, 0);
+            const float d = Vector3::Distance(a, b);
+            if (d > longest && !Physics::Raycast(a, (b - a) / d, d, LevelMask())) longest = d;
+        }
+        EXPECT_GE(longest, kLane);
+        int tight = 0;
+        for (const NavNode& n : g->nodes) {
+            int walls = 0;
+            for (int k = 0; k < 8; ++k) {
+                const float a = static_cast<float>(k) * 45.0f * Mathf::Deg2Rad;
+                walls +=
+                    Physics::Raycast(n.position + Vector3(0, 1.2f, 0),
+                                     Vector3(std::sin(a), 0, std::cos(a)), kTight, LevelMask());
+            }
+            tight += walls >= 5;
+        }
+        EXPECT_GE(tight, 10) << "waypoints closed in on five sides or more";
     }
 }
 
