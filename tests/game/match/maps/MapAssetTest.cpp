@@ -2,6 +2,7 @@
 // from each.
 #include <set>
 
+#include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
@@ -10,6 +11,7 @@
 #include "game/match/maps/MapData.h"
 #include "game/match/maps/MapMaterials.h"
 #include "game/match/maps/MatchSceneBuilder.h"
+#include "game/scenes/GameScenes.h"
 #include "game/scenes/MatchScene.h"
 #include "tests/game/match/maps/DataRootFixture.h"
 
@@ -110,6 +112,19 @@ TEST_F(MapFileTest, DamagedLayoutsAreRefused) {
     Resources::UnloadAll();
     Write("maps/x", R"({"bounds":{"min":[5,0,0],"max":[-5,5,5]},"pieces":[]})");
     EXPECT_FALSE(LoadMapData("x"));
+}
+
+TEST_F(MapFileTest, AMatchSceneWithADamagedLayoutGoesBackToTheStart) {
+    Write("0", R"({"targetLevel":"x","mapName":"X","mapCode":0})");
+    Write("maps/x", R"({"bounds": "everywhere", "pieces": []})");
+    int starts = 0;
+    SceneManager::RegisterScene(std::string(kStartScene), [&](Scene&) { ++starts; });
+    RegisterMatchScenes();
+    SceneManager::LoadSceneAsync("x");
+    for (int i = 0; i < 600 && (starts == 0 || SceneManager::isLoading()); ++i)
+        Frames(1);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, kStartScene);
 }
 
 TEST_F(MapFileTest, StairsRiseInStepsTheSoldierCanTake) {
