@@ -19,6 +19,7 @@
 #include "game/match/maps/MapData.h"
 #include "game/match/maps/MapDetails.h"
 #include "game/match/maps/MapMaterials.h"
+#include "game/match/maps/NavGraph.h"
 
 namespace kravix {
 namespace {
@@ -165,6 +166,7 @@ MatchScene BuildMatchScene(int mapCode) {
     if (!data) return {};
     MultiplayerRoomState::Instance()->curMap = map;
     MatchScene scene = BuildMatchWorld(map, data);
+    scene.nav = LoadNavGraph(map->targetLevel);
     // A copy: a step may add or replace steps for the next match.
     const auto steps = Steps();
     for (const auto& [name, step] : steps)

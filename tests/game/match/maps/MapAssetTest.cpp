@@ -11,6 +11,7 @@
 #include "game/match/maps/MapData.h"
 #include "game/match/maps/MapMaterials.h"
 #include "game/match/maps/MatchSceneBuilder.h"
+#include "game/match/maps/NavGraph.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/MatchScene.h"
 #include "tests/game/match/maps/DataRootFixture.h"
@@ -184,6 +185,8 @@ TEST_F(MapAssetTest, EachSceneHoldsItsSpawnGroupsSitesAndTaggedSurfaces) {
                 << child->gameObject()->name;
         }
         EXPECT_EQ(colliders, static_cast<int>(s.data->pieces.size()));
+        ASSERT_TRUE(s.nav);
+        EXPECT_FALSE(s.nav->nodes.empty());
     }
 }
 
