@@ -53,7 +53,7 @@ load* BuildLoadScene() {
     starter->errorTitle = title;
     UiFactory::CreateImage("rule", panel->transform(), {0, 245}, {1300, 4}, nullptr,
                            Color(1.0f, 0.27f, 0.0f, 0.8f));
-    starter->errorText = UiFactory::CreateText("details", panel->transform(), {0, 20}, {1300, 420},
+    starter->errorText = UiFactory::CreateText("details", panel->transform(), {0, -5}, {1300, 410},
                                                "", 30, TextAnchor::UpperLeft);
     Button* retry = UiFactory::CreateButton("retry", panel->transform(), {-330, -290}, {600, 110},
                                             "Повторить");

@@ -23,7 +23,7 @@ const loadTexts& Texts() {
 
 void SetLabel(Button* button, std::string_view label) {
     if (!button) return;
-    if (Text* text = button->gameObject()->GetComponentInChildren<Text>()) text->SetText(label);
+    if (Text* text = button->gameObject()->GetComponentInChildren<Text>(true)) text->SetText(label);
 }
 
 std::string Joined(const std::vector<std::string>& parts) {
@@ -55,6 +55,7 @@ bool load::TryLoad() {
     }
     failed_ = false;
     damaged_.clear();
+    if (transform()->childCount() > 0) transform()->GetChild(0)->gameObject()->SetActive(true);
     if (transform()->childCount() > 2) transform()->GetChild(2)->gameObject()->SetActive(false);
     MobileAds::Initialize();
     StartCoroutine(Loading(), "Loading");
@@ -64,11 +65,18 @@ bool load::TryLoad() {
 void load::ShowError(const std::string& text, bool canReset) {
     failed_ = true;
     const loadTexts& t = Texts();
-    if (Text* title = errorTitle.get()) title->SetText(t.title);
+    // Nothing is loading while the panel waits for the player.
+    if (transform()->childCount() > 0) transform()->GetChild(0)->gameObject()->SetActive(false);
+    if (Text* title = errorTitle.get()) title->SetText(canReset ? t.title : t.resetTitle);
     if (Text* details = errorText.get()) details->SetText(text);
     SetLabel(retryBut.get(), canReset ? t.retry : t.resume);
     SetLabel(resetBut.get(), t.reset);
     if (Button* reset = resetBut.get()) reset->gameObject()->SetActive(canReset);
+    // Alone, the way on sits in the middle.
+    if (Button* retry = retryBut.get()) {
+        auto* rt = retry->gameObject()->GetComponent<RectTransform>();
+        rt->SetAnchoredPosition({canReset ? retryX : 0.0f, rt->anchoredPosition().y});
+    }
     if (transform()->childCount() > 2) transform()->GetChild(2)->gameObject()->SetActive(true);
 }
 
@@ -89,9 +97,11 @@ void load::ResetDamaged() {
     }
     std::string text;
     if (!names.empty()) text += std::string(t.resetDone) + Joined(names) + ".\n";
-    if (!copies.empty())
-        text += std::string(t.copiesIn) + PersistentDataPath().string() + ": " + Joined(copies) +
-                ".\n";
+    if (!copies.empty()) {
+        text += std::string(t.copiesIn) + "\n" + PersistentDataPath().string() + ":\n";
+        for (const auto& copy : copies)
+            text += "  " + copy + "\n";
+    }
     else if (error.empty())
         text += std::string(t.nothingKept) + "\n";
     if (!error.empty()) {

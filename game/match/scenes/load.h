@@ -28,6 +28,8 @@ class load : public MonoBehaviour {
     Ref<Text> errorText;
     Ref<Button> retryBut;
     Ref<Button> resetBut;
+    // Where the retry button stands beside the reset button; alone it is centred.
+    float retryX = -330.0f;
     // Where the game goes once the profile is read.
     std::string nextScene = "main";
     // Applies the settings file the profile load finds (quality, shadows, frame rate, volume).

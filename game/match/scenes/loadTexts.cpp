@@ -5,13 +5,14 @@ namespace {
 
 const loadTexts kRussian{
     "Ошибка загрузки данных",
+    "Повреждённые файлы сброшены",
     "Повторите попытку или сбросьте только повреждённые файлы: каждый сохранится рядом копией "
     "с датой.",
     "Повторить",
     "Сбросить повреждённые",
     "Продолжить",
     "Сброшены: ",
-    "Повреждённые копии лежат в папке ",
+    "Повреждённые копии лежат в папке",
     "Копировать было нечего.",
     "Не удалось сбросить: ",
     {"файла нет", "это не файл", "файл не читается", "файл обрезан", "не удаётся расшифровать",
@@ -19,12 +20,13 @@ const loadTexts kRussian{
 
 const loadTexts kEnglish{
     "Error loading data",
+    "Damaged files reset",
     "Try again, or reset only the damaged files: each is kept next to it as a dated copy.",
     "Try again",
     "Reset damaged files",
     "Continue",
     "Reset: ",
-    "The damaged copies are in the folder ",
+    "The damaged copies are in the folder",
     "There was nothing to keep.",
     "Could not reset: ",
     {"the file is missing", "not a file", "the file cannot be read", "the file is truncated",

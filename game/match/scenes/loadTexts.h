@@ -11,6 +11,7 @@ namespace kravix {
 
 struct loadTexts {
     std::string_view title;
+    std::string_view resetTitle;
     std::string_view hint;
     std::string_view retry;
     std::string_view reset;
