@@ -75,7 +75,9 @@ class Engine {
     // The most frames per second a real-clock run draws when its clock has no target of its
     // own; the render system sets it from the target frame rate or the display. A virtual
     // clock never waits, whatever this says.
-    static void SetFrameRateLimit(double fps) { frameRateLimit_ = fps > 0.0 ? fps : kDefaultFrameRateLimit; }
+    static void SetFrameRateLimit(double fps) {
+        frameRateLimit_ = fps > 0.0 ? fps : kDefaultFrameRateLimit;
+    }
     static double frameRateLimit() { return frameRateLimit_; }
     static constexpr double kDefaultFrameRateLimit = 60.0;
     static bool quitRequested() { return quitRequested_; }

@@ -1,8 +1,8 @@
 #include "engine/io/FileIo.h"
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,8 +121,8 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& p
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) {
         int err = errno;
-        return refuse(err == ENOENT ? ReadFailure::Missing : ReadFailure::Unreadable,
-                      "cannot open", err);
+        return refuse(err == ENOENT ? ReadFailure::Missing : ReadFailure::Unreadable, "cannot open",
+                      err);
     }
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) return refuse(ReadFailure::Unreadable, "cannot read", errno);

@@ -51,7 +51,6 @@ bool WriteFileAtomic(const std::filesystem::path& target, std::span<const uint8_
 // when that name is taken). Nothing is ever renamed over another file. The new path, or nullopt
 // with the reason in error.
 std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file,
-                                               std::string_view tag,
-                                               std::string* error = nullptr);
+                                               std::string_view tag, std::string* error = nullptr);
 
 }  // namespace kravix

@@ -15,9 +15,9 @@ using namespace kravix;
 
 namespace {
 
-const char* const kNames[] = {"data.kravix",     "set1.kravix", "set3.kravix", "settings.kravix",
-                              "other.kravix",    "sht.xml",     "pist.xml",    "medSkins.xml",
-                              "knifeKamo.xml",   "kravix.xml",  "stats.xml",   "other.xml"};
+const char* const kNames[] = {"data.kravix",   "set1.kravix", "set3.kravix", "settings.kravix",
+                              "other.kravix",  "sht.xml",     "pist.xml",    "medSkins.xml",
+                              "knifeKamo.xml", "kravix.xml",  "stats.xml",   "other.xml"};
 
 }  // namespace
 

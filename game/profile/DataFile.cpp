@@ -1,11 +1,11 @@
 #include "game/profile/DataFile.h"
 
+#include "engine/core/Log.h"
+#include "engine/io/FileIo.h"
 #include "engine/io/JsonText.h"
 #include "game/profile/DataSaver.h"
 #include "game/profile/RecordCheck.h"
 #include "game/profile/SaveDamage.h"
-#include "engine/core/Log.h"
-#include "engine/io/FileIo.h"
 #include "game/profile/SaveFiles.h"
 
 namespace kravix {

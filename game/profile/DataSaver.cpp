@@ -71,7 +71,8 @@ auto ReadRecord(std::string_view name, Parse parse, std::vector<DamagedFile>& da
     }
     auto record = parse(read.text);
     if (!record)
-        damaged.push_back({std::string(name), SaveDamage::WrongRecord, CheckSaveText(name, read.text)});
+        damaged.push_back(
+            {std::string(name), SaveDamage::WrongRecord, CheckSaveText(name, read.text)});
     return record;
 }
 
@@ -273,8 +274,9 @@ std::vector<DataSaver::ResetFile> DataSaver::ResetDamaged(std::span<const Damage
         ResetFile reset{file.name, std::nullopt};
         const auto path = DataPath(file.name);
         std::error_code ec;
-        if (file.damage != SaveDamage::Missing || std::filesystem::symlink_status(path, ec).type() !=
-                                                      std::filesystem::file_type::not_found) {
+        if (file.damage != SaveDamage::Missing ||
+            std::filesystem::symlink_status(path, ec).type() !=
+                std::filesystem::file_type::not_found) {
             reset.copy = MoveAside(path, "damaged", error);
             if (!reset.copy) return done;
             Log::Warning(file.name + " moved aside to " + reset.copy->string());

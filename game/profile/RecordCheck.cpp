@@ -15,9 +15,9 @@ namespace kravix {
 namespace {
 
 constexpr JsonMember kProfileMembers[] = {
-    {"_nikname", JsonKind::Text}, {"_xp", JsonKind::Int32},        {"_rank", JsonKind::Int32},
-    {"_gameClass", JsonKind::Int32}, {"_vb", JsonKind::Int32},     {"_kr", JsonKind::Int32},
-    {"_cr", JsonKind::Int32},     {"_bonusDate", JsonKind::Text}, {"local", JsonKind::Int32}};
+    {"_nikname", JsonKind::Text},    {"_xp", JsonKind::Int32},       {"_rank", JsonKind::Int32},
+    {"_gameClass", JsonKind::Int32}, {"_vb", JsonKind::Int32},       {"_kr", JsonKind::Int32},
+    {"_cr", JsonKind::Int32},        {"_bonusDate", JsonKind::Text}, {"local", JsonKind::Int32}};
 
 std::vector<JsonMember> LoadoutMembers() {
     std::vector<JsonMember> members{{"setName", JsonKind::Text}};
@@ -59,7 +59,8 @@ std::string CheckIds(pugi::xml_node root, const char* element) {
     for (auto child : root.children()) {
         if (child.type() != pugi::node_element) continue;
         if (std::string_view(child.name()) != element)
-            return Where(root) + " holds " + Where(child) + "; only <" + element + "> belongs there";
+            return Where(root) + " holds " + Where(child) + "; only <" + element +
+                   "> belongs there";
         std::string_view id = child.attribute("id").value();
         int32_t v = 0;
         auto [end, ec] = std::from_chars(id.data(), id.data() + id.size(), v);
@@ -158,7 +159,8 @@ std::string CheckXml(const std::string& stem, std::string_view text) {
         const std::string c(kCategories[i]);
         if (stem == c) return expect(c, CheckWeapons);
         if (stem == c + "Kamo") return expect(c + "Kamo", CheckKamo);
-        if (i < std::size(kClassNames) && stem == c + "Skins") return expect(c + "Skins", CheckSkins);
+        if (i < std::size(kClassNames) && stem == c + "Skins")
+            return expect(c + "Skins", CheckSkins);
     }
     return {};
 }

@@ -55,8 +55,8 @@ load* BuildLoadScene() {
                            Color(1.0f, 0.27f, 0.0f, 0.8f));
     starter->errorText = UiFactory::CreateText("details", panel->transform(), {0, -5}, {1300, 410},
                                                "", 30, TextAnchor::UpperLeft);
-    Button* retry = UiFactory::CreateButton("retry", panel->transform(), {-330, -290}, {600, 110},
-                                            "Повторить");
+    Button* retry =
+        UiFactory::CreateButton("retry", panel->transform(), {-330, -290}, {600, 110}, "Повторить");
     retry->gameObject()->GetComponent<Image>()->color = Color(1.0f, 0.27f, 0.0f, 1.0f);
     Button* reset = UiFactory::CreateButton("reset", panel->transform(), {330, -290}, {600, 110},
                                             "Сбросить повреждённые");

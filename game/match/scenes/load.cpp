@@ -101,8 +101,7 @@ void load::ResetDamaged() {
         text += std::string(t.copiesIn) + "\n" + PersistentDataPath().string() + ":\n";
         for (const auto& copy : copies)
             text += "  " + copy + "\n";
-    }
-    else if (error.empty())
+    } else if (error.empty())
         text += std::string(t.nothingKept) + "\n";
     if (!error.empty()) {
         Log::Error("reset failed: " + error);

@@ -44,8 +44,11 @@ struct RateCase {
 };
 
 TEST_F(FramePacing, AnIdleRealClockLoopKeepsToItsRate) {
-    const RateCase cases[] = {
-        {20, 0, 20}, {50, 0, 50}, {0, 0, Engine::kDefaultFrameRateLimit}, {0, 30, 30}, {25, 90, 25}};
+    const RateCase cases[] = {{20, 0, 20},
+                              {50, 0, 50},
+                              {0, 0, Engine::kDefaultFrameRateLimit},
+                              {0, 30, 30},
+                              {25, 90, 25}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.clockTarget) + " / " + std::to_string(c.engineLimit));
         Engine::Reset();

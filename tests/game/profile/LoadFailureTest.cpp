@@ -202,7 +202,8 @@ TEST_F(LoadRepair, ResetMovesOnlyTheDamagedFilesAsideAndWritesTheirDefaults) {
     // Everything else is as it was.
     auto after = Snapshot();
     for (const auto& [name, state] : before) {
-        if (name != "data.kravix" && name != "set2.kravix") EXPECT_EQ(after[name], state) << name;
+        if (name == "data.kravix" || name == "set2.kravix") continue;
+        EXPECT_EQ(after[name], state) << name;
     }
 
     gameData::ResetToInitial();

@@ -50,9 +50,8 @@ class LoadDrawTest : public TrainingTest,
         RenderSystem::Get().CaptureNextFrame([&](const PixelImage& p) { img = p; });
         Frames(1, kFrame);
         if (const char* dir = std::getenv("KRAVIX_SHOT_DIR"))
-            WritePng(std::filesystem::path(dir) / ("load_" + what + "_" +
-                                                   std::get<0>(GetParam()) + "_" +
-                                                   std::get<1>(GetParam()).name + ".png"),
+            WritePng(std::filesystem::path(dir) / ("load_" + what + "_" + std::get<0>(GetParam()) +
+                                                   "_" + std::get<1>(GetParam()).name + ".png"),
                      img);
         return img;
     }
@@ -111,14 +110,15 @@ TEST_P(LoadDrawTest, TheErrorPanelFitsTheScreenBeforeAndAfterAReset) {
     Check(starter, "reset");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LanguagesAndShapes, LoadDrawTest,
-    ::testing::Combine(::testing::Values("ru", "en"),
-                       ::testing::Values(Shape{"16x9", 1280, 720}, Shape{"19x9", 1560, 720},
-                                         Shape{"4x3", 960, 720})),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(LanguagesAndShapes, LoadDrawTest,
+                         ::testing::Combine(::testing::Values("ru", "en"),
+                                            ::testing::Values(Shape{"16x9", 1280, 720},
+                                                              Shape{"19x9", 1560, 720},
+                                                              Shape{"4x3", 960, 720})),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param)) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
 
 }  // namespace
 }  // namespace kravix

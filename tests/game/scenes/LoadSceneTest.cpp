@@ -145,7 +145,8 @@ TEST_F(LoadSceneTest, ResettingKeepsDatedCopiesAndTellsThePlayer) {
     EXPECT_NE(told.find(folder.string()), std::string::npos) << told;
     std::string copy;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().filename().string().starts_with("set3.kravix.")) copy = entry.path().filename();
+        if (entry.path().filename().string().starts_with("set3.kravix."))
+            copy = entry.path().filename();
     ASSERT_FALSE(copy.empty());
     EXPECT_NE(told.find(copy), std::string::npos) << told;
     EXPECT_EQ(Raw(copy), bad);
@@ -169,7 +170,8 @@ TEST_F(LoadSceneTest, DamagedSettingsAloneDoNotStopTheStart) {
     for (int i = 0; i < 20 && SceneManager::GetActiveScene().name != kTrainingScene; ++i)
         Frames(1, kFrame);
     EXPECT_EQ(SceneManager::GetActiveScene().name, kTrainingScene);
-    EXPECT_TRUE(cap.Contains("settings.kravix: truncated (8 bytes); the default settings are used"));
+    EXPECT_TRUE(
+        cap.Contains("settings.kravix: truncated (8 bytes); the default settings are used"));
     // Kept as it was until the first settings save moves it aside.
     EXPECT_EQ(Raw("settings.kravix"), "damaged!");
 }
