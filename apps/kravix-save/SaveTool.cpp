@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 constexpr const char* kUsage =
     "usage: kravix-save [--data-dir DIR] [--lang CODE] COMMAND\n"
     "  decrypt FILE   print the text of an encrypted save file\n"
-    "  encrypt FILE   encrypt standard input into FILE (checked against the file's kind first)\n"
+    "  encrypt FILE   encrypt standard input into FILE (only the record that FILE holds)\n"
     "  show [DIR]     print the whole profile of DIR (default: the game's data folder)\n";
 
 // Runs a library call with its log lines kept, then passes them on as this tool's messages.
