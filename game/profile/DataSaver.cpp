@@ -271,6 +271,14 @@ std::vector<DataSaver::ResetFile> DataSaver::ResetDamaged(std::span<const Damage
                                                           std::string* error) {
     std::vector<ResetFile> done;
     for (const DamagedFile& file : files) {
+        // Only the files the start-up load reads are ever moved, whatever the list says.
+        bool known = file.name == kProfileFile || file.name == kSettingsFile;
+        for (auto loadout : kLoadoutFiles)
+            known = known || file.name == loadout;
+        if (!known) {
+            if (error) *error = file.name + ": not a file the game resets";
+            return done;
+        }
         ResetFile reset{file.name, std::nullopt};
         const auto path = DataPath(file.name);
         std::error_code ec;

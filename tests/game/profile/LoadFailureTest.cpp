@@ -224,6 +224,23 @@ TEST_F(LoadRepair, ResetMovesOnlyTheDamagedFilesAsideAndWritesTheirDefaults) {
     EXPECT_EQ(RawBytes(second[0].copy->filename().string()), "again");
 }
 
+// Nothing but the files of the start-up load is ever moved, whatever the list holds.
+TEST_F(LoadRepair, ResetRefusesOtherFiles) {
+    ASSERT_TRUE(DataSaver().Load());
+    const std::string stats = RawBytes("stats.xml");
+    const DamagedFile others[] = {{"stats.xml", SaveDamage::WrongRecord, {}},
+                                  {(dir_ / "sht.xml").string(), SaveDamage::Truncated, {}},
+                                  {"../data.kravix", SaveDamage::Truncated, {}}};
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.name);
+        std::string error;
+        EXPECT_TRUE(DataSaver::ResetDamaged(std::span(&other, 1), &error).empty());
+        EXPECT_NE(error.find("not a file the game resets"), std::string::npos) << error;
+    }
+    EXPECT_EQ(RawBytes("stats.xml"), stats);
+    EXPECT_TRUE(std::filesystem::exists(File("sht.xml")));
+}
+
 TEST_F(LoadRepair, RetryReadsTheFileOnceItIsWholeAgain) {
     ASSERT_TRUE(DataSaver().Load());
     const std::string good = RawBytes("set4.kravix");
