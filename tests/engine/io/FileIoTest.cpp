@@ -191,5 +191,32 @@ TEST_F(FileIo, ConcurrentWritesNeverShowAPartialFile) {
     EXPECT_TRUE(Temps().empty());
 }
 
+// A file put aside keeps its bytes under a dated name next to it and never lands on another.
+TEST_F(FileIo, MoveAsideKeepsTheFileUnderANewDatedName) {
+    auto target = dir_ / "data.kravix";
+    std::vector<fs::path> copies;
+    for (const char* content : {"first", "second", "third"}) {
+        ASSERT_TRUE(WriteFileAtomic(target, Bytes(content)));
+        std::string error;
+        auto aside = MoveAside(target, "damaged", &error);
+        ASSERT_TRUE(aside) << error;
+        EXPECT_FALSE(fs::exists(target));
+        EXPECT_EQ(aside->parent_path(), dir_);
+        const std::string name = aside->filename().string();
+        EXPECT_TRUE(name.starts_with("data.kravix.20")) << name;
+        EXPECT_TRUE(name.ends_with(".damaged")) << name;
+        EXPECT_EQ(Text(*aside), content);
+        copies.push_back(*aside);
+    }
+    // Within one second the names still differ and the earlier copies are whole.
+    EXPECT_NE(copies[0], copies[1]);
+    EXPECT_NE(copies[1], copies[2]);
+    EXPECT_EQ(Text(copies[0]), "first");
+
+    std::string error;
+    EXPECT_FALSE(MoveAside(dir_ / "none", "damaged", &error));
+    EXPECT_NE(error.find("cannot move aside"), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace kravix
