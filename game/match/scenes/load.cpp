@@ -41,7 +41,7 @@ void load::Start() {
     TryLoad();
 }
 
-bool load::TryLoad() {
+void load::TryLoad() {
     DataSaver saver;
     saver.applySettings = applySettings;
     if (!saver.Load()) {
@@ -51,7 +51,7 @@ bool load::TryLoad() {
         for (const DamagedFile& file : damaged_)
             text += file.name + " — " + std::string(t.Reason(file.damage)) + "\n";
         ShowError(text + "\n" + std::string(t.hint), true);
-        return false;
+        return;
     }
     failed_ = false;
     damaged_.clear();
@@ -59,7 +59,6 @@ bool load::TryLoad() {
     if (transform()->childCount() > 2) transform()->GetChild(2)->gameObject()->SetActive(false);
     MobileAds::Initialize();
     StartCoroutine(Loading(), "Loading");
-    return true;
 }
 
 void load::ShowError(const std::string& text, bool canReset) {

@@ -48,7 +48,7 @@ class load : public MonoBehaviour {
     const std::vector<DamagedFile>& damaged() const { return damaged_; }
 
   private:
-    bool TryLoad();
+    void TryLoad();
     void ShowError(const std::string& text, bool canReset);
     Routine Loading();
     bool failed_ = false;
