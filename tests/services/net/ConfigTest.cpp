@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -81,6 +84,46 @@ TEST(NetServerConfig, FileErrorsNameTheLine) {
     std::string error;
     EXPECT_FALSE(LoadServerConfigFile(path, config, error));
     EXPECT_NE(error.find(":2:"), std::string::npos) << error;
+}
+
+TEST(NetServerConfig, OnlyABoundedRegularFileIsRead) {
+    const std::string folder = testing::TempDir() + "kravix-server-folder.conf";
+    std::filesystem::create_directories(folder);
+    const std::string fifo = testing::TempDir() + "kravix-server-fifo.conf";
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big =
+        WriteFile("kravix-server-big.conf", std::string(kMaxServerConfigBytes + 1, '#'));
+    struct Case {
+        std::string path;
+        const char* mentions;
+    };
+    const std::vector<Case> cases = {
+        {folder, "is a folder"},
+        {"/dev/zero", "not a regular file"},
+        {fifo, "not a regular file"},
+        {big, "larger than 64 KiB"},
+        {testing::TempDir() + "kravix-server-missing.conf", "cannot read"},
+    };
+    for (const Case& c : cases) {
+        ServerConfig config;
+        std::string error;
+        EXPECT_FALSE(ParseServerArguments({"--config", c.path, "--port", "7000"}, config, error))
+            << c.path;
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+        EXPECT_NE(error.find(c.path), std::string::npos) << error;
+        EXPECT_EQ(config.port, kDefaultServerPort) << c.path;
+    }
+    // A file right at the bound is read, and its last line counts.
+    std::string fits(kMaxServerConfigBytes - 12, '#');
+    fits += "\nport = 6001";
+    ASSERT_EQ(fits.size(), kMaxServerConfigBytes);
+    ServerConfig config;
+    std::string error;
+    EXPECT_TRUE(LoadServerConfigFile(WriteFile("kravix-server-fits.conf", fits), config, error))
+        << error;
+    EXPECT_EQ(config.port, 6001);
+    std::filesystem::remove(fifo);
 }
 
 }  // namespace
