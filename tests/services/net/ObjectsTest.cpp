@@ -294,7 +294,6 @@ TEST_F(Room3, SceneStreamsRestartWithANewMaster) {
     ASSERT_TRUE(Settle([&] { return atC.count >= 100; }));
     EXPECT_EQ(atC.sender, 1);
     ASSERT_TRUE(a.client.LeaveRoom());
-    all.erase(all.begin());
     ASSERT_TRUE(Settle([&] { return b.client.IsMasterClient() && c.client.MasterClient(); }));
     // The new master streams at the usual rate from zero, and is heard at once.
     ASSERT_TRUE(Pump(server, all, [&] { return atC.sender == 2; }, 1000));
