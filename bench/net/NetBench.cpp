@@ -74,6 +74,7 @@ class PinnedServer {
         c.messageBurst = 1000000;
         c.bytesPerSecond = 1 << 30;
         c.byteBurst = 1 << 30;
+        c.roomRelayBytesPerSecond = 1 << 30;
         return c;
     }
     Server server_;

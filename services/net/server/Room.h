@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "services/net/protocol/Messages.h"
+#include "services/net/server/TokenBucket.h"
 
 namespace kravix::net {
 
@@ -108,6 +109,8 @@ class Room {
     bool listed = false;
     // Changed since the lobby last heard of it.
     bool lobbyChanged = false;
+    // Bytes a second the room's relayed calls, events and states may fan out to its members.
+    TokenBucket relayBudget;
 
   private:
     std::string name_;

@@ -105,6 +105,8 @@ bool SetServerSetting(ServerConfig& config, std::string_view rawKey, std::string
     if (key == "room_max_objects")
         return intSetting(config.roomMaxObjects, 1, kMaxObjectsPerRoom);
     if (key == "room_object_bytes") return intSetting(config.roomObjectBytes, 1024, 1 << 30);
+    if (key == "room_relay_bytes_per_second")
+        return intSetting(config.roomRelayBytesPerSecond, 1024, 1 << 30);
     if (key == "peer_buffer_bytes")
         return intSetting(config.peerBufferBytes, kMinPeerBufferBytes, 64 << 20);
     if (key == "malformed_limit") return intSetting(config.malformedLimit, 1, 1000000);

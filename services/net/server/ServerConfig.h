@@ -42,6 +42,11 @@ struct ServerConfig {
     // players who join later.
     int roomMaxObjects = 512;
     int roomObjectBytes = 512 * 1024;
+    // Bytes a second one room's relayed calls, events and states may fan out to its members
+    // (a message to nine others counts nine times), with as much again saved up. A match of ten
+    // needs well under a tenth of it; past it the room's relays are dropped, so that one room
+    // flooding within each member's own limits cannot take the server from the others.
+    int roomRelayBytesPerSecond = 2 * 1024 * 1024;
     // Malformed packets a peer may send (one is forgiven per second) before it is disconnected.
     int malformedLimit = 10;
     // A connected peer must say hello within this time.

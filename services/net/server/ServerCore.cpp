@@ -401,11 +401,6 @@ size_t ServerCore::Deliver(ENetPacket* packet, std::span<const size_t> receivers
     return receivers.size();
 }
 
-void ServerCore::Relay(ENetPacket* packet, uint8_t channel) {
-    const size_t n = Deliver(packet, receivers_, channel, false);
-    stats_.relayedMessages.fetch_add(n, std::memory_order_relaxed);
-}
-
 void ServerCore::Shutdown() {
     if (!host_) return;
     for (size_t i = 0; i < peers_.size(); ++i)

@@ -143,8 +143,20 @@ class ServerCore {
     // Queues a packet for every receiver; returns how many there were.
     size_t Deliver(ENetPacket* packet, std::span<const size_t> receivers, uint8_t channel,
                    bool urgent);
-    // Relays a packet to `receivers_`, held, and counts it.
-    void Relay(ENetPacket* packet, uint8_t channel);
+    // Relays a message to `receivers_`, held, and counts it; dropped (and counted) when it
+    // would take the room past its relay budget.
+    template <Message M>
+    void Relay(Room& room, const M& message, uint8_t channel) {
+        scratch_.clear();
+        EncodeTrusted(message, scratch_);
+        const double bytes = static_cast<double>(scratch_.size() * receivers_.size());
+        if (!room.relayBudget.Take(bytes, lastRead_)) {
+            stats_.roomRelayDrops.fetch_add(1, std::memory_order_relaxed);
+            return;
+        }
+        const size_t n = Deliver(MakePacket(scratch_, channel), receivers_, channel, false);
+        stats_.relayedMessages.fetch_add(n, std::memory_order_relaxed);
+    }
     // How long until the held packets must leave, in whole milliseconds, capped at `timeoutMs`.
     int HoldTimeoutMs(int timeoutMs, double now);
     void CountDatagrams();

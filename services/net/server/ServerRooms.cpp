@@ -123,6 +123,8 @@ void ServerCore::Handle(size_t index, CreateRoom& m) {
     std::string name = m.name.empty() ? UniqueRoomName(region) : m.name;
     const RoomLimits limits{config_.roomMaxObjects, static_cast<size_t>(config_.roomObjectBytes)};
     auto room = std::make_unique<Room>(name, nextRoomSerial_++, m, limits);
+    room->relayBudget.Reset(config_.roomRelayBytesPerSecond, config_.roomRelayBytesPerSecond,
+                            Now());
     Account(*room, 0);
     Room& created = *room;
     region.byName.emplace(std::move(name), room.get());
@@ -350,7 +352,7 @@ void ServerCore::Handle(size_t index, CallMethod& m) {
             receivers_.push_back(room->FindMember(room->master())->peer);
             break;
     }
-    if (!receivers_.empty()) Relay(Pack(call, kReliableChannel), kReliableChannel);
+    if (!receivers_.empty()) Relay(*room, call, kReliableChannel);
 }
 
 void ServerCore::Handle(size_t index, RaiseEvent& m, uint8_t channel) {
@@ -372,7 +374,7 @@ void ServerCore::Handle(size_t index, RaiseEvent& m, uint8_t channel) {
             receivers_.push_back(room->FindMember(room->master())->peer);
             break;
     }
-    if (!receivers_.empty()) Relay(Pack(event, channel), channel);
+    if (!receivers_.empty()) Relay(*room, event, channel);
 }
 
 bool ServerCore::AcceptState(size_t index, Room& room, int32_t objectId, int32_t sequence,
@@ -411,7 +413,7 @@ void ServerCore::Handle(size_t index, SendState& m) {
         if (member.actor != sender) receivers_.push_back(member.peer);
     if (receivers_.empty()) return;
     const StateRelayed relayed{sender, m.objectId, m.sequence, std::move(m.values)};
-    Relay(Pack(relayed, kUnreliableChannel), kUnreliableChannel);
+    Relay(*room, relayed, kUnreliableChannel);
 }
 
 void ServerCore::Handle(size_t index, SendStateTransform& m) {
@@ -425,7 +427,7 @@ void ServerCore::Handle(size_t index, SendStateTransform& m) {
     if (receivers_.empty()) return;
     const StateTransformRelayed relayed{sender,     m.objectId, m.sequence,
                                         m.position, m.rotation, std::move(m.values)};
-    Relay(Pack(relayed, kUnreliableChannel), kUnreliableChannel);
+    Relay(*room, relayed, kUnreliableChannel);
 }
 
 void ServerCore::ReportRoom(Region& region, Room& room) {

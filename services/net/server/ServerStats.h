@@ -17,6 +17,8 @@ struct ServerStats {
     // Relayed calls, events and states, counted once per receiver.
     std::atomic<uint64_t> relayedMessages{0};
     std::atomic<uint64_t> staleStatesDropped{0};
+    // Relayed calls, events and states dropped because their room was past its relay budget.
+    std::atomic<uint64_t> roomRelayDrops{0};
     // UDP datagrams the host sent and received, ENet's own traffic included.
     std::atomic<uint64_t> datagramsSent{0};
     std::atomic<uint64_t> datagramsReceived{0};

@@ -163,5 +163,58 @@ TEST(NetLimits, TheLobbyHearsTheLatestStateAtABoundedRate) {
     }));
 }
 
+TEST(NetLimits, ARoomsRelayedBytesAreBounded) {
+    ServerConfig config = LoopbackConfig();
+    config.roomRelayBytesPerSecond = 64 * 1024;
+    Server server(config);
+    ASSERT_TRUE(server.Start());
+    // Five members of one room fan 400-byte events out to all, each within his own limits; two
+    // players of another room talk meanwhile.
+    std::vector<std::unique_ptr<TestClient>> flooders;
+    std::vector<TestClient*> all;
+    for (int i = 0; i < 5; ++i) {
+        flooders.push_back(std::make_unique<TestClient>(server.port()));
+        all.push_back(flooders.back().get());
+        ASSERT_TRUE(EnterRoom(server, *all.back(), "flood", i == 0));
+    }
+    TestClient a(server.port()), b(server.port());
+    all.push_back(&a);
+    all.push_back(&b);
+    ASSERT_TRUE(EnterRoom(server, a, "quiet", true));
+    ASSERT_TRUE(EnterRoom(server, b, "quiet", false));
+    const Value payload(std::string(400, 'f'));
+    const auto start = std::chrono::steady_clock::now();
+    auto next = start;
+    int honest = 0;
+    Pump(
+        server, all,
+        [&] {
+            const auto now = std::chrono::steady_clock::now();
+            if (now < next) return false;
+            next += std::chrono::milliseconds(5);  // 200 events a second from each flooder
+            for (auto& f : flooders)
+                f->client.RaiseEvent(9, payload, ReceiverGroup::All, true);
+            if (honest < 100 &&
+                a.client.RaiseEvent(2, Value(int32_t{honest}), ReceiverGroup::Others, true))
+                ++honest;
+            return now - start > std::chrono::milliseconds(1000);
+        },
+        5000);
+    Pump(server, all, [] { return false; }, 100);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    size_t bytes = 0;
+    for (auto& f : flooders)
+        bytes += f->seen.events.size() * 400;
+    // A second's budget saved up, plus the budget for the time taken.
+    EXPECT_LE(bytes, static_cast<size_t>(64 * 1024 * (1.0 + seconds)));
+    EXPECT_GT(server.stats().roomRelayDrops.load(), 0u);
+    for (auto& f : flooders)
+        EXPECT_TRUE(f->client.InRoom());  // nobody broke his own limits
+    // The other room lost nothing.
+    EXPECT_EQ(b.seen.events.size(), size_t(honest));
+    EXPECT_EQ(honest, 100);
+}
+
 }  // namespace
 }  // namespace kravix::net::test
