@@ -99,6 +99,10 @@ void HostileFleet::OnReceive(Peer& p, const ENetPacket* packet) {
             if constexpr (std::is_same_v<M, Welcome>) {
                 p.welcomed = true;
                 scratch_.clear();
+                if (part_ == Part::Connect) {
+                    p.seated = true;
+                    return;
+                }
                 if (part_ == Part::LobbyListen) {
                     EncodeTrusted(JoinLobby{}, scratch_);
                 } else if (part_ != Part::Flood || index == 0) {
@@ -181,6 +185,7 @@ void HostileFleet::Act(Peer& p, double now) {
             EncodeTrusted(SetRoomProperties{Properties{{"map", Value(p.sent)}}}, scratch_);
             break;
         case Part::LobbyListen:
+        case Part::Connect:
             return;
     }
     ++p.sent;

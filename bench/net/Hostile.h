@@ -5,6 +5,7 @@
 //   Flood     a member of one room fanning 400-byte events out to the whole room
 //   LobbyWrite the master of a room rewriting a lobby-listed property
 //   LobbyListen a peer in the lobby, hearing every room list update
+//   Connect   a connection opened with the others at once, greeted, then idle
 #include <enet/enet.h>
 
 #include <atomic>
@@ -35,7 +36,7 @@ class ServerProcess {
     uint16_t port_ = 0;
 };
 
-enum class Part : uint8_t { Withhold, Flood, LobbyWrite, LobbyListen };
+enum class Part : uint8_t { Withhold, Flood, LobbyWrite, LobbyListen, Connect };
 
 class HostileFleet {
   public:

@@ -317,6 +317,44 @@ double IsolationP99Ms(const ServerConfig& settings) {
     return lost == 0 ? delays.PercentileMs(0.99) : -1.0;
 }
 
+// The p99 relay delay of ten honest rooms on a production server while one process opens
+// `connections` connections at once and greets the server on each.
+double BurstP99Ms(const ServerConfig& settings, int connections) {
+    PinnedServer server(settings, connections + 200, Limits::Production);
+    if (!server.ok()) return -1.0;
+    Fleet honest(Target::RoomServer, server.port(), 10);
+    if (!honest.Setup()) return -1.0;
+    honest.Run(Traffic{});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    honest.Reset();
+    const double cpuStart = server.CpuSeconds();
+    const double start = Seconds();
+    bool greeted = false;
+    {
+        // The burst runs on a core of its own, so that only the server sees it.
+        const int cpu = GeneratorCount() + 1;
+        HostileFleet burst(server.port(), Part::Connect, connections, "", cpu);
+        std::thread([&] {
+            PinToCpu(cpu);
+            greeted = burst.Setup(30.0);
+        }).join();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double seconds = Seconds() - start;
+    const double busy = (server.CpuSeconds() - cpuStart) / seconds;
+    honest.Stop();
+    uint64_t lost = 0;
+    const DelayHistogram delays = Delays(honest, lost);
+    std::fprintf(stderr,
+                 "net: burst of %d connections (all greeted %d): honest rooms p50 %.2f p99 %.2f "
+                 "p99.99 %.2f ms, %llu calls lost; server %.0f %% busy\n",
+                 connections, greeted ? 1 : 0, delays.PercentileMs(0.5),
+                 delays.PercentileMs(0.99), delays.PercentileMs(0.9999),
+                 static_cast<unsigned long long>(lost), busy * 100.0);
+    return lost == 0 ? delays.PercentileMs(0.99) : -1.0;
+}
+
 // One player alone sends updates one datagram each; the host counts what left.
 double BytesPerUpdate(const ServerConfig& settings) {
     PinnedServer server(settings, 16);
@@ -407,11 +445,21 @@ int main(int argc, char** argv) {
     ServerConfig settings;
     int onlyLoad = 0;
     std::string_view only;
+    // "--load N" runs with the plan of the jittered figure when any of these is given.
+    LoadPlan loadPlan;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string_view key = argv[i];
         std::string error;
         if (key == "--only") {
             only = argv[i + 1];
+        } else if (key == "--spread-ms") {
+            loadPlan.traffic.sendSpreadMs = std::atof(argv[i + 1]);
+        } else if (key == "--churn") {
+            loadPlan.traffic.churnPerSecond = std::atof(argv[i + 1]);
+        } else if (key == "--production") {
+            loadPlan.limits = std::atoi(argv[i + 1]) ? Limits::Production : Limits::Off;
+        } else if (key == "--seconds") {
+            loadPlan.measuredSeconds = std::atof(argv[i + 1]);
         } else if (key == "--load") {
             onlyLoad = std::atoi(argv[i + 1]);
         } else if (!key.starts_with("--") ||
@@ -421,7 +469,7 @@ int main(int argc, char** argv) {
         }
     }
     if (onlyLoad > 0) {
-        ReportLoad(onlyLoad, PlayersLoad(settings, onlyLoad));
+        ReportLoad(onlyLoad, PlayersLoad(settings, onlyLoad, loadPlan));
         return 0;
     }
 
@@ -432,6 +480,15 @@ int main(int argc, char** argv) {
     }
     if (only.empty() || only == "isolation") {
         std::printf("figure net_isolation_p99_ms %.2f ms\n", IsolationP99Ms(settings));
+        std::fflush(stdout);
+    }
+    if (only.empty() || only == "burst") {
+        double worst = 0.0;
+        for (int connections : {500, 2000}) {
+            const double p99 = BurstP99Ms(settings, connections);
+            worst = p99 < 0.0 || worst < 0.0 ? -1.0 : std::max(worst, p99);
+        }
+        std::printf("figure net_burst_p99_ms %.2f ms\n", worst);
         std::fflush(stdout);
     }
     if (!only.empty() && only != "jitter") return 0;

@@ -125,21 +125,32 @@ void ServerCore::Poll(int timeoutMs) {
     const enet_uint32 datagramsBefore = host_->totalReceivedPackets;
     int got = enet_host_service(host_.get(), &event, static_cast<enet_uint32>(timeoutMs));
     lastRead_ = Now();
+    bool connections = false;
     while (got > 0) {
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT:
+                connections = true;
                 OnConnect(event.peer, event.data);
                 break;
             case ENET_EVENT_TYPE_RECEIVE:
                 OnReceive(event.peer, event.packet);
                 break;
             case ENET_EVENT_TYPE_DISCONNECT:
+                connections = true;
                 OnDisconnect(event.peer);
                 break;
             case ENET_EVENT_TYPE_NONE:
                 break;
         }
         got = enet_host_check_events(host_.get(), &event);
+        // ENet stops reading the socket at the first datagram that connects or disconnects a
+        // peer. Left at that, a burst of connections is read one a round, and everybody's
+        // datagrams wait behind it: read on, up to a full round.
+        if (got == 0 && connections &&
+            host_->totalReceivedPackets - datagramsBefore < kFullRound) {
+            connections = false;
+            got = enet_host_service(host_.get(), &event, 0);
+        }
     }
     CheckBuffers();
     const double now = Now();
