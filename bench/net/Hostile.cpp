@@ -91,8 +91,8 @@ void HostileFleet::Send(Peer& p, const std::vector<uint8_t>& bytes, bool reliabl
 }
 
 void HostileFleet::OnReceive(Peer& p, const ENetPacket* packet) {
-    Decoded d = Decode(std::span<const uint8_t>(packet->data, packet->dataLength),
-                       Direction::ToClient);
+    Decoded d =
+        Decode(std::span<const uint8_t>(packet->data, packet->dataLength), Direction::ToClient);
     const size_t index = static_cast<size_t>(&p - peers_.data());
     std::visit(
         [&]<class M>(M&) {

@@ -8,10 +8,10 @@
 //   Connect   a connection opened with the others at once, greeted, then idle
 #include <enet/enet.h>
 
+#include <sys/types.h>
 #include <atomic>
 #include <cstdint>
 #include <string>
-#include <sys/types.h>
 #include <thread>
 #include <vector>
 

@@ -349,9 +349,8 @@ double BurstP99Ms(const ServerConfig& settings, int connections) {
     std::fprintf(stderr,
                  "net: burst of %d connections (all greeted %d): honest rooms p50 %.2f p99 %.2f "
                  "p99.99 %.2f ms, %llu calls lost; server %.0f %% busy\n",
-                 connections, greeted ? 1 : 0, delays.PercentileMs(0.5),
-                 delays.PercentileMs(0.99), delays.PercentileMs(0.9999),
-                 static_cast<unsigned long long>(lost), busy * 100.0);
+                 connections, greeted ? 1 : 0, delays.PercentileMs(0.5), delays.PercentileMs(0.99),
+                 delays.PercentileMs(0.9999), static_cast<unsigned long long>(lost), busy * 100.0);
     return lost == 0 ? delays.PercentileMs(0.99) : -1.0;
 }
 

@@ -145,8 +145,7 @@ Refusal Room::MergeProperties(const Properties& changes, size_t spare) {
     return Refusal::None;
 }
 
-Refusal Room::MergeMemberProperties(RoomMember& member, const Properties& changes,
-                                    size_t spare) {
+Refusal Room::MergeMemberProperties(RoomMember& member, const Properties& changes, size_t spare) {
     Properties merged = member.properties;
     merged.Merge(changes);
     if (EncodedSize(merged) > kMaxPlayerPropertiesBytes) return Refusal::Invalid;

@@ -1,8 +1,8 @@
 #include "services/net/server/ServerConfig.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 
 #include <fcntl.h>
@@ -102,8 +102,7 @@ bool SetServerSetting(ServerConfig& config, std::string_view rawKey, std::string
     if (key == "bytes_per_second") return intSetting(config.bytesPerSecond, 1, 1 << 30);
     if (key == "byte_burst") return intSetting(config.byteBurst, 1, 1 << 30);
     if (key == "memory_budget_mib") return intSetting(config.memoryBudgetMib, 0, 1 << 20);
-    if (key == "room_max_objects")
-        return intSetting(config.roomMaxObjects, 1, kMaxObjectsPerRoom);
+    if (key == "room_max_objects") return intSetting(config.roomMaxObjects, 1, kMaxObjectsPerRoom);
     if (key == "room_object_bytes") return intSetting(config.roomObjectBytes, 1024, 1 << 30);
     if (key == "room_relay_bytes_per_second")
         return intSetting(config.roomRelayBytesPerSecond, 1024, 1 << 30);

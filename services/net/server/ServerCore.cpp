@@ -146,8 +146,7 @@ void ServerCore::Poll(int timeoutMs) {
         // ENet stops reading the socket at the first datagram that connects or disconnects a
         // peer. Left at that, a burst of connections is read one a round, and everybody's
         // datagrams wait behind it: read on, up to a full round.
-        if (got == 0 && connections &&
-            host_->totalReceivedPackets - datagramsBefore < kFullRound) {
+        if (got == 0 && connections && host_->totalReceivedPackets - datagramsBefore < kFullRound) {
             connections = false;
             got = enet_host_service(host_.get(), &event, 0);
         }

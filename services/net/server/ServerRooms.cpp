@@ -36,8 +36,10 @@ void ServerCore::Fail(size_t index, Operation operation, int32_t code, const cha
 }
 
 void ServerCore::CountRefusal(Refusal refusal, const char* what) {
-    if (refusal == Refusal::RoomLimit) stats_.roomLimitRefusals.fetch_add(1, std::memory_order_relaxed);
-    if (refusal == Refusal::ServerBudget) stats_.budgetRefusals.fetch_add(1, std::memory_order_relaxed);
+    if (refusal == Refusal::RoomLimit)
+        stats_.roomLimitRefusals.fetch_add(1, std::memory_order_relaxed);
+    if (refusal == Refusal::ServerBudget)
+        stats_.budgetRefusals.fetch_add(1, std::memory_order_relaxed);
     Log::Debug(std::string("room server: refused ") + what + ": " + RefusalText(refusal));
 }
 

@@ -34,9 +34,8 @@ int DatagramPeer(const ENetHost* host) {
     if (host->receivedDataLength < sizeof(enet_uint16)) return -1;
     enet_uint16 word;
     std::memcpy(&word, host->receivedData, sizeof word);
-    const enet_uint16 id =
-        ENET_NET_TO_HOST_16(word) &
-        ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+    const enet_uint16 id = ENET_NET_TO_HOST_16(word) &
+                           ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
     if (id >= host->peerCount) return -1;
     const ENetPeer& peer = host->peers[id];
     if (peer.address.host != host->receivedAddress.host ||

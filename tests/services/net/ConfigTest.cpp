@@ -62,6 +62,12 @@ TEST(NetServerConfig, BadSettingsAreRefusedWithAReason) {
         {{"--send-hold-us", "100001"}, "send_hold_us"},
         {{"--hold-busy-percent", "101"}, "hold_busy_percent"},
         {{"--room-clock-interval-ms", "50"}, "room_clock_interval_ms"},
+        {{"--peer-buffer-bytes", "1000"}, "peer_buffer_bytes"},
+        {{"--room-max-objects", "1025"}, "room_max_objects"},
+        {{"--room-object-bytes", "10"}, "room_object_bytes"},
+        {{"--memory-budget-mib", "-1"}, "memory_budget_mib"},
+        {{"--room-relay-bytes-per-second", "0"}, "room_relay_bytes_per_second"},
+        {{"--lobby-interval-ms", "1"}, "lobby_interval_ms"},
         {{"--regions", "eu,mars"}, "mars"},
         {{"--regions", "eu,eu"}, "twice"},
         {{"--regions", ""}, "regions"},
@@ -84,6 +90,16 @@ TEST(NetServerConfig, FileErrorsNameTheLine) {
     std::string error;
     EXPECT_FALSE(LoadServerConfigFile(path, config, error));
     EXPECT_NE(error.find(":2:"), std::string::npos) << error;
+}
+
+TEST(NetServerConfig, TheMemoryBudgetDefaultsToAShareOfTheMachine) {
+    ServerConfig config;
+    const size_t mib = 1024 * 1024;
+    EXPECT_GE(MemoryBudgetBytes(config), 64 * mib);
+    EXPECT_LE(MemoryBudgetBytes(config), 4096 * mib);
+    std::string error;
+    ASSERT_TRUE(SetServerSetting(config, "memory_budget_mib", "300", error)) << error;
+    EXPECT_EQ(MemoryBudgetBytes(config), 300 * mib);
 }
 
 TEST(NetServerConfig, OnlyABoundedRegularFileIsRead) {

@@ -79,14 +79,15 @@ TEST(NetLimits, TheServerKeepsToItsMemoryBudget) {
     for (int n = 1; n <= 30; ++n) {
         for (RawPeer* raw : raws) {
             const int32_t actor = raw->Last<Joined>()->actor;
-            raw->Send(CreateObject{actor * kObjectsPerActor + n, "Mine", {}, {0, 0, 0, 1}, 0,
-                                   HeavyData()});
+            raw->Send(CreateObject{
+                actor * kObjectsPerActor + n, "Mine", {}, {0, 0, 0, 1}, 0, HeavyData()});
             raw->Send(SetPlayerProperties{Properties{{"p" + std::to_string(n), Value("x")}}});
         }
     }
-    ASSERT_TRUE(Pump(server, {}, [&] { return server.stats().budgetRefusals.load() > 0; }, 3000,
-                     raws));
-    Pump(server, {}, [] { return false; }, 200, raws);
+    ASSERT_TRUE(Pump(
+        server, {}, [&] { return server.stats().budgetRefusals.load() > 0; }, 3000, raws));
+    Pump(
+        server, {}, [] { return false; }, 200, raws);
     const uint64_t budget = 1 << 20;
     EXPECT_LE(server.stats().heldBytes.load(), budget);
     EXPECT_GT(server.stats().heldBytes.load(), budget * 9 / 10);
@@ -99,17 +100,19 @@ TEST(NetLimits, TheServerKeepsToItsMemoryBudget) {
     RoomOptions options;
     options.customRoomProperties = Properties{{"map", Value(std::string(1000, 'm'))}};
     ASSERT_TRUE(late.client.CreateRoom("late", options));
-    ASSERT_TRUE(Pump(server, {&late}, [&] { return late.seen.Saw("create failed"); }, 3000, raws));
+    ASSERT_TRUE(Pump(
+        server, {&late}, [&] { return late.seen.Saw("create failed"); }, 3000, raws));
     EXPECT_EQ(late.seen.failures.back(), 32767);
     EXPECT_TRUE(late.client.IsConnectedAndReady());
 
     // Hoarders leaving give the memory back.
     for (RawPeer* raw : raws)
         raw->Send(LeaveRoom{false});
-    ASSERT_TRUE(
-        Pump(server, {&late}, [&] { return server.stats().heldBytes.load() == 0; }, 3000, raws));
+    ASSERT_TRUE(Pump(
+        server, {&late}, [&] { return server.stats().heldBytes.load() == 0; }, 3000, raws));
     ASSERT_TRUE(late.client.CreateRoom("late", options));
-    ASSERT_TRUE(Pump(server, {&late}, [&] { return late.client.InRoom(); }, 3000, raws));
+    ASSERT_TRUE(Pump(
+        server, {&late}, [&] { return late.client.InRoom(); }, 3000, raws));
 }
 
 TEST(NetLimits, TheLobbyHearsTheLatestStateAtABoundedRate) {
@@ -134,8 +137,8 @@ TEST(NetLimits, TheLobbyHearsTheLatestStateAtABoundedRate) {
     ASSERT_TRUE(Pump(server, all, [&] {
         if (written < 400)
             host.client.SetRoomProperties(Properties{{"map", Value(int32_t{++written})}});
-        return written == 400 && std::chrono::steady_clock::now() - start >
-                                     std::chrono::milliseconds(1000);
+        return written == 400 &&
+               std::chrono::steady_clock::now() - start > std::chrono::milliseconds(1000);
     }));
     const auto last = [&] {
         const RoomListing& l = watcher.seen.roomLists.back().back();
@@ -152,9 +155,8 @@ TEST(NetLimits, TheLobbyHearsTheLatestStateAtABoundedRate) {
     // Listed properties are every lobby member's to receive: their size is capped.
     const size_t refusedBefore = server.stats().rejectedRequests.load();
     host.client.SetRoomProperties(Properties{{"note", Value(std::string(300, 'n'))}});
-    ASSERT_TRUE(Pump(server, all, [&] {
-        return server.stats().rejectedRequests.load() == refusedBefore + 1;
-    }));
+    ASSERT_TRUE(Pump(server, all,
+                     [&] { return server.stats().rejectedRequests.load() == refusedBefore + 1; }));
     EXPECT_FALSE(host.client.CurrentRoom()->customProperties.Contains("note"));
     // Unlisted ones keep the larger room bound.
     host.client.SetRoomProperties(Properties{{"rules", Value(std::string(300, 'r'))}});
@@ -200,7 +202,8 @@ TEST(NetLimits, ARoomsRelayedBytesAreBounded) {
             return now - start > std::chrono::milliseconds(1000);
         },
         5000);
-    Pump(server, all, [] { return false; }, 100);
+    Pump(
+        server, all, [] { return false; }, 100);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     size_t bytes = 0;

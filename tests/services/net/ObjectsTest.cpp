@@ -296,9 +296,11 @@ TEST_F(Room3, SceneStreamsRestartWithANewMaster) {
     ASSERT_TRUE(a.client.LeaveRoom());
     ASSERT_TRUE(Settle([&] { return b.client.IsMasterClient() && c.client.MasterClient(); }));
     // The new master streams at the usual rate from zero, and is heard at once.
-    ASSERT_TRUE(Pump(server, all, [&] { return atC.sender == 2; }, 1000));
+    ASSERT_TRUE(Pump(
+        server, all, [&] { return atC.sender == 2; }, 1000));
     const int before = atC.count;
-    ASSERT_TRUE(Pump(server, all, [&] { return atC.count >= before + 3; }, 1000));
+    ASSERT_TRUE(Pump(
+        server, all, [&] { return atC.count >= before + 3; }, 1000));
     EXPECT_EQ(atC.sender, 2);
 }
 

@@ -138,13 +138,12 @@ TEST(NetSecurity, NonFiniteNumbersAreNeverRelayed) {
         rogue.Send(CreateObject{object + 1, "Soldier", {}, {0, 0, 0, 1}, 0, args});
         sent += 7;
     }
-    rogue.Send(SendStateTransform{object, 100, {0, nan, 0}, {0, 0, 0, 1}, {}},
-               kUnreliableChannel);
+    rogue.Send(SendStateTransform{object, 100, {0, nan, 0}, {0, 0, 0, 1}, {}}, kUnreliableChannel);
     rogue.Send(CreateObject{object + 2, "Soldier", {}, {inf, 0, 0, 1}, 0, {}});
     sent += 2;
     ASSERT_TRUE(Pump(server, {&a},
-                     [&] { return server.stats().malformedPackets.load() == uint64_t(sent); },
-                     3000, {&rogue}));
+                     [&] { return server.stats().malformedPackets.load() == uint64_t(sent); }, 3000,
+                     {&rogue}));
     // A finite event after them arrives, so nothing before it was merely late.
     rogue.Send(RaiseEvent{4, static_cast<uint8_t>(ReceiverGroup::All), Value(1.5f)});
     ASSERT_TRUE(Pump(server, {&a}, [&] { return a.seen.events.size() == 1; }, 3000, {&rogue}));
@@ -186,8 +185,8 @@ TEST(NetSecurity, OnlyTheMasterChangesTheRoom) {
     ASSERT_TRUE(a.client.LeaveRoom());
     ASSERT_TRUE(Pump(server, all, [&] { return b.client.IsMasterClient(); }, 3000, {&rogue}));
     ASSERT_TRUE(b.client.SetRoomOpen(false));
-    ASSERT_TRUE(Pump(server, all, [&] { return !late.client.CurrentRoom()->isOpen; }, 3000,
-                     {&rogue}));
+    ASSERT_TRUE(
+        Pump(server, all, [&] { return !late.client.CurrentRoom()->isOpen; }, 3000, {&rogue}));
     EXPECT_EQ(server.stats().notMasterRefusals.load(), 2u);
 }
 
