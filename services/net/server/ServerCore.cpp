@@ -188,6 +188,7 @@ int ENET_CALLBACK ServerCore::Intercept(ENetHost* host, ENetEvent*) {
     const int id = DatagramPeer(host);
     if (id < 0) return 0;
     auto* core = static_cast<ServerCore*>(host->peers[id].data);
+    if (!core) return 0;
     Peer& peer = core->peers_[static_cast<size_t>(id)];
     if (!peer.heard) {
         peer.heard = true;
@@ -220,6 +221,7 @@ void ServerCore::OnConnect(ENetPeer* enet, uint32_t data) {
     Peer& peer = peers_[index];
     peer = Peer{};
     peer.enet = enet;
+    enet->data = this;
     peer.phase = Phase::AwaitingHello;
     peer.connectedAt = Now();
     peer.messages.Reset(config_.messagesPerSecond, config_.messageBurst, peer.connectedAt);
