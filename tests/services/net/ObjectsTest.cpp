@@ -289,15 +289,19 @@ TEST_F(Room3, SceneStreamsRestartWithANewMaster) {
                 ++atC.count;
             });
     }
-    // The first master streams fast for a while, so his sequence runs far ahead.
-    a.client.SetSerializationRate(200);
-    ASSERT_TRUE(Settle([&] { return atC.count >= 100; }));
+    // The first master streams fast for a while, so his sequence runs far ahead; the next one
+    // streams at the game's rate.
+    b.client.SetSerializationRate(10);
+    ASSERT_TRUE(Settle([&] { return atC.count >= 300; }));
     EXPECT_EQ(atC.sender, 1);
     ASSERT_TRUE(a.client.LeaveRoom());
     ASSERT_TRUE(Settle([&] { return b.client.IsMasterClient() && c.client.MasterClient(); }));
-    // The new master streams at the usual rate from zero, and is heard at once.
+    const uint64_t staleBefore = c.client.stats().staleStatesDropped;
+    // The new master's sequence starts from zero, and he is heard at once, not after his
+    // sequence has caught up with the old one (half a minute at his rate).
     ASSERT_TRUE(Pump(
         server, all, [&] { return atC.sender == 2; }, 1000));
+    EXPECT_EQ(c.client.stats().staleStatesDropped, staleBefore);
     const int before = atC.count;
     ASSERT_TRUE(Pump(
         server, all, [&] { return atC.count >= before + 3; }, 1000));
