@@ -490,10 +490,10 @@ int main(int argc, char** argv) {
         std::printf("figure net_burst_p99_ms %.2f ms\n", worst);
         std::fflush(stdout);
     }
-    if (!only.empty() && only != "jitter") return 0;
+    if (!only.empty() && only != "relay" && only != "jitter") return 0;
     int held = 0;
     LoadResult heldResult;
-    if (only.empty()) {
+    if (only.empty() || only == "relay") {
         std::printf("figure net_bytes_per_update %.1f bytes\n", BytesPerUpdate(settings));
         std::fflush(stdout);
 

@@ -149,6 +149,7 @@ void ServerCore::Poll(int timeoutMs) {
         if (got == 0 && connections && host_->totalReceivedPackets - datagramsBefore < kFullRound) {
             connections = false;
             got = enet_host_service(host_.get(), &event, 0);
+            lastRead_ = Now();
         }
     }
     CheckBuffers();
