@@ -195,8 +195,8 @@ class ServerCore {
     std::vector<uint8_t> scratch_;
     std::vector<size_t> receivers_;
     std::vector<size_t> heard_;
-    // Commands a peer may have waiting behind a missing reliable one, per channel: more than a
-    // second of an honest client's traffic.
+    // Commands a peer may have waiting behind a missing reliable one, on all its channels: more
+    // than a second of an honest client's traffic.
     static constexpr size_t kMaxWaitingCommands = 1024;
 };
 
