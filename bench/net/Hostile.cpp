@@ -68,9 +68,7 @@ size_t ServerProcess::PeakResidentBytes() const {
 HostileFleet::HostileFleet(uint16_t port, Part part, int count, const std::string& room, int cpu)
     : part_(part), room_(room), cpu_(cpu) {
     EnsureEnet();
-    host_ = enet_host_create(nullptr, static_cast<size_t>(count), kChannelCount, 0, 0);
-    enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, 8 * 1024 * 1024);
-    enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, 8 * 1024 * 1024);
+    host_ = MakePlayersHost(static_cast<size_t>(count));
     peers_.resize(static_cast<size_t>(count));
     ENetAddress address{};
     ResolveAddress("127.0.0.1", port, address);

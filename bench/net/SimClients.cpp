@@ -59,6 +59,13 @@ void PinToCpu(int cpu) {
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), -10);
 }
 
+ENetHost* MakePlayersHost(size_t peers) {
+    ENetHost* host = enet_host_create(nullptr, peers, kChannelCount, 0, 0);
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 8 * 1024 * 1024);
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, 8 * 1024 * 1024);
+    return host;
+}
+
 double ThreadCpuSeconds(std::thread& thread) {
     clockid_t clock;
     timespec t{};
@@ -95,9 +102,7 @@ SimClients::SimClients(Target target, uint16_t port, int firstGroup, int groups,
     : target_(target), firstGroup_(firstGroup), groups_(groups), cpu_(cpu) {
     EnsureEnet();
     const size_t count = static_cast<size_t>(groups) * 10;
-    host_ = enet_host_create(nullptr, count, kChannelCount, 0, 0);
-    enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, 8 * 1024 * 1024);
-    enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, 8 * 1024 * 1024);
+    host_ = MakePlayersHost(count);
     ResolveAddress("127.0.0.1", port, address_);
     players_.resize(count);
     for (size_t i = 0; i < count; ++i) {

@@ -122,5 +122,7 @@ class SimClients {
 
 double Seconds();
 void PinToCpu(int cpu);
+// A host for `peers` simulated players, with socket buffers large enough for their bursts.
+ENetHost* MakePlayersHost(size_t peers);
 
 }  // namespace kravix::net::bench
