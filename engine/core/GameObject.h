@@ -90,6 +90,7 @@ T* GameObject::AddComponent(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T* c = owned.get();
     Component* base = c;
+    base->type_ = &ComponentTypeOf<T>();
     base->hasUpdate_ = detail::OverridesUpdate<T>;
     base->hasLateUpdate_ = detail::OverridesLateUpdate<T>;
     base->hasFixedUpdate_ = detail::OverridesFixedUpdate<T>;
@@ -104,7 +105,8 @@ T* GameObject::GetComponent() const {
         return transform_.get();
     } else {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+            if (!c->destroying_)
+                if (T* t = c->template As<T>()) return t;
         return nullptr;
     }
 }
@@ -113,7 +115,8 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+        if (!c->destroying_)
+            if (T* t = c->template As<T>()) out.push_back(t);
     return out;
 }
 

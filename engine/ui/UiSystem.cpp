@@ -23,23 +23,40 @@ UiSystem& UiSystem::Install() {
     return system;
 }
 
-void UiSystem::UpdateLayout() {
-    for (Canvas* c : Canvas::roots()) {
-        c->UpdateRoot();
-        LayoutRebuilder::ForceRebuildLayoutImmediate(c->rectTransform());
+bool UiSystem::LayOut(Canvas& canvas, bool always) {
+    canvas.UpdateRoot();
+    if (!always && canvas.laidOutValid_) {
+        UiState::Capture(canvas, now_);
+        if (now_ == canvas.laidOut_) return false;
     }
+    LayoutRebuilder::ForceRebuildLayoutImmediate(canvas.rectTransform());
+    ++layouts_;
+    UiState::Capture(canvas, canvas.laidOut_);
+    canvas.laidOutValid_ = true;
+    canvas.batchedValid_ = false;
+    return true;
+}
+
+void UiSystem::UpdateLayout() {
+    for (Canvas* c : Canvas::roots())
+        LayOut(*c, false);
 }
 
 void UiSystem::Prepare(bool force) {
     if (!force && preparedFrame_ == Time::frameCount) return;
     preparedFrame_ = Time::frameCount;
-    UpdateLayout();
     const auto& roots = Canvas::roots();
     if (entries_.size() < roots.size()) entries_.resize(roots.size());
     used_ = roots.size();
     for (size_t i = 0; i < roots.size(); ++i) {
-        entries_[i].canvas = roots[i];
-        entries_[i].batcher->Build(*roots[i]);
+        Canvas& c = *roots[i];
+        LayOut(c, force);
+        // The batches stand when this entry made them from this very state.
+        if (!force && entries_[i].canvas == &c && c.batchedValid_) continue;
+        entries_[i].canvas = &c;
+        entries_[i].batcher->Build(c);
+        ++builds_;
+        c.batchedValid_ = true;
     }
 }
 

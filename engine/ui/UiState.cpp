@@ -1,0 +1,68 @@
+#include "engine/ui/UiState.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/input/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
+
+namespace kravix {
+namespace {
+
+void CaptureNode(Transform* t, UiState& s) {
+    GameObject* go = t->gameObject();
+    s.Pointer(t);
+    s.Flag(go->activeSelf());
+    // What lies under an inactive object neither lays out nor draws.
+    if (!go->activeSelf()) return;
+    s.Vec3(t->localPosition());
+    s.Quat(t->localRotation());
+    s.Vec3(t->localScale());
+    const auto& all = go->components();
+    s.Word(static_cast<uint32_t>(all.size()));
+    for (const auto& c : all) {
+        s.Pointer(c.get());
+        s.Flag(c->enabled());
+    }
+    if (RectTransform* rt = go->GetComponent<RectTransform>()) {
+        s.Vec2(rt->anchorMin);
+        s.Vec2(rt->anchorMax);
+        s.Vec2(rt->pivot);
+        s.Vec2(rt->sizeDelta);
+        s.Flag(rt->drivenByCanvas);
+        const UiParts& parts = rt->parts();
+        if (parts.graphic) parts.graphic->AppendState(s);
+        if (const CanvasGroup* g = parts.group) {
+            s.Float(g->alpha);
+            s.Flag(g->ignoreParentGroups);
+        }
+        for (const auto& [c, e] : parts.elements)
+            e->AppendLayoutState(s);
+        for (const auto& [c, ctl] : parts.controllers)
+            ctl->AppendLayoutState(s);
+    }
+    s.Word(static_cast<uint32_t>(t->childCount()));
+    for (Transform* child : t->children())
+        CaptureNode(child, s);
+}
+
+}  // namespace
+
+void UiState::Capture(Canvas& canvas, UiState& out) {
+    out.Clear();
+    out.Word(static_cast<uint32_t>(Screen::width));
+    out.Word(static_cast<uint32_t>(Screen::height));
+    out.Float(canvas.scaleFactor());
+    out.Word(static_cast<uint32_t>(canvas.renderMode));
+    // A world-space canvas draws where its parents put it.
+    if (canvas.renderMode == RenderMode::WorldSpace) {
+        const Matrix4x4 m = canvas.transform()->localToWorldMatrix();
+        for (const auto& column : m.m)
+            for (float f : column)
+                out.Float(f);
+    }
+    CaptureNode(canvas.transform(), out);
+}
+
+}  // namespace kravix

@@ -1,0 +1,75 @@
+#pragma once
+// What a canvas's layout and drawing depend on, written each frame as a flat list of words: the
+// tree's shape and activity, every rectangle's anchors, pivot and size, every transform's local
+// pose, the components, whether they are enabled, and their settings. When the list is the one
+// written after the last layout, that layout and the batches made from it still stand.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+
+namespace kravix {
+
+class Canvas;
+
+class UiState {
+  public:
+    void Clear() { words_.clear(); }
+    void Word(uint32_t w) { words_.push_back(w); }
+    void Flag(bool b) { Word(b ? 1u : 0u); }
+    void Float(float f) {
+        uint32_t w;
+        std::memcpy(&w, &f, sizeof w);
+        Word(w);
+    }
+    void Pointer(const void* p) {
+        const auto v = reinterpret_cast<uintptr_t>(p);
+        Word(static_cast<uint32_t>(v));
+        Word(static_cast<uint32_t>(static_cast<uint64_t>(v) >> 32));
+    }
+    void Vec2(const Vector2& v) {
+        Float(v.x);
+        Float(v.y);
+    }
+    void Vec3(const Vector3& v) {
+        Float(v.x);
+        Float(v.y);
+        Float(v.z);
+    }
+    void Quat(const Quaternion& q) {
+        Float(q.x);
+        Float(q.y);
+        Float(q.z);
+        Float(q.w);
+    }
+    void Col(const Color& c) {
+        Float(c.r);
+        Float(c.g);
+        Float(c.b);
+        Float(c.a);
+    }
+    void RectOf(const Rect& r) {
+        Float(r.x);
+        Float(r.y);
+        Float(r.width);
+        Float(r.height);
+    }
+
+    // Copies without giving up this list's storage.
+    void CopyFrom(const UiState& other) { words_.assign(other.words_.begin(), other.words_.end()); }
+    bool operator==(const UiState& other) const { return words_ == other.words_; }
+    size_t size() const { return words_.size(); }
+
+    // The state of `canvas` and everything under it, as it is now.
+    static void Capture(Canvas& canvas, UiState& out);
+
+  private:
+    std::vector<uint32_t> words_;
+};
+
+}  // namespace kravix
