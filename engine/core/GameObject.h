@@ -42,6 +42,9 @@ class GameObject : public Object {
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    // Calls `fn(T*)` for each of them, in that order, without gathering them first.
+    template <class T, class Fn>
+    void ForEachComponentInChildren(Fn&& fn, bool includeInactive = false) const;
     // This object first, then its parents.
     template <class T>
     T* GetComponentInParent() const;
@@ -138,6 +141,16 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
         for (T* t : go->GetComponents<T>())
             out.push_back(t);
     return out;
+}
+
+template <class T, class Fn>
+void GameObject::ForEachComponentInChildren(Fn&& fn, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (const auto& c : components_)
+        if (!c->destroying_)
+            if (T* t = c->template As<T>()) fn(t);
+    for (const Transform* child : transform_->children())
+        child->gameObject()->ForEachComponentInChildren<T>(fn, includeInactive);
 }
 
 template <class T>
