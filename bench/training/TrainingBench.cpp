@@ -2,14 +2,16 @@
 // the scene loader, the render system on the null backend, the UI with the combat HUD and the
 // touch controls, sound on the null device. The player fires, lets go, reloads and switches
 // between his main weapon and his pistol in a steady round, so every frame the figures count is
-// one of that round.
+// one of that round. The same scene gives the cost of one move of the soldier's controller.
 // Instructions are counted under callgrind (bench/common/Callgrind.h); allocations natively with
 // a counting operator new, as the worst single frame.
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench/common/Callgrind.h"
 #include "bench/common/CountingAllocator.h"
@@ -18,6 +20,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
@@ -36,6 +39,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kMeasuredFrames = 240;
 // One round of play, in frames.
 constexpr int kRound = 240;
+constexpr int kMoves = 500;
 
 // The ground with its save files in a folder of its own, loaded as the client loads it.
 struct Ground {
@@ -91,6 +95,24 @@ int RunMeasured() {
     Ground ground;
     if (!ground.ready()) return 1;
     bench::MeasurePart("training_frame_instr", kMeasuredFrames, [&] { ground.Frame(); });
+    // The soldier's own controller in the ground's own world (floor, walls, crate, dummies,
+    // platform, his hit boxes), moved as his movement code moves it each frame: the walk along
+    // the ground, then the fall that keeps him on it. A second of walking in a circle of about
+    // three metres, then a second of standing (the fall alone), and so on.
+    auto* cc = ground.g.soldier->gameObject()->GetComponent<CharacterController>();
+    if (!cc) return 1;
+    std::vector<Vector3> motions;
+    for (int t = 0; static_cast<int>(motions.size()) < kMoves + 50; ++t) {
+        const float a = 0.02f * static_cast<float>(t);
+        if ((t / 60) % 2 == 0)
+            motions.push_back(Vector3(std::cos(a), 0.0f, std::sin(a)) * 4.0f * kFrame);
+        motions.push_back(Vector3(0.0f, (-2.0f - 9.81f * kFrame) * kFrame, 0.0f));
+    }
+    size_t next = 0;
+    auto walk = [&] { cc->Move(motions[next++]); };
+    for (int i = 0; i < 50; ++i)
+        walk();
+    bench::MeasurePart("physics_move_instr", kMoves, walk);
     return 0;
 }
 
@@ -115,6 +137,7 @@ int main(int argc, char** argv) {
     using namespace kravix;
     if (bench::IsCallgrindChild(argc, argv)) return RunMeasured();
     AllocationFigures();
-    bench::PrintInstructionFigures(bench::RunPartsUnderCallgrind(), {"training_frame_instr"});
+    bench::PrintInstructionFigures(bench::RunPartsUnderCallgrind(),
+                                   {"training_frame_instr", "physics_move_instr"});
     return 0;
 }
