@@ -33,7 +33,8 @@ class CanvasBatcher {
         int layer;
         int order;
     };
-    void Visit(Transform* t, float alpha, bool clipped, const Rect& clip);
+    void Visit(Transform* t, const Matrix4x4& parentWorld, float alpha, bool clipped,
+               const Rect& clip);
     void AssignLayers();
 
     UiMesh mesh_;

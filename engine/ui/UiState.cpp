@@ -8,9 +8,9 @@
 #include "engine/ui/RectTransform.h"
 
 namespace kravix {
-namespace {
 
-void CaptureNode(Transform* t, UiState& s) {
+void CaptureNodeState(Transform* t, UiState& s) {
+    s.nodes_.push_back({t, static_cast<uint32_t>(s.words_.size())});
     GameObject* go = t->gameObject();
     s.Pointer(t);
     s.Flag(go->activeSelf());
@@ -44,10 +44,14 @@ void CaptureNode(Transform* t, UiState& s) {
     }
     s.Word(static_cast<uint32_t>(t->childCount()));
     for (Transform* child : t->children())
-        CaptureNode(child, s);
+        CaptureNodeState(child, s);
 }
 
-}  // namespace
+bool UiState::SameShape(const UiState& other) const {
+    if (words_.size() != other.words_.size() || nodes_ != other.nodes_) return false;
+    const uint32_t head = nodes_.empty() ? static_cast<uint32_t>(words_.size()) : nodes_[0].offset;
+    return std::equal(words_.begin(), words_.begin() + head, other.words_.begin());
+}
 
 void UiState::Capture(Canvas& canvas, UiState& out) {
     out.Clear();
@@ -62,7 +66,7 @@ void UiState::Capture(Canvas& canvas, UiState& out) {
             for (float f : column)
                 out.Float(f);
     }
-    CaptureNode(canvas.transform(), out);
+    CaptureNodeState(canvas.transform(), out);
 }
 
 }  // namespace kravix

@@ -3,6 +3,7 @@
 // tree's shape and activity, every rectangle's anchors, pivot and size, every transform's local
 // pose, the components, whether they are enabled, and their settings. When the list is the one
 // written after the last layout, that layout and the batches made from it still stand.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -16,10 +17,14 @@
 namespace kravix {
 
 class Canvas;
+class Transform;
 
 class UiState {
   public:
-    void Clear() { words_.clear(); }
+    void Clear() {
+        words_.clear();
+        nodes_.clear();
+    }
     void Word(uint32_t w) { words_.push_back(w); }
     void Flag(bool b) { Word(b ? 1u : 0u); }
     void Float(float f) {
@@ -60,16 +65,39 @@ class UiState {
         Float(r.height);
     }
 
-    // Copies without giving up this list's storage.
-    void CopyFrom(const UiState& other) { words_.assign(other.words_.begin(), other.words_.end()); }
     bool operator==(const UiState& other) const { return words_ == other.words_; }
     size_t size() const { return words_.size(); }
+
+    // Whether both states have the same objects in the same order, each written with as many
+    // words, and the same canvas settings: then they differ only object by object.
+    bool SameShape(const UiState& other) const;
+    // Calls `fn(Transform*)` for each object whose own words differ between the two states, which
+    // must have the same shape.
+    template <class Fn>
+    void ForEachChanged(const UiState& other, Fn&& fn) const {
+        for (size_t k = 0; k < nodes_.size(); ++k) {
+            const uint32_t from = nodes_[k].offset;
+            const uint32_t to =
+                k + 1 < nodes_.size() ? nodes_[k + 1].offset : static_cast<uint32_t>(words_.size());
+            if (!std::equal(words_.begin() + from, words_.begin() + to,
+                            other.words_.begin() + from))
+                fn(nodes_[k].transform);
+        }
+    }
 
     // The state of `canvas` and everything under it, as it is now.
     static void Capture(Canvas& canvas, UiState& out);
 
   private:
+    friend void CaptureNodeState(Transform* t, UiState& s);
+    struct Node {
+        Transform* transform;
+        uint32_t offset;
+        bool operator==(const Node&) const = default;
+    };
     std::vector<uint32_t> words_;
+    // Where each object's own words start.
+    std::vector<Node> nodes_;
 };
 
 }  // namespace kravix

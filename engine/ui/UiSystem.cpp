@@ -23,13 +23,54 @@ UiSystem& UiSystem::Install() {
     return system;
 }
 
+namespace {
+
+bool Controls(Transform* t) {
+    RectTransform* rt = t->gameObject()->GetComponent<RectTransform>();
+    return rt && !rt->parts().controllers.empty();
+}
+
+// What must be laid out again when `t` changed: the topmost layout controller over it (a group
+// places its children from their sizes, a fitter sizes itself from them), else `t` itself.
+Transform* LayoutRootOf(Transform* t, const Transform* canvas) {
+    Transform* root = t;
+    for (Transform* p = t; p; p = p->parent()) {
+        if (Controls(p)) root = p;
+        if (p == canvas) break;
+    }
+    return root;
+}
+
+}  // namespace
+
 bool UiSystem::LayOut(Canvas& canvas, bool always) {
     canvas.UpdateRoot();
-    if (!always && canvas.laidOutValid_) {
+    bool whole = always || !canvas.laidOutValid_;
+    if (!whole) {
         UiState::Capture(canvas, now_);
         if (now_ == canvas.laidOut_) return false;
+        whole = !now_.SameShape(canvas.laidOut_);
     }
-    LayoutRebuilder::ForceRebuildLayoutImmediate(canvas.rectTransform());
+    if (whole) {
+        LayoutRebuilder::ForceRebuildLayoutImmediate(canvas.rectTransform());
+    } else {
+        // Only the parts with a change: each under its own layout root, once.
+        Transform* top = canvas.transform();
+        roots_.clear();
+        now_.ForEachChanged(canvas.laidOut_,
+                            [&](Transform* t) { roots_.push_back(LayoutRootOf(t, top)); });
+        for (size_t i = 0; i < roots_.size(); ++i) {
+            Transform* r = roots_[i];
+            bool covered = false;
+            for (size_t j = 0; j < roots_.size() && !covered; ++j)
+                covered = roots_[j] == r ? j < i : r->IsChildOf(roots_[j]);
+            if (covered) continue;
+            if (auto* rt = r->gameObject()->GetComponent<RectTransform>())
+                LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+            else
+                RectTransform::SyncTree(r);
+        }
+    }
     ++layouts_;
     UiState::Capture(canvas, canvas.laidOut_);
     canvas.laidOutValid_ = true;
