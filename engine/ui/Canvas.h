@@ -50,6 +50,9 @@ class Canvas : public Component {
     UiState laidOut_;
     bool laidOutValid_ = false;
     bool batchedValid_ = false;
+    // The state the last batches were made from.
+    UiState batched_;
+    bool batchedStateValid_ = false;
 };
 
 // Fades and blocks a part of the UI: `alpha` multiplies everything under it, and without

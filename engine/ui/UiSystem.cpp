@@ -1,5 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
@@ -92,11 +94,22 @@ void UiSystem::Prepare(bool force) {
     for (size_t i = 0; i < roots.size(); ++i) {
         Canvas& c = *roots[i];
         LayOut(c, force);
+        Entry& e = entries_[i];
         // The batches stand when this entry made them from this very state.
-        if (!force && entries_[i].canvas == &c && c.batchedValid_) continue;
-        entries_[i].canvas = &c;
-        entries_[i].batcher->Build(c);
+        if (!force && e.canvas == &c && c.batchedValid_) continue;
+        if (!force && e.canvas == &c && c.batchedStateValid_ && c.laidOut_.SameShape(c.batched_)) {
+            // Only the graphics at or under what changed are made again.
+            changed_.clear();
+            c.laidOut_.ForEachChanged(c.batched_, [&](Transform* t) { changed_.push_back(t); });
+            std::sort(changed_.begin(), changed_.end());
+            e.batcher->Rebuild(c, changed_);
+        } else {
+            e.canvas = &c;
+            e.batcher->Build(c);
+        }
         ++builds_;
+        c.batched_ = c.laidOut_;
+        c.batchedStateValid_ = true;
         c.batchedValid_ = true;
     }
 }

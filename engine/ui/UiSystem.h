@@ -55,6 +55,7 @@ class UiSystem : public EngineSystem, public RenderOverlay {
     uint64_t builds_ = 0;
     UiState now_;
     std::vector<Transform*> roots_;
+    std::vector<Transform*> changed_;
     bool installed_ = false;
 };
 
