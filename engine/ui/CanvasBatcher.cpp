@@ -102,7 +102,8 @@ void CanvasBatcher::Visit(Transform* t, const World& parentWorld, float alpha, b
     Rect childClip = clip;
     bool childClipped = clipped;
     if (rt) {
-        rt->Sync();
+        // What did not change stands where the layout put it.
+        if (changed) rt->Sync();
         const UiParts& parts = rt->parts();
         if (parts.graphic && parts.graphic->enabled()) graphic = parts.graphic;
         if (const CanvasGroup* group = parts.group; group && group->enabled())

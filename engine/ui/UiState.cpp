@@ -19,12 +19,10 @@ void CaptureNodeState(Transform* t, UiState& s) {
     s.Vec3(t->localPosition());
     s.Quat(t->localRotation());
     s.Vec3(t->localScale());
+    // Components are only ever appended or removed: their count and the last one tell a change.
     const auto& all = go->components();
     s.Word(static_cast<uint32_t>(all.size()));
-    for (const auto& c : all) {
-        s.Pointer(c.get());
-        s.Flag(c->enabled());
-    }
+    s.Pointer(all.empty() ? nullptr : all.back().get());
     if (RectTransform* rt = go->GetComponent<RectTransform>()) {
         s.Vec2(rt->anchorMin);
         s.Vec2(rt->anchorMax);
@@ -32,19 +30,46 @@ void CaptureNodeState(Transform* t, UiState& s) {
         s.Vec2(rt->sizeDelta);
         s.Flag(rt->drivenByCanvas);
         const UiParts& parts = rt->parts();
-        if (parts.graphic) parts.graphic->AppendState(s);
+        if (const Graphic* g = parts.graphic) {
+            s.Flag(g->enabled());
+            g->AppendState(s);
+        }
         if (const CanvasGroup* g = parts.group) {
+            s.Flag(g->enabled());
             s.Float(g->alpha);
             s.Flag(g->ignoreParentGroups);
         }
-        for (const auto& [c, e] : parts.elements)
+        if (const RectMask2D* m = parts.mask) s.Flag(m->enabled());
+        for (const auto& [c, e] : parts.elements) {
+            s.Flag(c->enabled());
             e->AppendLayoutState(s);
-        for (const auto& [c, ctl] : parts.controllers)
+        }
+        for (const auto& [c, ctl] : parts.controllers) {
+            s.Flag(c->enabled());
             ctl->AppendLayoutState(s);
+        }
     }
     s.Word(static_cast<uint32_t>(t->childCount()));
     for (Transform* child : t->children())
         CaptureNodeState(child, s);
+}
+
+bool UiState::Refresh(Transform* subtree, UiState& scratch) {
+    size_t k = 0;
+    while (k < nodes_.size() && nodes_[k].transform != subtree)
+        ++k;
+    if (k == nodes_.size()) return false;
+    scratch.Clear();
+    CaptureNodeState(subtree, scratch);
+    const uint32_t at = nodes_[k].offset;
+    if (at + scratch.words_.size() > words_.size() || k + scratch.nodes_.size() > nodes_.size())
+        return false;
+    for (size_t i = 0; i < scratch.nodes_.size(); ++i)
+        if (nodes_[k + i].transform != scratch.nodes_[i].transform ||
+            nodes_[k + i].offset != at + scratch.nodes_[i].offset)
+            return false;
+    std::copy(scratch.words_.begin(), scratch.words_.end(), words_.begin() + at);
+    return true;
 }
 
 bool UiState::SameShape(const UiState& other) const {

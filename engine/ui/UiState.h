@@ -87,6 +87,9 @@ class UiState {
 
     // The state of `canvas` and everything under it, as it is now.
     static void Capture(Canvas& canvas, UiState& out);
+    // Writes `subtree`'s part of this state anew, as it is now, using `scratch`; false (and
+    // nothing written) when `subtree` is not in it or no longer has the shape it had.
+    bool Refresh(Transform* subtree, UiState& scratch);
 
   private:
     friend void CaptureNodeState(Transform* t, UiState& s);

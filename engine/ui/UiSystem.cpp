@@ -55,6 +55,7 @@ bool UiSystem::LayOut(Canvas& canvas, bool always) {
     }
     if (whole) {
         LayoutRebuilder::ForceRebuildLayoutImmediate(canvas.rectTransform());
+        UiState::Capture(canvas, canvas.laidOut_);
     } else {
         // Only the parts with a change: each under its own layout root, once.
         Transform* top = canvas.transform();
@@ -66,15 +67,25 @@ bool UiSystem::LayOut(Canvas& canvas, bool always) {
             bool covered = false;
             for (size_t j = 0; j < roots_.size() && !covered; ++j)
                 covered = roots_[j] == r ? j < i : r->IsChildOf(roots_[j]);
-            if (covered) continue;
+            if (covered) {
+                roots_[i] = nullptr;
+                continue;
+            }
             if (auto* rt = r->gameObject()->GetComponent<RectTransform>())
                 LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
             else
                 RectTransform::SyncTree(r);
         }
+        // Nothing outside those parts moved: the state before them, with their parts written
+        // anew, is the state after.
+        std::swap(canvas.laidOut_, now_);
+        for (Transform* r : roots_)
+            if (r && !canvas.laidOut_.Refresh(r, scratch_)) {
+                UiState::Capture(canvas, canvas.laidOut_);
+                break;
+            }
     }
     ++layouts_;
-    UiState::Capture(canvas, canvas.laidOut_);
     canvas.laidOutValid_ = true;
     canvas.batchedValid_ = false;
     return true;

@@ -54,6 +54,7 @@ class UiSystem : public EngineSystem, public RenderOverlay {
     uint64_t layouts_ = 0;
     uint64_t builds_ = 0;
     UiState now_;
+    UiState scratch_;
     std::vector<Transform*> roots_;
     std::vector<Transform*> changed_;
     bool installed_ = false;

@@ -144,15 +144,18 @@ class IncrementalLayoutTest : public UiTest {
     std::vector<LayoutElement*> elements;
 };
 
-TEST_F(IncrementalLayoutTest, EveryFrameEqualsAFullLayoutAndBatch) {
+TEST_F(IncrementalLayoutTest, AfterAnySequenceOfChangesTheFrameEqualsAFullLayoutAndBatch) {
     Build();
-    for (unsigned seed : {1u, 2u, 3u}) {
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
         std::mt19937 rng(seed);
-        for (int step = 0; step < 200; ++step) {
+        for (int step = 0; step < 300; ++step) {
             const int changes = std::uniform_int_distribution<int>(0, 3)(rng);
             for (int i = 0; i < changes; ++i)
                 Change(rng);
             Engine::Step(1.0f / 60.0f);
+            // A full layout and batch resets what the incremental path remembers, so it is made
+            // only after runs of frames of varied length.
+            if (std::uniform_int_distribution<int>(0, 4)(rng) != 0) continue;
             const Result incremental = Now();
             UiSystem::Install().Prepare(true);
             ASSERT_EQ(incremental, Now()) << "seed " << seed << ", step " << step;
@@ -169,10 +172,16 @@ TEST_F(IncrementalLayoutTest, AnUnchangedCanvasIsNeitherLaidOutNorBatchedAgain) 
         Engine::Step(1.0f / 60.0f);
     EXPECT_EQ(ui.layoutCount(), layouts);
     EXPECT_EQ(ui.batchCount(), builds);
+    // One change lays out and batches once, however many frames follow.
     texts[2]->SetText("changed");
-    Engine::Step(1.0f / 60.0f);
-    EXPECT_EQ(ui.layoutCount(), layouts + 1);
-    EXPECT_EQ(ui.batchCount(), builds + 1);
+    for (int i = 0; i < 5; ++i)
+        Engine::Step(1.0f / 60.0f);
+    // This one makes the group place its cards anew.
+    elements[5]->preferredWidthValue = 90.0f;
+    for (int i = 0; i < 5; ++i)
+        Engine::Step(1.0f / 60.0f);
+    EXPECT_EQ(ui.layoutCount(), layouts + 2);
+    EXPECT_EQ(ui.batchCount(), builds + 2);
 }
 
 }  // namespace
