@@ -58,7 +58,7 @@ bench::RatioResult UpdateRatio() {
                                        for (Component* c : plain)
                                            c->Update();
                                    },
-                                   200);
+                                   2000);
 }
 
 }  // namespace

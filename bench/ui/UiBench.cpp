@@ -110,7 +110,7 @@ int main() {
     RenderSystem::Start({});
     int n = 0;
     const bench::RatioResult idle =
-        bench::InterleavedRatio([] { Engine::Step(kFrame); }, [&] { ChangeEverything(n++); }, 50);
+        bench::InterleavedRatio([] { Engine::Step(kFrame); }, [&] { ChangeEverything(n++); }, 150);
     bench::PrintRatioFigure("ui_idle_ratio", idle);
     Engine::Reset();
     RenderSystem::Shutdown();
