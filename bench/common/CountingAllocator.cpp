@@ -42,3 +42,18 @@ long AllocationCount() {
 }
 
 }  // namespace kravix::bench
+
+namespace kravix::bench {
+
+long WorstFrameAllocations(int frames, const std::function<void(int)>& frame) {
+    long worst = 0;
+    for (int i = 0; i < frames; ++i) {
+        const long before = AllocationCount();
+        frame(i);
+        const long made = AllocationCount() - before;
+        if (made > worst) worst = made;
+    }
+    return worst;
+}
+
+}  // namespace kravix::bench
