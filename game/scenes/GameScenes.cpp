@@ -4,6 +4,8 @@
 
 #include "engine/core/SceneManager.h"
 #include "game/scenes/LoadScene.h"
+#include "game/scenes/LobbyScene.h"
+#include "game/scenes/RoomEntryScene.h"
 #include "game/scenes/TrainingScene.h"
 
 namespace kravix {
@@ -11,6 +13,8 @@ namespace kravix {
 void RegisterGameScenes() {
     SceneManager::RegisterScene(std::string(kStartScene), [](Scene&) { BuildLoadScene(); });
     SceneManager::RegisterScene(std::string(kTrainingScene), [](Scene&) { BuildTrainingGround(); });
+    SceneManager::RegisterScene(std::string(kLobbyScene), [](Scene&) { BuildLobby(); });
+    RegisterRoomEntryStep();
 }
 
 }  // namespace kravix

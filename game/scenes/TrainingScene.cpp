@@ -7,6 +7,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
+#include "engine/core/SceneManager.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -212,6 +213,15 @@ TrainingGround BuildTrainingGround() {
     exitBut->onClick.AddListener([exitRef] {
         if (Polygon* p = exitRef.get()) p->Click();
     });
+
+    // Until the main menu is in, the lobby is reached from here, by a button beside the exit.
+    Button* lobbyBut =
+        UiFactory::CreateButton("lobby", ui, {-650.0f, 330.0f}, {180, 70}, "Мультиплеер");
+    if (Transform* t = lobbyBut->transform(); t->childCount() > 0)
+        if (auto* label = t->GetChild(0)->GetComponent<Text>()) label->fontSize = 24;
+    lobbyBut->onClick.AddListener(
+        [] { SceneManager::LoadSceneAsync(kLobbyScene); });
+    g.lobby = lobbyBut;
 
     auto* in = GameObject::Create("InputHandler")->AddComponent<InputHandler>();
     in->states = st;
