@@ -17,6 +17,7 @@
 #include "game/match/maps/Map.h"
 #include "game/match/scenes/SessionManager.h"
 #include "game/match/scenes/loading.h"
+#include "game/profile/gameData.h"
 #include "game/scenes/GameScenes.h"
 
 namespace kravix {
@@ -37,9 +38,9 @@ Text* Label(const char* name, Transform* parent, Vector2 at, Vector2 size, std::
 Button* Action(const char* name, Transform* parent, Vector2 at, Vector2 size, std::string_view ru,
                std::string_view en, bool primary = false) {
     Button* b = UiFactory::CreateButton(name, parent, at, size, Lang(ru, en));
-    if (auto* img = b->GetComponent<Image>()) img->color = primary ? kOrange : kButton;
+    if (auto* img = b->gameObject()->GetComponent<Image>()) img->color = primary ? kOrange : kButton;
     if (Transform* t = b->transform(); t->childCount() > 0)
-        if (auto* label = t->GetChild(0)->GetComponent<Text>()) label->fontSize = 28;
+        if (auto* label = t->GetChild(0)->gameObject()->GetComponent<Text>()) label->fontSize = 28;
     return b;
 }
 
@@ -64,7 +65,7 @@ void OnClick(Button* b, F&& f) {
 // A map button: its minimap and name.
 Button* MapButton(Transform* parent, Vector2 at, Vector2 size, const Map& map) {
     Button* b = UiFactory::CreateButton("map " + std::to_string(map.mapCode), parent, at, size, "");
-    if (auto* img = b->GetComponent<Image>()) img->color = kButton;
+    if (auto* img = b->gameObject()->GetComponent<Image>()) img->color = kButton;
     Transform* t = b->transform();
     if (t->childCount() > 0) Object::Destroy(t->GetChild(0)->gameObject());
     UiFactory::CreateImage("minimap", t, {0, 16}, {size.x - 16, size.y - 56}, LobbyMinimap(map));
@@ -105,7 +106,7 @@ LobbyScreen BuildLobby(NetworkSystem* network) {
 
     // The top line: the way back, the region and the online count, the region choice.
     Button* exit = Action("back", ui, {0, 0}, {200, 64}, "Назад", "Back");
-    PinTop(exit->rectTransform(), -600, -56);
+    PinTop(RectTransform::Of(exit->gameObject()), -600, -56);
     OnClick(exit, [] {
         if (SessionManager* sm = SessionManager::singleton())
             sm->LoadSceneAsyncSingle(SceneManager::HasScene("main") ? "main"
@@ -142,8 +143,8 @@ LobbyScreen BuildLobby(NetworkSystem* network) {
     };
     Button* fast = tab("fastGame", -250, "БЫСТРАЯ ИГРА", "QUICK PLAY");
     Button* rooms = tab("roomList", 250, "СПИСОК КОМНАТ", "ROOM LIST");
-    l->fastGame = fast->GetComponent<Text>();
-    l->roomList = rooms->GetComponent<Text>();
+    l->fastGame = fast->gameObject()->GetComponent<Text>();
+    l->roomList = rooms->gameObject()->GetComponent<Text>();
     OnClick(fast, [launcher] {
         if (MultiplayerLauncher* m = launcher.get()) m->FastGameActivate();
     });

@@ -99,7 +99,7 @@ RoomEntry BuildRoomEntry(NetworkSystem* network) {
                           Lang("Нет связи с комнатой", "The room is not reachable"), 32);
     Button* back = UiFactory::CreateButton("toLobby", panel->transform(), {0, -80}, {320, 80},
                                            Lang("В лобби", "To the lobby"));
-    if (auto* img = back->GetComponent<Image>()) img->color = Color(1.0f, 68.0f / 255.0f, 0, 1);
+    if (auto* img = back->gameObject()->GetComponent<Image>()) img->color = Color(1.0f, 68.0f / 255.0f, 0, 1);
     r.toLobby = back;
     r.errorLayer = layer->gameObject();
     r.errorBox = box->gameObject();

@@ -31,11 +31,11 @@ void MapsSelected::Sel(int n) {
         t->SetText(std::string(tdm ? "Командный бой" : ptb ? "Подрыв" : "") + "\n" +
                    std::to_string(map->maxPlayers) + "\n" + std::to_string(map->maxRounds) +
                    "\n" + std::to_string(map->roundTime / 60) + " мин.");
-    if (Image* m = minimap.get()) m->SetSprite(LobbyMinimap(*map));
+    if (Image* m = minimap.get()) m->sprite = LobbyMinimap(*map);
     Transform* buttons = transform()->childCount() > 1 ? transform()->GetChild(1) : nullptr;
     RectTransform* f = frame.get();
     if (buttons && f && n >= 0 && n < buttons->childCount()) {
-        if (auto* b = buttons->GetChild(n)->GetComponent<RectTransform>()) {
+        if (auto* b = buttons->GetChild(n)->gameObject()->GetComponent<RectTransform>()) {
             f->SetAnchoredPosition(b->anchoredPosition() + Vector2(10.0f, -10.0f));
             f->gameObject()->SetActive(true);
         }

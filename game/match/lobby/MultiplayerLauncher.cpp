@@ -46,7 +46,7 @@ uint8_t ByteProperty(const net::RoomListing& r, std::string_view key) {
 }
 
 Image* Background(RoomItem* line) {
-    return line ? line->GetComponent<Image>() : nullptr;
+    return line ? line->gameObject()->GetComponent<Image>() : nullptr;
 }
 
 std::string_view ModeText(const Map* map) {
@@ -240,7 +240,7 @@ void MultiplayerLauncher::OnRoomListUpdate(const std::vector<net::RoomListing>& 
                 line->transform()->SetAsLastSibling();
                 if (Image* bg = Background(line)) bg->color = Color32(24, 18, 18, 255);
                 if (line->transform()->childCount() > 1)
-                    if (auto* img = line->transform()->GetChild(1)->GetComponent<Image>())
+                    if (auto* img = line->transform()->GetChild(1)->gameObject()->GetComponent<Image>())
                         img->color = Color32(60, 25, 23, 255);
             } else if (Text* t = line->roomName.get()) {
                 t->SetText(info.name);
@@ -310,7 +310,7 @@ void MultiplayerLauncher::MapSelect(int mCode) {
         panel && panel->transform()->childCount() > 10 ? panel->transform()->GetChild(10) : nullptr;
     RectTransform* f = frame.get();
     if (buttons && f && mCode >= 0 && mCode < buttons->childCount()) {
-        if (auto* b = buttons->GetChild(mCode)->GetComponent<RectTransform>()) {
+        if (auto* b = buttons->GetChild(mCode)->gameObject()->GetComponent<RectTransform>()) {
             f->SetAnchoredPosition(b->anchoredPosition() + Vector2(10.0f, -220.0f));
             f->gameObject()->SetActive(true);
         }

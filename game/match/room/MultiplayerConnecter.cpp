@@ -58,7 +58,7 @@ MatchController* MultiplayerConnecter::Match() const {
 void MultiplayerConnecter::SetStatus(std::string_view text) {
     GameObject* panel = findPanel.get();
     if (!panel || panel->transform()->childCount() < 3) return;
-    if (auto* t = panel->transform()->GetChild(2)->GetComponent<Text>()) t->SetText(text);
+    if (auto* t = panel->transform()->GetChild(2)->gameObject()->GetComponent<Text>()) t->SetText(text);
 }
 
 void MultiplayerConnecter::Start() {
