@@ -96,7 +96,10 @@ LobbyScreen BuildLobby(NetworkSystem* network) {
     back->rectTransform()->Stretch();
     Transform* ui = back->transform();
 
+    // The launcher wakes into its room service, so it is given it before it wakes; it wakes
+    // when the screen is complete.
     GameObject* holder = GameObject::Create("MultiplayerLauncher", ui);
+    holder->SetActive(false);
     RectTransform::Of(holder)->Stretch();
     auto* l = holder->AddComponent<MultiplayerLauncher>();
     l->network = network;
@@ -330,6 +333,7 @@ LobbyScreen BuildLobby(NetworkSystem* network) {
         l->errorPanelText->SetText(Lang("Ошибка загрузки данных", "Data could not be loaded"));
         errorPanel->gameObject()->SetActive(true);
     }
+    holder->SetActive(true);
     return s;
 }
 

@@ -59,9 +59,12 @@ RoomEntry BuildRoomEntry(NetworkSystem* network) {
     if (!room->p_references) room->p_references = PlayerReferences::CreateAssets();
     if (!room->objPool) room->objPool = ObjectPooler::Load("pools/objectPool");
 
+    // Both components wake into their room service, so they are given it before they wake.
     GameObject* match = GameObject::Create("MultiplayerGameMode");
+    match->SetActive(false);
     auto* game = match->AddComponent<MultiplayerGameMode>();
     game->network = net;
+    match->SetActive(true);
     r.game = game;
 
     Canvas* canvas = UiFactory::CreateCanvas("Room canvas", 5);
@@ -106,6 +109,7 @@ RoomEntry BuildRoomEntry(NetworkSystem* network) {
     layer->gameObject()->SetActive(false);
 
     GameObject* entry = GameObject::Create("MultiplayerConnecter");
+    entry->SetActive(false);
     auto* c = entry->AddComponent<MultiplayerConnecter>();
     c->network = net;
     c->findPanel = find->gameObject();
@@ -135,6 +139,7 @@ RoomEntry BuildRoomEntry(NetworkSystem* network) {
     Listen(game->startMatch, entry, [waitingRef] {
         if (GameObject* w = waitingRef.get()) w->SetActive(false);
     });
+    entry->SetActive(true);
     return r;
 }
 

@@ -49,7 +49,9 @@ bool SetupNetworkSoldier(StatesManager& st, const net::ValueArray& data, bool is
                          const std::shared_ptr<MultiplayerRoomState>& room) {
     if (!WellTyped(data)) return false;
     auto at = [&](size_t i) { return data[i].AsInt(); };
-    if (!st.mState) st.mState = room ? room : MultiplayerRoomState::Instance();
+    // The soldier belongs to the room of the client that made it.
+    if (room) st.mState = room;
+    if (!st.mState) st.mState = MultiplayerRoomState::Instance();
     WeaponManager& w = st.w_manager;
     w.sw4_kamo = at(0);
     w.mw1_id = at(2);
