@@ -27,8 +27,8 @@ bool ParseServerAddress(const std::string& text, std::string& host, uint16_t& po
     std::string h = text.substr(0, colon);
     if (h.front() == '[' && h.back() == ']' && h.size() > 2) h = h.substr(1, h.size() - 2);
     for (char c : h) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                        c == '.' || c == '-' || c == ':' || c == '_';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == '.' || c == '-' || c == ':' || c == '_';
         if (!ok || h.size() > 253) {
             error = "\"" + h + "\" is not a host name or address";
             return false;

@@ -38,10 +38,27 @@ Text* Label(const char* name, Transform* parent, Vector2 at, Vector2 size, std::
 Button* Action(const char* name, Transform* parent, Vector2 at, Vector2 size, std::string_view ru,
                std::string_view en, bool primary = false) {
     Button* b = UiFactory::CreateButton(name, parent, at, size, Lang(ru, en));
-    if (auto* img = b->gameObject()->GetComponent<Image>()) img->color = primary ? kOrange : kButton;
+    if (auto* img = b->gameObject()->GetComponent<Image>())
+        img->color = primary ? kOrange : kButton;
     if (Transform* t = b->transform(); t->childCount() > 0)
-        if (auto* label = t->GetChild(0)->gameObject()->GetComponent<Text>()) label->fontSize = 28;
+        if (auto* label = t->GetChild(0)->gameObject()->GetComponent<Text>()) {
+            label->fontSize = 28;
+            label->color = Color::white();
+        }
     return b;
+}
+
+// Dropdowns and fields in the lobby's dark style.
+void Style(Dropdown* d) {
+    if (auto* img = d->gameObject()->GetComponent<Image>()) img->color = kButton;
+    if (Text* t = d->captionText.get()) t->color = Color::white();
+    d->style.textColor = Color::white();
+}
+
+void Style(InputField* f) {
+    if (auto* img = f->gameObject()->GetComponent<Image>()) img->color = kButton;
+    if (auto* t = f->textComponent.get()) t->color = Color::white();
+    f->caretColor = Color::white();
 }
 
 // Pins an element to the top edge of the screen, `y` below it.
@@ -91,8 +108,8 @@ LobbyScreen BuildLobby(NetworkSystem* network) {
 
     Canvas* canvas = UiFactory::CreateCanvas("Canvas");
     Transform* root = canvas->transform();
-    Image* back = UiFactory::CreateImage("backdrop", root, Vector2::zero(), {1920, 1080},
-                                         LobbyBackdrop());
+    Image* back =
+        UiFactory::CreateImage("backdrop", root, Vector2::zero(), {1920, 1080}, LobbyBackdrop());
     back->rectTransform()->Stretch();
     Transform* ui = back->transform();
 
@@ -116,12 +133,12 @@ LobbyScreen BuildLobby(NetworkSystem* network) {
                                                                     : std::string(kTrainingScene));
     });
     s.back = exit;
-    Text* region = UiFactory::CreateText("regionText", ui, {0, 0}, {300, 48}, "", 26,
-                                         TextAnchor::MiddleLeft);
+    Text* region =
+        UiFactory::CreateText("regionText", ui, {0, 0}, {300, 48}, "", 26, TextAnchor::MiddleLeft);
     PinTop(region->rectTransform(), -320, -56);
     l->regionText = region;
-    Text* online = UiFactory::CreateText("onlineCount", ui, {0, 0}, {240, 48}, "", 26,
-                                         TextAnchor::MiddleLeft);
+    Text* online =
+        UiFactory::CreateText("onlineCount", ui, {0, 0}, {240, 48}, "", 26, TextAnchor::MiddleLeft);
     PinTop(online->rectTransform(), -20, -56);
     l->onlineCount = online;
     RectTransform* regionBox = UiFactory::CreateRect("regionBox", ui, {0, 0}, {360, 64});
@@ -130,6 +147,7 @@ LobbyScreen BuildLobby(NetworkSystem* network) {
         "regionDrop", regionBox->transform(), Vector2::zero(), {360, 60},
         data ? (gameData::local != 0 ? data->regionsEn : data->regionsRu)
              : std::vector<std::string>{std::string(Lang("Лучший", "Best"))});
+    Style(regionDrop);
     l->regionDrop = regionDrop;
     l->regionBox = regionBox->gameObject();
     const Ref<MultiplayerLauncher> launcher(l);
@@ -169,8 +187,8 @@ LobbyScreen BuildLobby(NetworkSystem* network) {
     auto* ms = mapList->AddComponent<MapsSelected>();
     s.maps = ms;
     l->mapList = mapList;
-    Label("title", mapListRect->transform(), {0, 145}, {960, 50}, "Выберите карту",
-          "Choose a map", 28);
+    Label("title", mapListRect->transform(), {0, 145}, {960, 50}, "Выберите карту", "Choose a map",
+          28);
     constexpr Vector2 kMapButton{220, 230};
     RectTransform* buttons =
         UiFactory::CreateRect("buttons", mapListRect->transform(), {10, -10}, {1000, 300});
@@ -185,7 +203,8 @@ LobbyScreen BuildLobby(NetworkSystem* network) {
         s.mapButtons.emplace_back(b);
     }
     Image* frame = UiFactory::CreateImage("frame", mapListRect->transform(), Vector2::zero(),
-                                          kMapButton + Vector2(12, 12), FrameSprite(kMapButton + Vector2(12, 12)));
+                                          kMapButton + Vector2(12, 12),
+                                          FrameSprite(kMapButton + Vector2(12, 12)));
     frame->raycastTarget = false;
     ms->frame = frame->rectTransform();
     Image* pan = Panel("pan", mapListRect->transform(), {0, -330}, {1000, 260});
@@ -210,11 +229,12 @@ LobbyScreen BuildLobby(NetworkSystem* network) {
     GameObject* listPanel = listRect->gameObject();
     l->roomListPanel = listPanel;
     Transform* lt = listRect->transform();
-    Label("head name", lt, {-250, 290}, {300, 40}, "Комната", "Room", 22, TextAnchor::MiddleLeft);
-    Label("head map", lt, {0, 290}, {170, 40}, "Карта", "Map", 22, TextAnchor::MiddleLeft);
-    Label("head mode", lt, {185, 290}, {200, 40}, "Режим", "Mode", 22, TextAnchor::MiddleLeft);
-    Label("head view", lt, {340, 290}, {100, 40}, "Вид", "View", 22);
-    Label("head players", lt, {430, 290}, {90, 40}, "Игроки", "Players", 22);
+    for (const RoomColumn& c : kRoomColumns) {
+        Text* head = UiFactory::CreateText(std::string("head ") + c.name, lt,
+                                           {kRoomCellsX + c.x + c.width / 2.0f, 290}, {c.width, 40},
+                                           Lang(c.ru, c.en), 22, c.align);
+        head->color = Color(0.75f, 0.77f, 0.8f, 1.0f);
+    }
     ScrollRect* scroll = UiFactory::CreateScrollView("rooms", lt, {0, 20}, {kRoomLineWidth, 480},
                                                      {kRoomLineWidth, 0});
     scroll->horizontal = false;
@@ -224,8 +244,8 @@ LobbyScreen BuildLobby(NetworkSystem* network) {
     column->childControlWidth = false;
     column->childForceExpandHeight = false;
     l->roomContent = content;
-    Button* createOpen = Action("createRoomPanel", lt, {-250, -290}, {380, 76}, "СОЗДАТЬ КОМНАТУ",
-                                "CREATE ROOM");
+    Button* createOpen =
+        Action("createRoomPanel", lt, {-250, -290}, {380, 76}, "СОЗДАТЬ КОМНАТУ", "CREATE ROOM");
     OnClick(createOpen, [launcher] {
         if (MultiplayerLauncher* m = launcher.get()) m->CreateRoomPanelActivate();
     });
@@ -244,33 +264,36 @@ LobbyScreen BuildLobby(NetworkSystem* network) {
 
     // Room creation, over the room list. Child 10 holds the map buttons, the footer (the error
     // text's parent) holds the two buttons first.
-    Image* create = Panel("createPanel", ui, {0, -30}, {1000, 680});
+    Image* create =
+        UiFactory::CreateImage("createPanel", ui, {0, -30}, {1000, 680}, LobbyPanel(true));
     Transform* ct = create->transform();
     l->createPanel = create->gameObject();
     Label("title", ct, {0, 295}, {900, 50}, "Создание комнаты", "Create a room", 32);
     Label("name label", ct, {-330, 225}, {260, 48}, "Название", "Name", 26, TextAnchor::MiddleLeft);
     InputField* field = UiFactory::CreateInputField("roomName", ct, {120, 225}, {620, 60});
     field->characterLimit = 30;
+    Style(field);
     l->roomNameField = field;
     Label("players label", ct, {-330, 150}, {260, 48}, "Игроков", "Players", 26,
           TextAnchor::MiddleLeft);
-    Dropdown* size = UiFactory::CreateDropdown(
-        "maxPlayersDrop", ct, {-60, 150}, {200, 60},
-        data ? data->maxPlayers : std::vector<std::string>{"10"});
+    Dropdown* size =
+        UiFactory::CreateDropdown("maxPlayersDrop", ct, {-60, 150}, {200, 60},
+                                  data ? data->maxPlayers : std::vector<std::string>{"10"});
     if (data) size->SetValueWithoutNotify(data->maxPlayersChosen);
+    Style(size);
     l->maxPlayersDrop = size;
     Label("view label", ct, {100, 150}, {140, 48}, "Вид", "View", 26, TextAnchor::MiddleRight);
     Dropdown* view = UiFactory::CreateDropdown(
         "viewPersonDrop", ct, {310, 150}, {260, 60},
         {std::string(Lang("Любой", "Any")), std::string(Lang("1-е лицо", "First person")),
          std::string(Lang("3-е лицо", "Third person"))});
+    Style(view);
     l->viewPersonDrop = view;
     Label("map label", ct, {-330, 80}, {260, 48}, "Карта", "Map", 26, TextAnchor::MiddleLeft);
     RectTransform* footer = UiFactory::CreateRect("footer", ct, {0, -290}, {1000, 80});
     Button* doCreate =
         Action("create", footer->transform(), {330, 0}, {280, 76}, "СОЗДАТЬ", "CREATE", true);
-    Button* cancel =
-        Action("cancel", footer->transform(), {30, 0}, {240, 76}, "Отмена", "Cancel");
+    Button* cancel = Action("cancel", footer->transform(), {30, 0}, {240, 76}, "Отмена", "Cancel");
     Text* err = UiFactory::CreateText("errorText", footer->transform(), {-300, 0}, {380, 76}, "",
                                       22, TextAnchor::MiddleLeft);
     err->color = Color(1.0f, 0.45f, 0.35f, 1.0f);
@@ -285,16 +308,15 @@ LobbyScreen BuildLobby(NetworkSystem* network) {
     });
     s.create = doCreate;
     constexpr Vector2 kSmallMap{200, 190};
-    Image* createFrame = UiFactory::CreateImage("frame", ct, Vector2::zero(),
-                                                kSmallMap + Vector2(12, 12),
-                                                FrameSprite(kSmallMap + Vector2(12, 12)));
+    Image* createFrame =
+        UiFactory::CreateImage("frame", ct, Vector2::zero(), kSmallMap + Vector2(12, 12),
+                               FrameSprite(kSmallMap + Vector2(12, 12)));
     createFrame->raycastTarget = false;
     l->frame = createFrame->rectTransform();
     RectTransform* createMaps = UiFactory::CreateRect("maps", ct, {10, -220}, {1000, 220});
     for (size_t i = 0; i < maps.size(); ++i) {
         const float x = (static_cast<float>(i) - (static_cast<float>(maps.size()) - 1) / 2) * 215;
-        Button* b = MapButton(createMaps->transform(), {x - 10, 0},
-                              kSmallMap, *maps[i]);
+        Button* b = MapButton(createMaps->transform(), {x - 10, 95}, kSmallMap, *maps[i]);
         const int code = maps[i]->mapCode;
         OnClick(b, [launcher, code] {
             if (MultiplayerLauncher* m = launcher.get()) m->MapSelect(code);
@@ -317,8 +339,8 @@ LobbyScreen BuildLobby(NetworkSystem* network) {
     l->errorPanel = errorPanel->gameObject();
     l->errorPanelText =
         UiFactory::CreateText("text", errorPanel->transform(), {0, 50}, {840, 180}, "", 34);
-    Button* retry = Action("retry", errorPanel->transform(), {0, -110}, {320, 80}, "Повторить",
-                           "Retry", true);
+    Button* retry =
+        Action("retry", errorPanel->transform(), {0, -110}, {320, 80}, "Повторить", "Retry", true);
     OnClick(retry, [launcher] {
         if (MultiplayerLauncher* m = launcher.get()) m->Restart();
     });
@@ -326,7 +348,8 @@ LobbyScreen BuildLobby(NetworkSystem* network) {
     errorPanel->gameObject()->SetActive(false);
 
     // Until connected, only the indicator shows.
-    for (GameObject* g : {mapList, regionBox->gameObject(), fast->gameObject(), rooms->gameObject()})
+    for (GameObject* g :
+         {mapList, regionBox->gameObject(), fast->gameObject(), rooms->gameObject()})
         g->SetActive(false);
     spinner->gameObject()->SetActive(false);
     if (!data || maps.empty()) {

@@ -36,8 +36,7 @@ void Listen(const std::shared_ptr<GameEvent>& e, GameObject* on, F&& f) {
 Transform* Column(Transform* parent, float x, std::string_view name, const Color& c,
                   Ref<Text>& count) {
     Image* box = UiFactory::CreateImage("team", parent, {x, -30}, {600, 560}, LobbyPanel());
-    Text* title =
-        UiFactory::CreateText("name", box->transform(), {-80, 240}, {400, 56}, name, 32);
+    Text* title = UiFactory::CreateText("name", box->transform(), {-80, 240}, {400, 56}, name, 32);
     title->color = c;
     count = UiFactory::CreateText("count", box->transform(), {210, 240}, {140, 56}, "0/0", 32);
     RectTransform* rows = UiFactory::CreateRect("rows", box->transform(), {0, -30}, {560, 460});
@@ -102,7 +101,8 @@ RoomEntry BuildRoomEntry(NetworkSystem* network) {
                           Lang("Нет связи с комнатой", "The room is not reachable"), 32);
     Button* back = UiFactory::CreateButton("toLobby", panel->transform(), {0, -80}, {320, 80},
                                            Lang("В лобби", "To the lobby"));
-    if (auto* img = back->gameObject()->GetComponent<Image>()) img->color = Color(1.0f, 68.0f / 255.0f, 0, 1);
+    if (auto* img = back->gameObject()->GetComponent<Image>())
+        img->color = Color(1.0f, 68.0f / 255.0f, 0, 1);
     r.toLobby = back;
     r.errorLayer = layer->gameObject();
     r.errorBox = box->gameObject();

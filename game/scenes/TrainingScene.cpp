@@ -219,8 +219,7 @@ TrainingGround BuildTrainingGround() {
         UiFactory::CreateButton("lobby", ui, {-650.0f, 330.0f}, {180, 70}, "Мультиплеер");
     if (Transform* t = lobbyBut->transform(); t->childCount() > 0)
         if (auto* label = t->GetChild(0)->gameObject()->GetComponent<Text>()) label->fontSize = 24;
-    lobbyBut->onClick.AddListener(
-        [] { SceneManager::LoadSceneAsync(kLobbyScene); });
+    lobbyBut->onClick.AddListener([] { SceneManager::LoadSceneAsync(kLobbyScene); });
     g.lobby = lobbyBut;
 
     auto* in = GameObject::Create("InputHandler")->AddComponent<InputHandler>();

@@ -5,9 +5,9 @@
 #include "game/match/lobby/MapsSelected.h"
 #include "game/match/lobby/MultiplayerLauncher.h"
 #include "game/match/maps/Map.h"
-#include "game/profile/gameData.h"
 #include "game/match/room/MultiplayerConnecter.h"
 #include "game/match/room/MultiplayerRoomData.h"
+#include "game/profile/gameData.h"
 #include "tests/integration/RoomHarness.h"
 
 namespace kravix::test {

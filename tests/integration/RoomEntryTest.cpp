@@ -184,9 +184,8 @@ TEST_F(RoomEntryTest, ALeaverIsRemovedEverywhereAndTheCountsFollow) {
         EXPECT_EQ(now, before - 1);
         EXPECT_EQ(p->entry.game->team1Rows->childCount() + p->entry.game->team2Rows->childCount(),
                   3);
-        const Text* shown = (leaverTeam2 ? p->entry.connecter->team2Count
-                                         : p->entry.connecter->team1Count)
-                                .get();
+        const Text* shown =
+            (leaverTeam2 ? p->entry.connecter->team2Count : p->entry.connecter->team1Count).get();
         EXPECT_EQ(shown->text(), std::to_string(now) + "/3") << "the team text refreshed";
     }
     EXPECT_TRUE(ps[2]->room().all_players.empty()) << "the leaver's registry is reset";

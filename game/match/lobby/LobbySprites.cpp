@@ -20,8 +20,8 @@ const Color kGrimholde{0.92f, 0.32f, 0.18f, 1.0f};
 // Value noise on a grid, smoothed between the grid points.
 float Noise(float x, float y, uint32_t seed) {
     auto hash = [seed](int ix, int iy) {
-        uint32_t h = static_cast<uint32_t>(ix) * 374761393u + static_cast<uint32_t>(iy) * 668265263u +
-                     seed * 2246822519u;
+        uint32_t h = static_cast<uint32_t>(ix) * 374761393u +
+                     static_cast<uint32_t>(iy) * 668265263u + seed * 2246822519u;
         h = (h ^ (h >> 13)) * 1274126177u;
         return static_cast<float>((h ^ (h >> 16)) & 0xffff) / 65535.0f;
     };
@@ -66,7 +66,8 @@ std::shared_ptr<Sprite> DrawBackdrop() {
         // Night sky over a dusk horizon, a ridge of hills and a faint hex grid of the menus.
         Color c = Mix(Color(0.16f, 0.09f, 0.07f, 1), Color(0.05f, 0.07f, 0.11f, 1), v);
         const float ridge = 0.28f + 0.08f * Fbm(u * 5.0f, 0.5f, 7) + 0.03f * std::sin(u * 9.0f);
-        if (v < ridge) c = Mix(Color(0.06f, 0.05f, 0.05f, 1), Color(0.1f, 0.08f, 0.07f, 1), v / ridge);
+        if (v < ridge)
+            c = Mix(Color(0.06f, 0.05f, 0.05f, 1), Color(0.1f, 0.08f, 0.07f, 1), v / ridge);
         const float glow = std::exp(-std::pow((v - ridge) * 9.0f, 2.0f)) * (0.6f + 0.4f * u);
         c = Mix(c, Color(0.55f, 0.2f, 0.05f, 1), 0.45f * glow);
         const float gx = std::fmod(static_cast<float>(x) + (y / 24 % 2) * 12.0f, 24.0f);
@@ -77,10 +78,10 @@ std::shared_ptr<Sprite> DrawBackdrop() {
     });
 }
 
-std::shared_ptr<Sprite> DrawPanel() {
-    IconPainter p(96, 96);
-    p.Fill(Box({48, 48}, {47, 47}, 14), Color(0.75f, 0.78f, 0.82f, 0.35f));
-    p.Fill(Box({48, 48}, {45, 45}, 12), Color(0.02f, 0.03f, 0.05f, 0.66f));
+std::shared_ptr<Sprite> DrawPanel(float alpha) {
+    IconPainter p(192, 192);
+    p.Fill(Box({96, 96}, {95, 95}, 16), Color(0.75f, 0.78f, 0.82f, 0.35f));
+    p.Fill(Box({96, 96}, {93, 93}, 14), Color(0.02f, 0.03f, 0.05f, alpha));
     return p.ToSprite();
 }
 
@@ -124,8 +125,8 @@ std::shared_ptr<Sprite> DrawMinimap(const Map& map) {
         Color c = Mix(ground, Color(0.5f, 0.5f, 0.48f, 1), 0.5f * Fbm(u * 6, v * 6, seed));
         for (const Block& b : blocks) {
             if (u > b.x0 && u < b.x1 && v > b.y0 && v < b.y1) {
-                const bool rim = u - b.x0 < 0.01f || b.x1 - u < 0.01f || v - b.y0 < 0.01f ||
-                                 b.y1 - v < 0.01f;
+                const bool rim =
+                    u - b.x0 < 0.01f || b.x1 - u < 0.01f || v - b.y0 < 0.01f || b.y1 - v < 0.01f;
                 c = rim ? Color(0.15f, 0.15f, 0.16f, 1) : Color(0.58f, 0.58f, 0.6f, 1);
             }
         }
@@ -147,9 +148,9 @@ std::shared_ptr<Sprite> LobbyBackdrop() {
     return s;
 }
 
-std::shared_ptr<Sprite> LobbyPanel() {
-    static std::shared_ptr<Sprite> s = DrawPanel();
-    return s;
+std::shared_ptr<Sprite> LobbyPanel(bool opaque) {
+    static std::shared_ptr<Sprite> clear = DrawPanel(0.66f), solid = DrawPanel(0.97f);
+    return opaque ? solid : clear;
 }
 
 std::shared_ptr<Sprite> LobbyPlayMode(int closed) {

@@ -10,8 +10,9 @@ namespace kravix {
 struct Map;
 
 std::shared_ptr<Sprite> LobbyBackdrop();
-// A dark translucent panel with rounded corners and a thin light rim.
-std::shared_ptr<Sprite> LobbyPanel();
+// A dark translucent panel with rounded corners and a thin light rim; an opaque one covers what
+// lies under it.
+std::shared_ptr<Sprite> LobbyPanel(bool opaque = false);
 // The room mark: 0 open (an open padlock), 1 closed (a shut one).
 std::shared_ptr<Sprite> LobbyPlayMode(int closed);
 // A top-down picture of the map's ground, blocks and the two bases in the team colours.

@@ -24,12 +24,14 @@ void MapsSelected::Sel(int n) {
     const bool ptb = map->type == MapType::ptb;
     if (Text* t = mainT.get())
         t->SetText(map->mapName + "\n" +
-                   (tdm   ? "Уничтожьте отряд врага"
+                   (tdm ? "Уничтожьте отряд врага"
                     : ptb ? "Взорвите стратегически важный объект врага"
                           : ""));
     if (Text* t = tt.get())
-        t->SetText(std::string(tdm ? "Командный бой" : ptb ? "Подрыв" : "") + "\n" +
-                   std::to_string(map->maxPlayers) + "\n" + std::to_string(map->maxRounds) +
+        t->SetText(std::string(tdm   ? "Командный бой"
+                               : ptb ? "Подрыв"
+                                     : "") +
+                   "\n" + std::to_string(map->maxPlayers) + "\n" + std::to_string(map->maxRounds) +
                    "\n" + std::to_string(map->roundTime / 60) + " мин.");
     if (Image* m = minimap.get()) m->sprite = LobbyMinimap(*map);
     Transform* buttons = transform()->childCount() > 1 ? transform()->GetChild(1) : nullptr;

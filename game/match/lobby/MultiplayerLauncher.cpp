@@ -152,8 +152,9 @@ void MultiplayerLauncher::SetRegDrop() {
 }
 
 std::string_view MultiplayerLauncher::reg(int v) {
-    return v >= 1 && v < static_cast<int>(kLobbyRegions.size()) ? kLobbyRegions[static_cast<size_t>(v)]
-                                                                : std::string_view();
+    return v >= 1 && v < static_cast<int>(kLobbyRegions.size())
+               ? kLobbyRegions[static_cast<size_t>(v)]
+               : std::string_view();
 }
 
 void MultiplayerLauncher::RegionChange(int c) {
@@ -240,7 +241,8 @@ void MultiplayerLauncher::OnRoomListUpdate(const std::vector<net::RoomListing>& 
                 line->transform()->SetAsLastSibling();
                 if (Image* bg = Background(line)) bg->color = Color32(24, 18, 18, 255);
                 if (line->transform()->childCount() > 1)
-                    if (auto* img = line->transform()->GetChild(1)->gameObject()->GetComponent<Image>())
+                    if (auto* img =
+                            line->transform()->GetChild(1)->gameObject()->GetComponent<Image>())
                         img->color = Color32(60, 25, 23, 255);
             } else if (Text* t = line->roomName.get()) {
                 t->SetText(info.name);
@@ -255,12 +257,18 @@ void MultiplayerLauncher::OnRoomListUpdate(const std::vector<net::RoomListing>& 
             t->SetText(std::to_string(info.playerCount) + "/" + std::to_string(info.maxPlayers));
         if (quick) continue;
         if (info.open) {
-            if (Image* m = line->playMode.get()) m->sprite = playMode[0];
+            if (Image* m = line->playMode.get()) {
+                m->sprite = playMode[0];
+                m->color = Color::white();
+            }
             line->canEnter = true;
             line->transform()->SetAsFirstSibling();
             if (info.name == oldRoomName) SetConnect(true);
         } else {
-            if (Image* m = line->playMode.get()) m->sprite = playMode[1];
+            if (Image* m = line->playMode.get()) {
+                m->sprite = playMode[1];
+                m->color = Color::white();
+            }
             line->canEnter = false;
             if (info.name == oldRoomName) {
                 SetConnect(false);
@@ -358,8 +366,7 @@ void MultiplayerLauncher::CreateRoom() {
     MultiplayerRoomData::mapCode = static_cast<uint8_t>(mapCode);
     MultiplayerRoomData::createRoom = true;
     clikTrue = true;
-    if (SessionManager* s = SessionManager::singleton())
-        s->LoadSceneAsyncSingle(map->targetLevel);
+    if (SessionManager* s = SessionManager::singleton()) s->LoadSceneAsyncSingle(map->targetLevel);
 }
 
 }  // namespace kravix

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "game/common/MultiplayerRoomState.h"
 #include "game/match/maps/Map.h"
@@ -58,7 +57,8 @@ MatchController* MultiplayerConnecter::Match() const {
 void MultiplayerConnecter::SetStatus(std::string_view text) {
     GameObject* panel = findPanel.get();
     if (!panel || panel->transform()->childCount() < 3) return;
-    if (auto* t = panel->transform()->GetChild(2)->gameObject()->GetComponent<Text>()) t->SetText(text);
+    if (auto* t = panel->transform()->GetChild(2)->gameObject()->GetComponent<Text>())
+        t->SetText(text);
 }
 
 void MultiplayerConnecter::Start() {
@@ -95,7 +95,7 @@ void MultiplayerConnecter::OnJoinedRoom() {
     SetStatus("Вход в комнату...");
     slot_.reset();
     created_ = false;
-    waitingSince_ = Time::time;
+    waitingSince_ = net::Client::Now();
     // The room's own size rules when it differs from what the lobby was told.
     if (const net::RoomState* r = network->client().CurrentRoom(); r && r->maxPlayers > 0)
         MultiplayerRoomData::maxPlayers = r->maxPlayers;
@@ -136,7 +136,7 @@ void MultiplayerConnecter::SettleSlot() {
         c.SetLocalPlayerProperties({{std::string(kTeamKey), net::Value(*slot_)}});
         if (MatchController* game = Match()) game->playerNumber = *slot_;
     }
-    const bool waitedEnough = Time::time - waitingSince_ >= kSettleWaitSeconds;
+    const bool waitedEnough = net::Client::Now() - waitingSince_ >= kSettleWaitSeconds;
     if (!EarlierPlayersSettled(self, others) && !waitedEnough) return;
     created_ = true;
     c.Instantiate(kSoldierResource, Vector3::zero(), Quaternion::identity(), 0,

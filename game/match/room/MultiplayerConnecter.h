@@ -68,7 +68,7 @@ class MultiplayerConnecter : public NetworkBehaviour {
     std::shared_ptr<MultiplayerRoomState> room_;
     std::optional<int32_t> slot_;
     bool created_ = false;
-    // Frame time when the slot was first published, to stop waiting for a stuck earlier player.
+    // When the room was entered (the network clock), to stop waiting for a stuck earlier player.
     double waitingSince_ = 0.0;
 };
 

@@ -25,7 +25,8 @@ net::ClientSettings& SharedSettings() {
 
 NetworkSystem::NetworkSystem(net::ClientSettings settings,
                              std::shared_ptr<MultiplayerRoomState> room)
-    : client_(std::move(settings)), room_(room ? std::move(room) : MultiplayerRoomState::Instance()) {
+    : client_(std::move(settings)),
+      room_(room ? std::move(room) : MultiplayerRoomState::Instance()) {
     client_.AddListener(this);
     Engine::AddSystem(this);
 }

@@ -5,7 +5,8 @@ namespace kravix {
 std::optional<int32_t> LowestFreeSlot(const std::vector<SlotHolder>& others, int maxPlayers) {
     std::vector<bool> taken(static_cast<size_t>(maxPlayers > 0 ? maxPlayers : 0), false);
     for (const SlotHolder& o : others)
-        if (o.slot && *o.slot >= 0 && *o.slot < maxPlayers) taken[static_cast<size_t>(*o.slot)] = true;
+        if (o.slot && *o.slot >= 0 && *o.slot < maxPlayers)
+            taken[static_cast<size_t>(*o.slot)] = true;
     for (int i = 0; i < maxPlayers; ++i)
         if (!taken[static_cast<size_t>(i)]) return i;
     return std::nullopt;

@@ -30,6 +30,8 @@ std::optional<int32_t> ChooseSlot(int32_t self, std::optional<int32_t> current,
 bool EarlierPlayersSettled(int32_t self, const std::vector<SlotHolder>& others);
 
 // Slots below maxPlayers / 2 are team 1 (Vortane), the others team 2 (Grimholde).
-inline bool IsGrimholdeSlot(int32_t slot, int maxPlayers) { return slot >= maxPlayers / 2; }
+inline bool IsGrimholdeSlot(int32_t slot, int maxPlayers) {
+    return slot >= maxPlayers / 2;
+}
 
 }  // namespace kravix

@@ -63,14 +63,16 @@ TEST_F(PlayerRegistryTest, JoiningCountsTheTeamAndRegistersTheLocalSoldier) {
     ASSERT_EQ(room.all_players.size(), 3u);
     EXPECT_EQ(room.all_players[1]->netID, 2);
     EXPECT_TRUE(room.all_players[1]->isGrimholde);
-    EXPECT_EQ(room.all_players[1]->states.get(), room.all_players[1]->playerInstance->GetComponent<StatesManager>());
+    EXPECT_EQ(room.all_players[1]->states.get(),
+              room.all_players[1]->playerInstance->GetComponent<StatesManager>());
     ASSERT_NE(room.localPlayer, nullptr);
     EXPECT_EQ(room.localPlayer->netID, 1);
     EXPECT_EQ(room.controller.get(), mine->GetComponent<CharacterController>());
     EXPECT_EQ(joinedRaised, 3);
     EXPECT_EQ(localRaised, 1);
     EXPECT_EQ(game->spawns, 1);
-    EXPECT_EQ(game->uis, (std::vector<std::pair<int32_t, bool>>{{1, true}, {2, false}, {3, false}}));
+    EXPECT_EQ(game->uis,
+              (std::vector<std::pair<int32_t, bool>>{{1, true}, {2, false}, {3, false}}));
 }
 
 TEST_F(PlayerRegistryTest, ALeaverWhileTheRoomWaitsOnlyLowersHisTeam) {

@@ -63,7 +63,8 @@ TEST(SlotChoiceTest, TheSecondHalfOfTheSlotsIsGrimholde) {
     const Case cases[] = {{0, 10, false}, {4, 10, false}, {5, 10, true}, {9, 10, true},
                           {1, 4, false},  {2, 4, true},   {0, 2, false}, {1, 2, true}};
     for (const Case& c : cases)
-        EXPECT_EQ(IsGrimholdeSlot(c.slot, c.maxPlayers), c.grimholde) << c.slot << "/" << c.maxPlayers;
+        EXPECT_EQ(IsGrimholdeSlot(c.slot, c.maxPlayers), c.grimholde)
+            << c.slot << "/" << c.maxPlayers;
 }
 
 }  // namespace
