@@ -4,12 +4,18 @@
 #include <set>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "game/character/state/StatesManager.h"
 #include "game/common/MultiplayerRoomState.h"
 #include "game/controls/hud/playerInfoTab.h"
+#include "game/match/maps/Map.h"
 #include "game/match/room/MultiplayerConnecter.h"
 #include "game/match/room/MultiplayerGameMode.h"
+#include "game/match/room/MultiplayerRoomData.h"
 #include "game/match/room/SlotChoice.h"
+#include "game/match/scenes/SessionManager.h"
+#include "game/scenes/GameScenes.h"
 #include "tests/integration/RoomHarness.h"
 
 namespace kravix::test {
@@ -237,6 +243,23 @@ TEST_F(RoomEntryTest, WithoutAConnectionTheMatchShowsTheErrorPanel) {
     RunFor(0.1);
     EXPECT_TRUE(Shown(a.entry.errorBox.get()));
     EXPECT_FALSE(Shown(a.entry.connecter->findPanel.get()));
+}
+
+// The lobby's enter button loads the chosen map's match scene, whose room entry step runs.
+TEST_F(RoomEntryTest, TheLobbysChoiceLoadsTheMapsMatchSceneWithItsRoomEntry) {
+    RegisterGameScenes();
+    GameObject::Create("SessionManager")->AddComponent<SessionManager>();
+    Choose("", false, 10, 1);
+    const std::shared_ptr<Map> map = LoadMap(1);
+    ASSERT_TRUE(map);
+    ASSERT_TRUE(SessionManager::singleton()->LoadLevelFromGameSettings());
+    ASSERT_TRUE(RunUntil([&] { return SceneManager::GetActiveScene().name == map->targetLevel; }));
+    RunFor(0.1);
+    EXPECT_NE(GameObject::Find("MultiplayerConnecter"), nullptr);
+    EXPECT_NE(GameObject::Find("MultiplayerGameMode"), nullptr);
+    MultiplayerRoomData::mapCode = 200;
+    EXPECT_FALSE(SessionManager::singleton()->LoadLevelFromGameSettings()) << "no such map";
+    NetworkSystem::ShutdownShared();
 }
 
 }  // namespace
