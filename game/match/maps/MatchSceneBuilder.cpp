@@ -40,6 +40,7 @@ void BuildGeometry(const MapData& data, Transform* root) {
         const MapPiece& p = data.pieces[i];
         GameObject* go = GameObject::Create(p.name, root);
         go->tag = std::string(SurfaceTag(p.material));
+        go->layer = kLevelLayer;
         go->transform()->SetPosition(p.center);
         go->transform()->SetRotation(p.rotation);
         go->AddComponent<BoxCollider>(p.size);

@@ -16,6 +16,9 @@ class Light;
 struct Map;
 struct MapData;
 
+// The layer of the level geometry.
+inline constexpr int kLevelLayer = 0;
+
 // What the builder made, handed to every set-up step.
 struct MatchScene {
     std::shared_ptr<Map> map;

@@ -30,9 +30,11 @@ void Place(CharacterController& cc, const Vector3& at) {
 
 // One frame of movement as the soldier makes it; `vy` carries the vertical speed.
 void Frame(CharacterController& cc, const Vector3& horizontal, float& vy, bool jumpNow) {
-    if (cc.isGrounded() && vy < 0.0f) vy = kGroundedFall;
+    // Grounded as of the last frame, as the soldier decides it before moving.
+    const bool grounded = cc.isGrounded();
+    if (grounded && vy < 0.0f) vy = kGroundedFall;
     cc.Move(horizontal * kStep);
-    if (jumpNow && cc.isGrounded()) vy += kJumpSpeed;
+    if (jumpNow && grounded) vy += kJumpSpeed;
     vy += kGravity * kStep;
     cc.Move(Vector3(0.0f, vy * kStep, 0.0f));
 }
@@ -42,15 +44,21 @@ void Frame(CharacterController& cc, const Vector3& horizontal, float& vy, bool j
 NavWalkResult WalkLink(CharacterController& cc, const Vector3& from, const Vector3& to,
                        NavLinkKind kind) {
     Place(cc, from);
-    const float speed = kind == NavLinkKind::crouch ? kCrouchSpeed : kWalkSpeed;
-    const Vector3 flat(to.x - from.x, 0.0f, to.z - from.z);
-    const float limit = 2.0f * flat.magnitude() / speed + 1.5f;
-    NavWalkResult r;
-    float vy = 0.0f;
-    bool jumped = kind != NavLinkKind::jump;
     // Settle on the ground first, as a soldier standing there would be.
+    float vy = 0.0f;
     for (int i = 0; i < 3; ++i)
         Frame(cc, Vector3::zero(), vy, false);
+    return WalkTo(cc, to, kind);
+}
+
+NavWalkResult WalkTo(CharacterController& cc, const Vector3& to, NavLinkKind kind) {
+    const float speed = kind == NavLinkKind::crouch ? kCrouchSpeed : kWalkSpeed;
+    const Vector3 start = cc.transform()->position();
+    const Vector3 flat(to.x - start.x, 0.0f, to.z - start.z);
+    const float limit = 2.0f * flat.magnitude() / speed + 1.5f;
+    NavWalkResult r;
+    float vy = cc.isGrounded() ? kGroundedFall : 0.0f;
+    bool jumped = kind != NavLinkKind::jump;
     for (float t = 0.0f; t < limit; t += kStep) {
         const Vector3 at = cc.transform()->position();
         const Vector3 left(to.x - at.x, 0.0f, to.z - at.z);
