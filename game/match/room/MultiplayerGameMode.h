@@ -24,6 +24,9 @@ class MultiplayerGameMode : public MatchController, public net::ClientListener {
     // The scoreboard's columns of rows: team 1 (Vortane) and team 2 (Grimholde).
     Ref<Transform> team1Rows;
     Ref<Transform> team2Rows;
+    // The spawn groups of the two teams: child i is the spawn point of the side's slot i.
+    Ref<Transform> spawnPos1;
+    Ref<Transform> spawnPos2;
     std::shared_ptr<GameEvent> startMatch = std::make_shared<GameEvent>();
     // The room service this scene plays through; the shared one when none is set.
     NetworkSystem* network = nullptr;
@@ -31,6 +34,8 @@ class MultiplayerGameMode : public MatchController, public net::ClientListener {
     void Awake() override;
     void OnDestroy() override;
 
+    // Puts the local soldier on his slot's spawn point, his capsule off while he is moved.
+    void SetPlayerSpawnPosition() override;
     void InitPlayerUI(int32_t n, bool local) override;
     void BroadcastStartMatch() override;
     void OnRemoteCall(const net::RemoteCall& call) override;
