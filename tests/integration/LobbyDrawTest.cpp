@@ -3,6 +3,7 @@
 // checked: the lobby's panels stand out from the backdrop and the texts are drawn.
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/RenderSystem.h"
@@ -166,8 +167,13 @@ TEST_P(LobbyDrawTest, TheMatchSceneShowsTheMapTheHudAndTheWaitingRoom) {
         const std::string tag = std::string(local ? "en_" : "ru_") + shape.name;
         PixelImage img = Draw("match_" + tag + ".png");
         ASSERT_EQ(img.width, shape.width);
-        EXPECT_FALSE(img.At(img.width / 2, 5) == img.At(img.width / 2, img.height - 5))
-            << "the world is drawn behind the panels";
+        std::set<uint32_t> tones;
+        for (int y = 4; y < img.height; y += img.height / 12)
+            for (int x = 4; x < img.width; x += img.width / 16) {
+                const Color32 c = img.At(x, y);
+                tones.insert((uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b);
+            }
+        EXPECT_GT(tones.size(), 14u) << "the world is drawn behind the panels";
         GameObject* soldier = shared.roomState()->localPlayer->playerInstance.get();
         ASSERT_NE(soldier, nullptr);
         EXPECT_GT(soldier->transform()->position().sqrMagnitude(), 1.0f) << "on a spawn point";

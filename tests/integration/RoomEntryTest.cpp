@@ -1,5 +1,6 @@
 // Room entry with real clients on a real server: quick play, rooms by name, slots taken at the
 // same moment, every soldier on every client, leavers and lost connections.
+#include <chrono>
 #include <map>
 #include <set>
 
@@ -270,6 +271,28 @@ TEST_F(RoomEntryTest, TheLobbysChoiceLoadsTheMapsMatchSceneWithItsRoomEntry) {
     MultiplayerRoomData::mapCode = 200;
     EXPECT_FALSE(SessionManager::singleton()->LoadLevelFromGameSettings()) << "no such map";
     NetworkSystem::ShutdownShared();
+}
+
+// An earlier player who never takes a slot (a client stuck on a bad line) holds the later ones
+// up for a few seconds only.
+TEST_F(RoomEntryTest, AStuckEarlierPlayerDelaysTheNextOneButDoesNotStrandHim) {
+    Player& host = AddPlayer();
+    Player& stuck = AddPlayer();
+    Player& late = AddPlayer();
+    ASSERT_TRUE(Connect({&host, &stuck, &late}));
+    Choose("stuck", true, 4, 0);
+    Enter(host);
+    ASSERT_TRUE(RunUntil([&] { return Registered(host, 1); }));
+    stuck.client().JoinRoom("stuck");
+    ASSERT_TRUE(RunUntil([&] { return InRoom(stuck); }));
+    Choose("stuck", false, 4, 0);
+    Enter(late);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(RunUntil([&] { return Registered(late, 2); }, 8.0));
+    const double waited =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GT(waited, 2.0) << "he waited for the earlier player";
+    EXPECT_EQ(late.entry.connecter->slot(), 1) << "the host holds slot 0";
 }
 
 }  // namespace
