@@ -31,6 +31,22 @@ class RoomEntryTest : public RoomHarness {
         const net::RoomState* r = p.client().CurrentRoom();
         return r ? r->name : std::string();
     }
+    // `n` players in the room `name` of `size`: the first creates it, the others then join in
+    // the same frame; empty when they did not all get their soldiers registered everywhere.
+    std::vector<Player*> FillRoom(const std::string& name, uint8_t size, int n) {
+        std::vector<Player*> ps;
+        for (int i = 0; i < n; ++i)
+            ps.push_back(&AddPlayer());
+        if (!Connect(ps)) return {};
+        Choose(name, true, size, 0);
+        Enter(*ps[0]);
+        if (!RunUntil([&] { return InRoom(*ps[0]); })) return {};
+        Choose(name, false, size, 0);
+        for (size_t i = 1; i < ps.size(); ++i)
+            Enter(*ps[i]);
+        if (!AllRegistered(ps, ps.size(), 30.0)) return {};
+        return ps;
+    }
     // Waits until each player's registry holds `n` soldiers.
     bool AllRegistered(const std::vector<Player*>& ps, size_t n, double seconds = 15.0) {
         return RunUntil(
@@ -110,18 +126,9 @@ TEST_F(RoomEntryTest, ARoomIsCreatedAndJoinedByNameButNotWhenFullOrClosed) {
 }
 
 TEST_F(RoomEntryTest, TenPlayersEnteringAtOnceTakeTenSlotsFivePerTeam) {
-    std::vector<Player*> ps;
-    for (int i = 0; i < 10; ++i)
-        ps.push_back(&AddPlayer());
-    ASSERT_TRUE(Connect(ps));
-    Choose("ten", true, 10, 0);
-    Enter(*ps[0]);
-    ASSERT_TRUE(RunUntil([&] { return InRoom(*ps[0]); }));
-    Choose("ten", false, 10, 0);
     // The other nine join in the same frame: each sees the others before their slots arrive.
-    for (size_t i = 1; i < ps.size(); ++i)
-        Enter(*ps[i]);
-    ASSERT_TRUE(AllRegistered(ps, 10, 30.0));
+    const std::vector<Player*> ps = FillRoom("ten", 10, 10);
+    ASSERT_EQ(ps.size(), 10u);
 
     std::set<int32_t> slots;
     int team2 = 0;
@@ -166,17 +173,8 @@ TEST_F(RoomEntryTest, TenPlayersEnteringAtOnceTakeTenSlotsFivePerTeam) {
 }
 
 TEST_F(RoomEntryTest, ALeaverIsRemovedEverywhereAndTheCountsFollow) {
-    std::vector<Player*> ps;
-    for (int i = 0; i < 4; ++i)
-        ps.push_back(&AddPlayer());
-    ASSERT_TRUE(Connect(ps));
-    Choose("four", true, 6, 0);
-    Enter(*ps[0]);
-    ASSERT_TRUE(RunUntil([&] { return InRoom(*ps[0]); }));
-    Choose("four", false, 6, 0);
-    for (size_t i = 1; i < ps.size(); ++i)
-        Enter(*ps[i]);
-    ASSERT_TRUE(AllRegistered(ps, 4));
+    const std::vector<Player*> ps = FillRoom("four", 6, 4);
+    ASSERT_EQ(ps.size(), 4u);
     const int32_t leaver = ps[2]->actor();
     const bool leaverTeam2 = IsGrimholdeSlot(*ps[2]->entry.connecter->slot(), 6);
     const int before = leaverTeam2 ? ps[0]->entry.game->team2Count : ps[0]->entry.game->team1Count;
@@ -200,15 +198,10 @@ TEST_F(RoomEntryTest, ALeaverIsRemovedEverywhereAndTheCountsFollow) {
 }
 
 TEST_F(RoomEntryTest, ALostConnectionWhileWaitingShowsTheErrorPanel) {
-    Player& a = AddPlayer();
-    Player& b = AddPlayer();
-    ASSERT_TRUE(Connect({&a, &b}));
-    Choose("wait", true, 4, 0);
-    Enter(a);
-    ASSERT_TRUE(RunUntil([&] { return InRoom(a); }));
-    Choose("wait", false, 4, 0);
-    Enter(b);
-    ASSERT_TRUE(AllRegistered({&a, &b}, 2));
+    const std::vector<Player*> ps = FillRoom("wait", 4, 2);
+    ASSERT_EQ(ps.size(), 2u);
+    Player& a = *ps[0];
+    Player& b = *ps[1];
     EXPECT_FALSE(Shown(b.entry.errorBox.get()));
     EXPECT_FALSE(Shown(b.entry.connecter->findPanel.get())) << "the local soldier hides it";
     int disconnects = 0;
@@ -224,15 +217,10 @@ TEST_F(RoomEntryTest, ALostConnectionWhileWaitingShowsTheErrorPanel) {
 }
 
 TEST_F(RoomEntryTest, GoingToTheBackgroundLeavesTheRoomAtOnce) {
-    Player& a = AddPlayer();
-    Player& b = AddPlayer();
-    ASSERT_TRUE(Connect({&a, &b}));
-    Choose("pause", true, 4, 0);
-    Enter(a);
-    ASSERT_TRUE(RunUntil([&] { return InRoom(a); }));
-    Choose("pause", false, 4, 0);
-    Enter(b);
-    ASSERT_TRUE(AllRegistered({&a, &b}, 2));
+    const std::vector<Player*> ps = FillRoom("pause", 4, 2);
+    ASSERT_EQ(ps.size(), 2u);
+    Player& a = *ps[0];
+    Player& b = *ps[1];
     // The window is minimised: the engine's input hears it at the next frame. Both players live
     // in this one process, so both go.
     Input::InjectApplicationPause(true);
