@@ -7,13 +7,13 @@
 //   map_draw_calls: draw calls of one frame from the busiest spawn point of any map, ten
 //     soldiers in view.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <random>
 #include <vector>
 
 #include "bench/common/Callgrind.h"
+#include "bench/common/RayCasts.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
@@ -26,6 +26,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "game/character/combat/ObjectPooler.h"
+#include "game/character/state/SoldierMovement.h"
 #include "game/character/state/SoldierTemplate.h"
 #include "game/character/state/StatesManager.h"
 #include "game/character/weapons/ResourcesManager.h"
@@ -87,7 +88,7 @@ class PathFollower : public MonoBehaviour {
             st->states.endJump = false;
             st->endInteracting = false;
         } else {
-            at += dir * (4.0f * Time::deltaTime);
+            at += dir * (kWalkSpeed * Time::deltaTime);
             at.y = way[next].y;
             transform()->SetPosition(at);
             transform()->SetRotation(Quaternion::LookRotation(dir));
@@ -201,9 +202,11 @@ void DrawCallsFigure() {
         for (int side = 0; side < 2; ++side)
             for (const MapSpawn& s : *groups[side]) {
                 const Quaternion look = Quaternion::Euler(0.0f, s.yaw, 0.0f);
+                // Two rows of five, 4 and 6 m ahead.
                 auto inFront = [&](size_t i) {
+                    const float row = i < 5 ? 0.0f : 1.0f;
                     return s.position + look * Vector3(static_cast<float>(i % 5) - 2.0f, 0.0f,
-                                                       4.0f + 2.0f * static_cast<float>(i / 5));
+                                                       4.0f + 2.0f * row);
                 };
                 size_t ahead = 0;
                 for (size_t i = 0; i < m.soldiers.size(); ++i) {
@@ -228,18 +231,13 @@ void DrawCallsFigure() {
     std::printf("figure map_draw_calls %d calls\n", most);
 }
 
-struct Ray {
-    Vector3 origin;
-    Vector3 direction;
-};
-
 // Shots from waypoints at eye height towards the chest of soldiers at other waypoints, with a
 // few degrees of spread.
-std::vector<Ray> Shots(const NavGraph& g) {
+std::vector<bench::BenchRay> Shots(const NavGraph& g) {
     std::mt19937 rng(11);
     std::uniform_int_distribution<size_t> pick(0, g.nodes.size() - 1);
     std::uniform_real_distribution<float> spread(-0.05f, 0.05f);
-    std::vector<Ray> rays;
+    std::vector<bench::BenchRay> rays;
     rays.reserve(kRays);
     while (rays.size() < kRays) {
         const Vector3 from = g.nodes[pick(rng)].position + Vector3(0, kEye, 0);
@@ -250,50 +248,14 @@ std::vector<Ray> Shots(const NavGraph& g) {
     return rays;
 }
 
-int OurRays(const std::vector<Ray>& rays) {
-    int hits = 0;
-    RaycastHit hit;
-    for (const Ray& r : rays)
-        hits += Physics::Raycast(r.origin, r.direction, hit, kShotLength);
-    return hits;
-}
-
-int BulletRays(const std::vector<Ray>& rays) {
-    btCollisionWorld& world = PhysicsSystem::Get().QueryWorld()->bullet();
-    int hits = 0;
-    for (const Ray& r : rays) {
-        const btVector3 from(r.origin.x, r.origin.y, r.origin.z);
-        const btVector3 to =
-            from + btVector3(r.direction.x, r.direction.y, r.direction.z) * kShotLength;
-        btCollisionWorld::ClosestRayResultCallback cb(from, to);
-        world.rayTest(from, to, cb);
-        hits += cb.hasHit() ? 1 : 0;
-    }
-    return hits;
-}
-
-double Seconds(int (*fn)(const std::vector<Ray>&), const std::vector<Ray>& rays, int& hits) {
-    const auto t0 = std::chrono::steady_clock::now();
-    hits = fn(rays);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 void RaycastFigure() {
     Match m = Build(LargestMap());
     Engine::Step(kFrame);
-    const std::vector<Ray> rays = Shots(*m.graph);
-    std::vector<double> ratios;
-    int ours = 0, theirs = 0;
-    for (int round = 0; round < 9; ++round) {
-        const double tb = Seconds(BulletRays, rays, theirs);
-        const double to = Seconds(OurRays, rays, ours);
-        ratios.push_back(tb / to);
-    }
-    std::sort(ratios.begin(), ratios.end());
+    const bench::RaycastRatios r = bench::MeasureRaycastRatio(Shots(*m.graph), kShotLength);
     std::printf("# %s: rays hitting: ours %d, Bullet's rayTest %d, of %d; ratios %.3f..%.3f\n",
-                m.world->scene.data->level.c_str(), ours, theirs, kRays, ratios.front(),
-                ratios.back());
-    std::printf("figure map_raycast_ratio %.3f ratio\n", ratios[ratios.size() / 2]);
+                m.world->scene.data->level.c_str(), r.ourHits, r.bulletHits, kRays,
+                r.rounds.front(), r.rounds.back());
+    std::printf("figure map_raycast_ratio %.3f ratio\n", r.median());
     Engine::Reset();
 }
 

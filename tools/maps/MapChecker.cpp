@@ -98,6 +98,36 @@ void CheckLinks(const NavGraph& g, CharacterController& walker, std::vector<std:
         }
 }
 
+// Every waypoint a soldier can get to leads back to its side's spawn: no pits, no ledges one
+// can only drop onto.
+void CheckStuck(const NavGraph& g, std::vector<std::string>& out) {
+    std::vector<std::vector<int32_t>> into(g.nodes.size());
+    for (size_t i = 0; i < g.nodes.size(); ++i)
+        for (const NavLink& l : g.nodes[i].links)
+            into[static_cast<size_t>(l.to)].push_back(static_cast<int32_t>(i));
+    for (const std::vector<int32_t>* side : {&g.spawn1, &g.spawn2}) {
+        if (side->empty()) continue;
+        const std::vector<bool> there = g.Reachable(side->front());
+        std::vector<bool> back(g.nodes.size(), false);
+        std::vector<int32_t> stack{side->front()};
+        back[static_cast<size_t>(side->front())] = true;
+        while (!stack.empty()) {
+            const int32_t at = stack.back();
+            stack.pop_back();
+            for (int32_t from : into[static_cast<size_t>(at)])
+                if (!back[static_cast<size_t>(from)]) {
+                    back[static_cast<size_t>(from)] = true;
+                    stack.push_back(from);
+                }
+        }
+        for (size_t i = 0; i < g.nodes.size(); ++i)
+            if (there[i] && !back[i]) {
+                out.push_back("a soldier gets stuck at " + Where(g.nodes[i].position));
+                return;
+            }
+    }
+}
+
 void CheckTags(const Transform* root, std::vector<std::string>& out) {
     for (const Transform* child : root->children()) {
         const GameObject* go = child->gameObject();
@@ -141,6 +171,7 @@ std::vector<std::string> CheckMap(const MatchScene& scene, const NavGraph& graph
     CheckSpawns(map, data, out);
     CheckSites(map, graph, out);
     CheckTags(scene.level->transform(), out);
+    CheckStuck(graph, out);
     CheckLinks(graph, walker, out);
     CheckEdges(data, graph, walker, out);
     for (std::string& line : out)

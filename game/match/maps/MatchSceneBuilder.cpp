@@ -16,6 +16,7 @@
 #include "game/common/MultiplayerRoomState.h"
 #include "game/match/maps/Map.h"
 #include "game/match/maps/MapData.h"
+#include "game/match/maps/MapDetails.h"
 #include "game/match/maps/MapMaterials.h"
 
 namespace kravix {
@@ -26,9 +27,10 @@ std::vector<std::pair<std::string, MatchSceneStep>>& Steps() {
     return steps;
 }
 
-// A faint value change per piece, so a row of equal blocks does not read as one slab.
-Color Shade(size_t i) {
-    const float v = 0.92f + 0.08f * static_cast<float>((i * 2654435761u) % 97u) / 96.0f;
+// A faint value change per piece, so a row of equal blocks does not read as one slab, times
+// the tint of a detail.
+Color Shade(size_t i, float tint = 1.0f) {
+    const float v = (0.92f + 0.08f * static_cast<float>((i * 2654435761u) % 97u) / 96.0f) * tint;
     return Color(v, v, v, 1.0f);
 }
 
@@ -36,6 +38,7 @@ void BuildGeometry(const MapData& data, Transform* root) {
     std::map<std::string, std::vector<CombineInstance>> byMaterial;
     std::vector<std::shared_ptr<Mesh>> meshes;
     meshes.reserve(data.pieces.size());
+    const std::shared_ptr<Mesh> unit = Meshes::Box();
     for (size_t i = 0; i < data.pieces.size(); ++i) {
         const MapPiece& p = data.pieces[i];
         GameObject* go = GameObject::Create(p.name, root);
@@ -45,8 +48,13 @@ void BuildGeometry(const MapData& data, Transform* root) {
         go->transform()->SetRotation(p.rotation);
         go->AddComponent<BoxCollider>(p.size);
         meshes.push_back(Meshes::Box(p.size));
-        byMaterial[p.material].push_back(
+        std::vector<CombineInstance>& parts = byMaterial[p.material];
+        parts.push_back(
             {meshes.back().get(), Matrix4x4::TRS(p.center, p.rotation, Vector3::one()), Shade(i)});
+        for (const MapDetail& d : DetailsOf(p))
+            parts.push_back({unit.get(),
+                             Matrix4x4::TRS(p.center + p.rotation * d.center, p.rotation, d.size),
+                             Shade(i, d.tint)});
     }
     // One draw per material: the pieces never move.
     for (auto& [material, parts] : byMaterial) {

@@ -6,18 +6,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CharacterController.h"
+#include "game/character/state/SoldierMovement.h"
 
 namespace kravix {
 namespace {
 
-// The soldier's movement (StatesMovement): walk and crouch speeds, take-off speed, gravity
-// and the push that keeps a grounded capsule down.
-constexpr float kWalkSpeed = 4.0f;
-constexpr float kCrouchSpeed = 2.0f;
-constexpr float kRunSpeed = 5.0f;
-constexpr float kJumpSpeed = 6.717589f;
-constexpr float kGravity = -9.81f;
-constexpr float kGroundedFall = -2.0f;
 constexpr float kStep = 1.0f / 50.0f;
 constexpr float kReach = 0.3f;
 constexpr float kHeightReach = 0.45f;
@@ -52,7 +45,7 @@ NavWalkResult WalkLink(CharacterController& cc, const Vector3& from, const Vecto
 }
 
 NavWalkResult WalkTo(CharacterController& cc, const Vector3& to, NavLinkKind kind) {
-    const float speed = kind == NavLinkKind::crouch ? kCrouchSpeed : kWalkSpeed;
+    const float speed = kind == NavLinkKind::crouch ? kSlowSpeed : kWalkSpeed;
     const Vector3 start = cc.transform()->position();
     const Vector3 flat(to.x - start.x, 0.0f, to.z - start.z);
     const float limit = 2.0f * flat.magnitude() / speed + 1.5f;
@@ -82,7 +75,7 @@ NavWalkResult WalkTo(CharacterController& cc, const Vector3& to, NavLinkKind kin
 Vector3 RunFrom(CharacterController& cc, const Vector3& from, const Vector3& direction,
                 float seconds, bool jump) {
     Place(cc, from);
-    const Vector3 flat = Vector3(direction.x, 0.0f, direction.z).normalized() * kRunSpeed;
+    const Vector3 flat = Vector3(direction.x, 0.0f, direction.z).normalized() * kSprintSpeed;
     float vy = 0.0f;
     for (float t = 0.0f; t < seconds; t += kStep)
         Frame(cc, flat, vy, jump);

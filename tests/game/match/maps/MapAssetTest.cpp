@@ -1,7 +1,5 @@
 // The map descriptions as the lobby loads them, the layouts behind them and the scene built
 // from each.
-#include <filesystem>
-#include <fstream>
 #include <set>
 
 #include "engine/core/SceneManager.h"
@@ -13,7 +11,7 @@
 #include "game/match/maps/MapMaterials.h"
 #include "game/match/maps/MatchSceneBuilder.h"
 #include "game/scenes/MatchScene.h"
-#include "tests/engine/core/CoreFixture.h"
+#include "tests/game/match/maps/DataRootFixture.h"
 
 namespace kravix {
 namespace {
@@ -61,28 +59,7 @@ TEST_F(MapAssetTest, EveryMapHasItsSceneRegisteredUnderItsTargetLevel) {
     }
 }
 
-class MapFileTest : public MapAssetTest {
-  protected:
-    void SetUp() override {
-        MapAssetTest::SetUp();
-        original = Resources::DataRoot();
-        root = std::filesystem::temp_directory_path() /
-               ("kravix-maps-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(root / "maps");
-        Resources::SetDataRoot(root);
-    }
-    void TearDown() override {
-        Resources::SetDataRoot(original);
-        std::filesystem::remove_all(root);
-        MapAssetTest::TearDown();
-    }
-    void Write(const std::string& path, const std::string& text) {
-        std::ofstream(root / (path + ".json")) << text;
-    }
-    std::filesystem::path original;
-    std::filesystem::path root;
-};
+using MapFileTest = DataRootTest;
 
 TEST_F(MapFileTest, DamagedDescriptionsAreRefused) {
     const char* bad[] = {

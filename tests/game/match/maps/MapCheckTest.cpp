@@ -1,16 +1,15 @@
 // The map checker over the four maps with their generated graphs, and over a small map built
 // to break every rule it enforces.
-#include <filesystem>
-#include <fstream>
 
 #include "engine/core/Transform.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Texture.h"
 #include "game/match/maps/Map.h"
 #include "game/match/maps/MapData.h"
 #include "game/match/maps/NavGraph.h"
-#include "tests/engine/core/CoreFixture.h"
+#include "tests/game/match/maps/DataRootFixture.h"
 #include "tools/maps/MapChecker.h"
 #include "tools/maps/MapWorld.h"
 #include "tools/maps/NavGenerator.h"
@@ -34,6 +33,19 @@ TEST_F(MapCheckTest, EveryMapPassesTheCheckerWithItsGeneratedGraph) {
         std::shared_ptr<NavGraph> g = LoadNavGraph(w->scene.data->level);
         ASSERT_TRUE(g);
         EXPECT_EQ(CheckMap(w->scene, *g, *w->walker), std::vector<std::string>{});
+    }
+}
+
+TEST_F(MapCheckTest, EveryMapHasItsMinimap) {
+    for (int code = 0; code < 4; ++code) {
+        std::shared_ptr<Map> m = LoadMap(code);
+        ASSERT_TRUE(m);
+        std::shared_ptr<Texture> t = Texture::LoadFile(MinimapFile(m->targetLevel));
+        ASSERT_TRUE(t) << m->targetLevel;
+        EXPECT_EQ(t->width(), 512);
+        std::shared_ptr<MapData> d = LoadMapData(m->targetLevel);
+        const Vector3 size = d->boundsMax - d->boundsMin;
+        EXPECT_NEAR(t->height(), 512.0f * size.z / size.x, 1.0f);
     }
 }
 
@@ -84,31 +96,18 @@ constexpr const char* kBrokenLayout = R"({
   "plant2": [5, 0, 4]
 })";
 
-class BrokenMapTest : public MapCheckTest {
+class BrokenMapTest : public DataRootTest {
   protected:
     void SetUp() override {
-        MapCheckTest::SetUp();
-        original = Resources::DataRoot();
-        root = std::filesystem::temp_directory_path() /
-               ("kravix-broken-map-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(root / "maps");
-        std::ofstream(root / "0.json")
-            << R"({"targetLevel":"broken","type":1,"mapName":"Broken","mapCode":0})";
-        std::ofstream(root / "maps" / "broken.json") << kBrokenLayout;
-        Resources::SetDataRoot(root);
-    }
-    void TearDown() override {
-        Resources::SetDataRoot(original);
-        std::filesystem::remove_all(root);
-        MapCheckTest::TearDown();
+        DataRootTest::SetUp();
+        Write("0", R"({"targetLevel":"broken","type":1,"mapName":"Broken","mapCode":0})");
+        Write("maps/broken", kBrokenLayout);
     }
     static bool Has(const std::vector<std::string>& lines, const std::string& part) {
         for (const std::string& l : lines)
             if (l.find(part) != std::string::npos) return true;
         return false;
     }
-    std::filesystem::path original;
-    std::filesystem::path root;
 };
 
 TEST_F(BrokenMapTest, TheCheckerNamesEveryFault) {
@@ -143,6 +142,22 @@ TEST_F(BrokenMapTest, ALinkThroughAWallIsNotWalkable) {
     ASSERT_GE(beyond, 0);
     g.nodes[static_cast<size_t>(outside)].links.push_back({beyond, NavLinkKind::walk});
     EXPECT_TRUE(Has(CheckMap(w->scene, g, *w->walker), "cannot be walked"));
+}
+
+TEST_F(BrokenMapTest, AWaypointWithNoWayBackIsWhereASoldierGetsStuck) {
+    std::optional<MapWorld> w = OpenMapWorld(0);
+    ASSERT_TRUE(w);
+    NavGraph g = GenerateNavGraph(*w->scene.data, *w->walker);
+    EXPECT_FALSE(Has(CheckMap(w->scene, g, *w->walker), "gets stuck"));
+    // A drop into a pit: the link goes down, none comes back up.
+    const int32_t edge = g.Nearest({5.0f, 0.0f, 4.0f});
+    ASSERT_GE(edge, 0);
+    NavNode pit;
+    pit.position = g.nodes[static_cast<size_t>(edge)].position;
+    g.nodes.push_back(pit);
+    g.nodes[static_cast<size_t>(edge)].links.push_back(
+        {static_cast<int32_t>(g.nodes.size() - 1), NavLinkKind::walk});
+    EXPECT_TRUE(Has(CheckMap(w->scene, g, *w->walker), "a soldier gets stuck at (5.00"));
 }
 
 TEST(NavGraphFileTest, DamagedGraphsAreRefused) {
