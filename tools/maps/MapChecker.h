@@ -12,7 +12,8 @@ struct NavGraph;
 
 // Fails on: a spawn point inside geometry or not on walkable ground; a spawn group with fewer
 // points than half of `maxPlayers`; a bomb site not reachable from both spawns on the graph; a
-// link `walker` cannot walk; a waypoint with no way back to a spawn; a solid without a surface tag; a way out of the playable area.
+// link `walker` cannot walk; a waypoint with no way back to a spawn; a solid without a surface
+// tag; a way out of the playable area.
 std::vector<std::string> CheckMap(const MatchScene& scene, const NavGraph& graph,
                                   CharacterController& walker);
 

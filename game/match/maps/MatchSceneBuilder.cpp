@@ -1,6 +1,7 @@
 #include "game/match/maps/MatchSceneBuilder.h"
 
 #include <map>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "game/match/maps/MapData.h"
 #include "game/match/maps/MapDetails.h"
 #include "game/match/maps/MapMaterials.h"
+#include "game/match/maps/NavGraph.h"
 
 namespace kravix {
 namespace {
@@ -61,6 +63,39 @@ void BuildGeometry(const MapData& data, Transform* root) {
         GameObject* go = GameObject::Create("draw " + material, root);
         go->AddComponent<MeshRenderer>(CombineMeshes(parts), MapMaterial(material));
     }
+}
+
+// Strokes of a letter 2 m tall lying flat, in its own frame: centre, length, angle about Y.
+struct Stroke {
+    float x, z, length, yaw;
+};
+constexpr Stroke kLetterA[] = {{-0.35f, 0, 2.1f, 19}, {0.35f, 0, 2.1f, -19}, {0, -0.2f, 0.7f, 90}};
+// The bowls' corners left open so that it reads as a B, not an 8.
+constexpr Stroke kLetterB[] = {{-0.45f, 0, 2.0f, 0},    {-0.05f, 0.95f, 0.8f, 90},
+                               {-0.05f, 0, 0.8f, 90},   {-0.05f, -0.95f, 0.8f, 90},
+                               {0.42f, 0.48f, 0.7f, 0}, {0.42f, -0.48f, 0.7f, 0}};
+
+// The site's letter painted on the ground under it, so a player knows which one is which.
+void PaintLetter(std::span<const Stroke> strokes, const Vector3& site,
+                 std::vector<CombineInstance>& out, const Mesh* unit) {
+    const Vector3 at = site + Vector3(0.0f, 0.01f, 0.0f);
+    for (const Stroke& s : strokes)
+        out.push_back({unit,
+                       Matrix4x4::TRS(at + Vector3(s.x, 0.0f, s.z), Quaternion::Euler(0, s.yaw, 0),
+                                      Vector3(0.22f, 0.02f, s.length)),
+                       Color::white()});
+}
+
+void PaintSites(const MapData& d, Transform* root) {
+    const std::shared_ptr<Mesh> unit = Meshes::Box();
+    std::vector<CombineInstance> strokes;
+    PaintLetter(kLetterA, d.plant1, strokes, unit.get());
+    PaintLetter(kLetterB, d.plant2, strokes, unit.get());
+    auto paint = std::make_shared<Material>();
+    paint->color = Color(1.0f, 0.27f, 0.0f, 1.0f);
+    paint->castShadows = false;
+    GameObject* go = GameObject::Create("site paint", root);
+    go->AddComponent<MeshRenderer>(CombineMeshes(strokes), paint);
 }
 
 Transform* Marker(const char* name, Transform* parent, const Vector3& at, const Vector3& euler) {
@@ -113,6 +148,7 @@ MatchScene BuildMatchWorld(std::shared_ptr<Map> map, std::shared_ptr<MapData> da
     scene.spawnPos1 = SpawnGroup("spawnPos1", nullptr, d.spawnPos1);
     scene.spawnPos2 = SpawnGroup("spawnPos2", nullptr, d.spawnPos2);
     if (d.hasSites) {
+        PaintSites(d, level->transform());
         scene.plant1 = Marker("plant1", nullptr, d.plant1, Vector3::zero());
         scene.plant2 = Marker("plant2", nullptr, d.plant2, Vector3::zero());
     }
@@ -130,6 +166,7 @@ MatchScene BuildMatchScene(int mapCode) {
     if (!data) return {};
     MultiplayerRoomState::Instance()->curMap = map;
     MatchScene scene = BuildMatchWorld(map, data);
+    scene.nav = LoadNavGraph(map->targetLevel);
     // A copy: a step may add or replace steps for the next match.
     const auto steps = Steps();
     for (const auto& [name, step] : steps)

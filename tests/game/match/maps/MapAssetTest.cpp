@@ -2,6 +2,7 @@
 // from each.
 #include <set>
 
+#include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
@@ -10,6 +11,8 @@
 #include "game/match/maps/MapData.h"
 #include "game/match/maps/MapMaterials.h"
 #include "game/match/maps/MatchSceneBuilder.h"
+#include "game/match/maps/NavGraph.h"
+#include "game/scenes/GameScenes.h"
 #include "game/scenes/MatchScene.h"
 #include "tests/game/match/maps/DataRootFixture.h"
 
@@ -112,6 +115,19 @@ TEST_F(MapFileTest, DamagedLayoutsAreRefused) {
     EXPECT_FALSE(LoadMapData("x"));
 }
 
+TEST_F(MapFileTest, AMatchSceneWithADamagedLayoutGoesBackToTheStart) {
+    Write("0", R"({"targetLevel":"x","mapName":"X","mapCode":0})");
+    Write("maps/x", R"({"bounds": "everywhere", "pieces": []})");
+    int starts = 0;
+    SceneManager::RegisterScene(std::string(kStartScene), [&](Scene&) { ++starts; });
+    RegisterMatchScenes();
+    SceneManager::LoadSceneAsync("x");
+    for (int i = 0; i < 600 && (starts == 0 || SceneManager::isLoading()); ++i)
+        Frames(1);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, kStartScene);
+}
+
 TEST_F(MapFileTest, StairsRiseInStepsTheSoldierCanTake) {
     Write("maps/x", R"({"bounds":{"min":[-5,-1,-5],"max":[5,5,5]},"pieces":[
         {"kind":"stairs","from":[0,0,0],"to":[0,1.6,3],"width":2,"material":"wood"}]})");
@@ -169,6 +185,8 @@ TEST_F(MapAssetTest, EachSceneHoldsItsSpawnGroupsSitesAndTaggedSurfaces) {
                 << child->gameObject()->name;
         }
         EXPECT_EQ(colliders, static_cast<int>(s.data->pieces.size()));
+        ASSERT_TRUE(s.nav);
+        EXPECT_FALSE(s.nav->nodes.empty());
     }
 }
 

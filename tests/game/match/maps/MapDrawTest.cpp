@@ -86,6 +86,21 @@ TEST_F(MapDrawTest, EveryMapIsDrawnFromASpawnAndFromAbove) {
             const PixelImage above = Draw();
             WritePng(base + "_above.png", above);
             EXPECT_GE(Colours(above), 8u);
+
+            if (!s.plant1) continue;
+            for (Transform* site : {s.plant1.get(), s.plant2.get()}) {
+                eye->transform()->SetPosition(site->position() + Vector3(0, 7.0f, -7.0f));
+                eye->transform()->SetRotation(Quaternion::Euler(50.0f, 0.0f, 0.0f));
+                const PixelImage paint = Draw();
+                WritePng(base + "_" + site->gameObject()->name + ".png", paint);
+                int orange = 0;
+                for (int y = 0; y < paint.height; y += 2)
+                    for (int x = 0; x < paint.width; x += 2) {
+                        const Color32 c = paint.At(x, y);
+                        orange += c.r > 180 && c.g < 110 && c.b < 60;
+                    }
+                EXPECT_GT(orange, 100) << "the site's letter";
+            }
         }
     }
 }
