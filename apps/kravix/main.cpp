@@ -1,5 +1,6 @@
 // The game client. Without a window it runs its scenes headless on a virtual clock.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
+#include "game/match/room/NetworkSystem.h"
 #include "game/scenes/GameScenes.h"
 #include "services/device/Device.h"
 
@@ -31,6 +33,19 @@ int main(int argc, char** argv) {
         std::fputs(ClientUsage(), stdout);
         return 0;
     }
+    // The room server: the flag, else the KRAVIX_SERVER setting, else one inside the game.
+    net::ClientSettings net;
+    net.serverAddress = o.serverHost;
+    net.port = o.serverPort;
+    if (const char* env = std::getenv("KRAVIX_SERVER"); o.serverHost.empty() && env && *env) {
+        std::string error;
+        if (!ParseServerAddress(env, net.serverAddress, net.port, error)) {
+            std::fprintf(stderr, "kravix: KRAVIX_SERVER: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    if (net.serverAddress.empty()) net.port = net::kDefaultServerPort;
+    NetworkSystem::ConfigureShared(net);
     RegisterGameScenes();
     const std::vector<std::string> scenes = SceneManager::SceneNames();
     if (o.listScenes) {
@@ -60,6 +75,7 @@ int main(int argc, char** argv) {
         Engine::Run(clock, o.frames);
     }
     Engine::Reset();
+    NetworkSystem::ShutdownShared();
     RenderSystem::Shutdown();
     return 0;
 }

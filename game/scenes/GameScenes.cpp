@@ -4,7 +4,9 @@
 
 #include "engine/core/SceneManager.h"
 #include "game/scenes/LoadScene.h"
+#include "game/scenes/LobbyScene.h"
 #include "game/scenes/MatchScene.h"
+#include "game/scenes/RoomEntryScene.h"
 #include "game/scenes/TrainingScene.h"
 
 namespace kravix {
@@ -12,7 +14,9 @@ namespace kravix {
 void RegisterGameScenes() {
     SceneManager::RegisterScene(std::string(kStartScene), [](Scene&) { BuildLoadScene(); });
     SceneManager::RegisterScene(std::string(kTrainingScene), [](Scene&) { BuildTrainingGround(); });
+    SceneManager::RegisterScene(std::string(kLobbyScene), [](Scene&) { BuildLobby(); });
     RegisterMatchScenes();
+    RegisterRoomEntryStep();
 }
 
 }  // namespace kravix

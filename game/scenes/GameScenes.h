@@ -6,6 +6,7 @@ namespace kravix {
 
 inline constexpr std::string_view kStartScene = "load";
 inline constexpr std::string_view kTrainingScene = "polygon";
+inline constexpr std::string_view kLobbyScene = "lobby";
 
 // Registers every scene builder with the scene manager; safe to call often.
 void RegisterGameScenes();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/ui/Selectable.h"
 #include "game/controls/hud/CombatHud.h"
 #include "game/controls/touch/TouchControls.h"
 
@@ -24,6 +25,7 @@ struct TrainingGround {
     Ref<CameraHandler> camera;
     Ref<Settinhs> settings;
     Ref<Polygon> exit;
+    Ref<Button> lobby;
     Ref<MovePlatform> platform;
     std::vector<Ref<PolygonManager>> dummies;
     TouchControls controls;
