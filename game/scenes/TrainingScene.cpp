@@ -21,6 +21,7 @@
 #include "game/character/weapons/ResourcesManager.h"
 #include "game/common/MultiplayerRoomState.h"
 #include "game/controls/input/InputHandler.h"
+#include "game/controls/input/mina.h"
 #include "game/controls/settings/Settinhs.h"
 #include "game/match/training/MovePlatform.h"
 #include "game/match/training/Polygon.h"
