@@ -4,6 +4,8 @@
 
 #include "engine/core/SceneManager.h"
 #include "game/scenes/LoadScene.h"
+#include "game/scenes/ScladScene.h"
+#include "game/scenes/ShopScene.h"
 #include "game/scenes/TrainingScene.h"
 
 namespace kravix {
@@ -11,6 +13,8 @@ namespace kravix {
 void RegisterGameScenes() {
     SceneManager::RegisterScene(std::string(kStartScene), [](Scene&) { BuildLoadScene(); });
     SceneManager::RegisterScene(std::string(kTrainingScene), [](Scene&) { BuildTrainingGround(); });
+    SceneManager::RegisterScene(std::string(kScladScene), [](Scene&) { BuildScladScene(); });
+    SceneManager::RegisterScene(std::string(kShopScene), [](Scene&) { BuildShopScene(); });
 }
 
 }  // namespace kravix

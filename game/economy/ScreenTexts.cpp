@@ -1,0 +1,75 @@
+#include "game/economy/ScreenTexts.h"
+
+#include "engine/core/SceneManager.h"
+#include "game/economy/Inventory.h"
+#include "game/profile/gameData.h"
+
+namespace kravix {
+namespace {
+
+struct Pair {
+    std::string_view ru, en;
+};
+
+constexpr Pair kTexts[kScreenTextCount] = {
+    {"Оружие", "Weapons"},
+    {"Скины", "Skins"},
+    {"Камуфляжи", "Camouflages"},
+    {"Основное", "Primary"},
+    {"Пистолет", "Sidearm"},
+    {"Нож", "Melee"},
+    {"Урон", "Damage"},
+    {"Дальность", "Range"},
+    {"Скорострельность", "Fire rate"},
+    {"Боезапас", "Ammo"},
+    {"Магазин", "Magazine"},
+    {"Купить камуфляж", "Buy camouflage"},
+    {"Купить", "Buy"},
+    {"Закрыть", "Close"},
+    {"ОК", "OK"},
+    {"К ящику", "To the box"},
+    {"К кейсу", "To the case"},
+    {"Награда ящика", "A box prize"},
+    {"Награда кейса", "A case prize"},
+    {"Камуфляж куплен", "Camouflage bought"},
+    {"Скин куплен", "Skin bought"},
+    {"Покупку не удалось сохранить", "The purchase could not be saved"},
+    {"Ошибка загрузки данных", "The data could not be loaded"},
+    {"Назад", "Back"},
+    {"Ящики", "Boxes"},
+    {"Скины", "Skins"},
+    {"Кейсы", "Cases"},
+    {"Купить скин", "Buy skin"},
+    {"Куплено", "Owned"},
+    {" - 1 коробка", " - 1 box"},
+    {"Товар уже приобретен", "Already purchased"},
+    {"Недостаточно средств", "Not enough funds"},
+};
+
+}  // namespace
+
+std::string_view ScreenText(ScreenTextId id) {
+    const Pair& p = kTexts[id >= 0 && id < kScreenTextCount ? id : 0];
+    return gameData::local == 1 ? p.en : p.ru;
+}
+
+std::string_view PurchaseMessage(Purchase p) {
+    switch (p) {
+        case Purchase::Owned:
+            return ScreenText(kAlreadyOwnedText);
+        case Purchase::NoMoney:
+            return ScreenText(kNoMoneyText);
+        case Purchase::SaveFailed:
+            return ScreenText(kSaveFailedText);
+        case Purchase::LoadFailed:
+            return ScreenText(kLoadErrorText);
+        default:
+            return "";
+    }
+}
+
+void LeaveFor(std::string_view scene) {
+    if (SceneManager::HasScene(scene)) SceneManager::LoadSceneAsync(scene);
+}
+
+}  // namespace kravix

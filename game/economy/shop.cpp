@@ -1,0 +1,266 @@
+#include "game/economy/shop.h"
+
+#include <charconv>
+
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/ui/UiFactory.h"
+#include "game/common/MenuMemory.h"
+#include "game/economy/Inventory.h"
+#include "game/economy/Pictures.h"
+#include "game/economy/ScreenTexts.h"
+#include "game/profile/gameData.h"
+
+namespace kravix {
+namespace {
+
+int32_t IntOr(std::string_view text, int32_t fallback) {
+    int32_t v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    return ec == std::errc() && end == text.data() + text.size() ? v : fallback;
+}
+
+// The skins of class cl the player owns for good, by catalogue number.
+std::vector<int32_t> OwnedSkins(int32_t cl) {
+    std::vector<int32_t> owned;
+    ScladData data;
+    if (!data.WeapLoad(std::string(ClassName(cl)) + "Skins",
+                       gameData::Set(cl).Get("skin").value_or(0)))
+        return owned;
+    for (pugi::xml_node item : data.weaponData.document_element().children("item"))
+        if (std::string_view(item.child("count").text().get()) == "0")
+            owned.push_back(ItemInt(item, "skin", -1));
+    return owned;
+}
+
+}  // namespace
+
+void shopButton::Click() {
+    GameObject* go = GameObject::Find("shop");
+    if (shop* s = go ? go->GetComponent<shop>() : nullptr) s->kravix(price, boxName, id);
+}
+
+void shop::Start() {
+    const int32_t remembered = MenuMemory::actS;
+    const float y = MenuMemory::posY;
+    int32_t filter = remembered;
+    if (remembered > 4) {
+        navigBut(2);
+        filter = remembered - 5;
+    } else {
+        navigBut(0);
+    }
+    if (filter >= 1 && filter <= 4) set(filter);
+    if (zona) zona->SetAnchoredPosition({zona->anchoredPosition().x, y});
+}
+
+void shop::Update() {
+    if (Input::backKeyDown()) back();
+}
+
+void shop::back() {
+    LeaveFor("main");
+}
+
+float shop::scrollY() const {
+    return zona ? zona->anchoredPosition().y : 0.0f;
+}
+
+void shop::navigBut(int32_t m) {
+    if (m == mode) return;
+    for (int32_t i = 0; i < 4; ++i)
+        if (classBut[i]) classBut[i]->sprite = EconomyPicture("UI/" + std::to_string(i + 1));
+    act = 0;
+    for (int32_t i = 0; i < 3; ++i)
+        if (butNavig[i]) butNavig[i]->color = i == m ? Color(kAccentColour) : Color::white();
+    mode = m;
+    for (auto& [key, entry] : box)
+        if (entry.second) Object::Destroy(entry.second->gameObject());
+    box.clear();
+    catalogue = ShopCatalogue::Load();
+    if (m == 0)
+        boxCr();
+    else if (m == 1)
+        skinCr();
+    else
+        CeysCreate();
+}
+
+shopButton* shop::addOffer(int32_t key, int32_t cls, std::shared_ptr<Sprite> picture,
+                           std::string_view name, std::string_view priceText, int32_t coin,
+                           bool isNew, bool enabled) {
+    const Vector2 cell = grid ? grid->cellSize : Vector2{250, 122};
+    Image* back = UiFactory::CreateImage("offer", zona->transform(), {}, cell, nullptr,
+                                         Color(Color32(78, 78, 78, 255)));
+    auto* button = back->gameObject()->AddComponent<Button>();
+    auto* offer = back->gameObject()->AddComponent<shopButton>();
+    // Parts of the offer, children of its first child: picture, new marker, name, price, coin.
+    Image* inner = UiFactory::CreateImage("inner", back->transform(), {}, {});
+    inner->rectTransform()->Stretch();
+    inner->rectTransform()->SetOffsetMin({3, 3});
+    inner->rectTransform()->SetOffsetMax({-3, -3});
+    inner->color = Color(0.09f, 0.1f, 0.12f, 0.92f);
+    inner->raycastTarget = false;
+    Transform* t = inner->transform();
+    const float w = cell.x - 6, h = cell.y - 6;
+    Image* pic = UiFactory::CreateImage("picture", t, {-w / 2 + h / 2, 0}, {h - 10, h - 10},
+                                        std::move(picture));
+    pic->preserveAspect = true;
+    pic->raycastTarget = false;
+    Image* marker = UiFactory::CreateImage("new", t, {-w / 2 + 34, h / 2 - 14}, {60, 24}, nullptr,
+                                           Color(kAccentColour));
+    marker->raycastTarget = false;
+    Label("Text", marker->transform(), {}, {60, 24}, "NEW", 18);
+    marker->gameObject()->SetActive(isNew);
+    const float textX = h / 2 - 2;
+    Label("name", t, {textX, h / 4}, {w - h - 6, h / 2 - 6}, name, 22, TextAnchor::MiddleLeft);
+    Label("price", t, {textX + 22, -h / 4}, {w - h - 50, h / 2 - 6}, priceText, 24,
+          TextAnchor::MiddleLeft, enabled ? Color(kAccentColour) : Color(0.6f, 0.6f, 0.62f, 1.0f));
+    Image* c = UiFactory::CreateImage("coin", t, {h - w / 2 + 14, -h / 4}, {30, 30},
+                                      EconomyPicture("shop/coin" + std::to_string(coin)));
+    c->raycastTarget = false;
+    c->gameObject()->SetActive(enabled && !priceText.empty());
+    offer->id = key;
+    button->SetInteractable(enabled);
+    button->onClick.AddListener([ref = Ref<shopButton>(offer)] {
+        if (ref) ref->Click();
+    });
+    box[key] = {cls, offer};
+    return offer;
+}
+
+void shop::boxCr() {
+    for (const ShopBox& b : catalogue->boxes) {
+        auto data = boxData::Load("kravix/" + std::to_string(b.id));
+        if (!data) continue;
+        std::string priceText;
+        if (const ShopPrice* p = catalogue->FindPrice(data->prices))
+            priceText = std::to_string(p->value[0]) + std::string(ScreenText(kOneBoxText));
+        const bool open = SceneAvailable("kravix");
+        shopButton* o =
+            addOffer(b.id, data->boxCl, EconomyPicture("shop/icon/" + std::to_string(b.id)),
+                     data->boxName, priceText, data->coin, b.isNew, open);
+        o->boxName = data->boxName;
+        o->price = priceText;
+    }
+    sizeGrid(static_cast<int32_t>(box.size()));
+}
+
+void shop::skinCr() {
+    std::array<std::vector<int32_t>, 4> owned;
+    for (int32_t cl = 1; cl <= 4; ++cl)
+        owned[cl - 1] = OwnedSkins(cl);
+    int32_t key = 0;
+    for (const ShopSkin& s : catalogue->skins) {
+        const bool has = std::find(owned[s.cls - 1].begin(), owned[s.cls - 1].end(), s.icon) !=
+                         owned[s.cls - 1].end();
+        // A skin owned for good is shown as owned, not offered again.
+        shopButton* o = addOffer(
+            key, s.cls,
+            EconomyPicture("sclad/skins/" + std::to_string(s.cls) + "/" + std::to_string(s.icon)),
+            s.name, has ? ScreenText(kOwnedText) : std::to_string(s.price), s.coin, s.isNew, !has);
+        o->boxName = s.name;
+        o->price = std::to_string(s.price);
+        o->weapId = std::to_string(s.icon);
+        ++key;
+    }
+    sizeGrid(static_cast<int32_t>(box.size()));
+}
+
+void shop::CeysCreate() {
+    for (const ShopBox& k : catalogue->keyses) {
+        auto data = boxData::Load("keys/" + std::to_string(k.id));
+        if (!data) continue;
+        const bool open = SceneAvailable("keys");
+        shopButton* o =
+            addOffer(k.id, data->boxCl, EconomyPicture("shop/keys/" + std::to_string(k.id)),
+                     data->boxName, data->prices, data->coin, k.isNew, open);
+        o->boxName = data->boxName;
+        o->price = data->prices;
+    }
+    sizeGrid(static_cast<int32_t>(box.size()));
+}
+
+void shop::sizeGrid(int32_t count) {
+    shown = count;
+    if (!zona) return;
+    zona->SetSizeWithCurrentAnchors(RectAxis::Vertical,
+                                    ListHeight(static_cast<size_t>(count), 5, kShopRow));
+}
+
+void shop::set(int32_t cl) {
+    for (int32_t i = 0; i < 4; ++i)
+        if (classBut[i]) classBut[i]->sprite = EconomyPicture("UI/" + std::to_string(i + 1));
+    for (auto& [key, entry] : box)
+        if (entry.second) entry.second->gameObject()->SetActive(true);
+    int32_t count = 0;
+    if (cl == act) {
+        act = 0;
+        count = static_cast<int32_t>(box.size());
+    } else {
+        if (cl >= 1 && cl <= 4 && classBut[cl - 1])
+            classBut[cl - 1]->sprite = EconomyPicture("UI/" + std::to_string(cl) + "Activ");
+        act = cl;
+        for (auto& [key, entry] : box) {
+            const bool show = entry.first == cl || entry.first == -1;
+            if (entry.second) entry.second->gameObject()->SetActive(show);
+            count += show;
+        }
+    }
+    if (zona) zona->SetAnchoredPosition({zona->anchoredPosition().x, 0});
+    sizeGrid(count);
+}
+
+void shop::kravix(const std::string& offerPrice, const std::string& name, int32_t id) {
+    if (mode == 2) {
+        MenuMemory::actS = act + 5;
+        MenuMemory::boxId = id;
+        LeaveFor("keys");
+    } else if (mode == 1) {
+        auto it = box.find(id);
+        if (it == box.end() || !it->second.second || !buyPanel.root) return;
+        const shopButton& offer = *it->second.second;
+        buyPanel.picture->sprite =
+            EconomyPicture("sclad/skins/" + std::to_string(it->second.first) + "/" + offer.weapId);
+        buyPanel.name->SetText(name);
+        buyPanel.price->SetText(offerPrice);
+        buyPanel.coin->sprite = EconomyPicture("shop/coin2");
+        boxId = id;
+        buyPanel.root->SetActive(true);
+    } else {
+        MenuMemory::boxId = id;
+        MenuMemory::actS = act;
+        MenuMemory::posY = scrollY();
+        LeaveFor("kravix");
+    }
+}
+
+void shop::buySkin() {
+    auto it = box.find(boxId);
+    if (it == box.end() || !it->second.second) return;
+    const shopButton& offer = *it->second.second;
+    price = IntOr(offer.price, 0);
+    const Purchase p = BuySkin(it->second.first, IntOr(offer.weapId, -1), price);
+    if (buyPanel.root) buyPanel.root->SetActive(false);
+    if (p == Purchase::LoadFailed) {
+        ShowErrorPanel();
+        return;
+    }
+    if (p != Purchase::Bought) {
+        noMoney.Show(PurchaseMessage(p));
+        return;
+    }
+    if (GameObject* ui = GameObject::Find("UI")) ui->SendMessage("updText");
+    if (notif) notif->Play(ScreenText(kSkinBoughtText));
+    // The bought skin is no longer on offer.
+    if (auto* button = it->second.second->gameObject()->GetComponent<Button>())
+        button->SetInteractable(false);
+    if (Transform* inner = it->second.second->transform()->GetChild(0))
+        if (Transform* priceText = inner->GetChild(3))
+            if (auto* t = priceText->gameObject()->GetComponent<Text>())
+                t->SetText(ScreenText(kOwnedText));
+    if (Transform* inner = it->second.second->transform()->GetChild(0))
+        if (Transform* coin = inner->GetChild(4)) coin->gameObject()->SetActive(false);
+}
+
+}  // namespace kravix
