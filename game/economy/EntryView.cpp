@@ -43,7 +43,7 @@ EntryView CreateEntryView(Transform* parent, Vector2 size) {
     inner->rectTransform()->Stretch();
     inner->rectTransform()->SetOffsetMin({3, 3});
     inner->rectTransform()->SetOffsetMax({-3, -3});
-    inner->color = Color(0.09f, 0.1f, 0.12f, 0.92f);
+    inner->color = Color(0.2f, 0.22f, 0.26f, 0.92f);
     inner->raycastTarget = false;
     Transform* t = inner->transform();
     const float w = size.x - 6, h = size.y - 6;

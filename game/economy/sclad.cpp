@@ -79,15 +79,26 @@ void sclad::Start() {
 
 void sclad::Update() {
     if (Input::backKeyDown()) back();
-    // Keep the soldier in the middle of the free right part of the screen whatever its shape.
+    // The soldier stands in the middle of the screen's free part: right of the list and left of
+    // the stats, whatever the screen's shape.
     Camera* cam = Camera::main();
-    if (!cam || !pers) return;
+    if (!cam || !pers || !scroll) return;
+    const float width = cam->pixelRect().width;
+    if (width <= 0.0f) return;
+    RectTransform* list = scroll->gameObject()->GetComponent<RectTransform>();
+    const Rect l = list->worldRect();
+    float right = width;
+    if (weaponStats && weaponStats->activeInHierarchy())
+        right = weaponStats->GetComponent<RectTransform>()->worldRect().x;
+    const float at = ((l.x + l.width + right) * 0.5f) / width;
     const float dist = 4.2f;
     const float halfWidth =
         dist * std::tan(cam->fieldOfView * 0.5f * 3.14159265f / 180.0f) * cam->aspect();
-    const float x = (0.72f - 0.5f) * 2.0f * halfWidth;
-    Vector3 p = pers->localPosition();
-    if (std::abs(p.x - x) > 1e-4f) pers->SetLocalPosition({x, p.y, p.z});
+    const float x = (at - 0.5f) * 2.0f * halfWidth;
+    // The stand under the soldier moves with him.
+    Transform* stand = pers->parent() ? pers->parent() : pers.get();
+    Vector3 p = stand->localPosition();
+    if (std::abs(p.x - x) > 1e-4f) stand->SetLocalPosition({x, p.y, p.z});
 }
 
 void sclad::OsnovClick() {

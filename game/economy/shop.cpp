@@ -103,23 +103,24 @@ shopButton* shop::addOffer(int32_t key, int32_t cls, std::shared_ptr<Sprite> pic
     inner->raycastTarget = false;
     Transform* t = inner->transform();
     const float w = cell.x - 6, h = cell.y - 6;
-    Image* pic = UiFactory::CreateImage("picture", t, {-w / 2 + h / 2, 0}, {h - 10, h - 10},
-                                        std::move(picture));
+    // The name across the top, the picture below it on the left, the price to its right.
+    Image* pic =
+        UiFactory::CreateImage("picture", t, {-w / 2 + 50, -14}, {92, h - 40}, std::move(picture));
     pic->preserveAspect = true;
     pic->raycastTarget = false;
-    Image* marker = UiFactory::CreateImage("new", t, {-w / 2 + 34, h / 2 - 14}, {60, 24}, nullptr,
+    Image* marker = UiFactory::CreateImage("new", t, {-w / 2 + 34, h / 2 - 46}, {60, 24}, nullptr,
                                            Color(kAccentColour));
     marker->raycastTarget = false;
     Label("Text", marker->transform(), {}, {60, 24}, "NEW", 18);
     marker->gameObject()->SetActive(isNew);
-    const float textX = h / 2 - 2;
-    Label("name", t, {textX, h / 4}, {w - h - 6, h / 2 - 6}, name, 22, TextAnchor::MiddleLeft);
-    Label("price", t, {textX + 22, -h / 4}, {w - h - 50, h / 2 - 6}, priceText, 24,
-          TextAnchor::MiddleLeft, enabled ? Color(kAccentColour) : Color(0.6f, 0.6f, 0.62f, 1.0f));
-    Image* c = UiFactory::CreateImage("coin", t, {h - w / 2 + 14, -h / 4}, {30, 30},
+    Label("name", t, {0, h / 2 - 16}, {w - 12, 30}, name, 21);
+    const float priceX = 50 + 20;
+    Label("price", t, {priceX, -14}, {w - 140, h - 44}, priceText, 21, TextAnchor::MiddleLeft,
+          enabled ? Color(kAccentColour) : Color(0.6f, 0.6f, 0.62f, 1.0f));
+    Image* c = UiFactory::CreateImage("coin", t, {-w / 2 + 112, -14}, {28, 28},
                                       EconomyPicture("shop/coin" + std::to_string(coin)));
     c->raycastTarget = false;
-    c->gameObject()->SetActive(enabled && !priceText.empty());
+    c->gameObject()->SetActive(!priceText.empty());
     offer->id = key;
     button->SetInteractable(enabled);
     button->onClick.AddListener([ref = Ref<shopButton>(offer)] {

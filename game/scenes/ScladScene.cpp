@@ -16,9 +16,10 @@
 namespace kravix {
 namespace {
 
-void Prop(const std::string& name, const Vector3& at, std::shared_ptr<Mesh> mesh, Color c) {
-    GameObject* go = GameObject::Create(name);
-    go->transform()->SetPosition(at);
+void Prop(const std::string& name, const Vector3& at, std::shared_ptr<Mesh> mesh, Color c,
+          Transform* parent = nullptr) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->transform()->SetLocalPosition(at);
     auto m = std::make_shared<Material>();
     m->color = c;
     go->AddComponent<MeshRenderer>(std::move(mesh), m);
@@ -110,11 +111,11 @@ sclad* BuildScladScene() {
     }
 
     Image* stats =
-        UiFactory::CreateImage("weaponStats", f.canvas, {}, {420, 230}, nullptr, kPanelColour);
+        UiFactory::CreateImage("weaponStats", f.canvas, {}, {340, 200}, nullptr, kPanelColour);
     Pin(stats->rectTransform(), {1.0f, 1.0f}, {-20, -190});
     s->weaponStats = stats->gameObject();
     s->statsText =
-        Label("statsText", stats->transform(), {}, {380, 210}, "", 26, TextAnchor::MiddleLeft);
+        Label("statsText", stats->transform(), {}, {310, 180}, "", 24, TextAnchor::MiddleLeft);
 
     Image* kamo =
         UiFactory::CreateImage("kamoPanel", f.canvas, {}, {540, 130}, nullptr, kPanelColour);
