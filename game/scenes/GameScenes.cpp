@@ -3,7 +3,10 @@
 #include <string>
 
 #include "engine/core/SceneManager.h"
+#include "game/scenes/AboutScene.h"
 #include "game/scenes/LoadScene.h"
+#include "game/scenes/MainScene.h"
+#include "game/scenes/StatesScene.h"
 #include "game/scenes/TrainingScene.h"
 
 namespace kravix {
@@ -11,6 +14,9 @@ namespace kravix {
 void RegisterGameScenes() {
     SceneManager::RegisterScene(std::string(kStartScene), [](Scene&) { BuildLoadScene(); });
     SceneManager::RegisterScene(std::string(kTrainingScene), [](Scene&) { BuildTrainingGround(); });
+    SceneManager::RegisterScene(kMainScene, [](Scene&) { BuildMainMenu(); });
+    SceneManager::RegisterScene(kStatesScene, [](Scene&) { BuildStatesScreen(); });
+    SceneManager::RegisterScene(kAboutScene, [](Scene&) { BuildAboutScreen(); });
 }
 
 }  // namespace kravix
