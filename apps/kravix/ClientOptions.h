@@ -13,6 +13,13 @@ struct ClientOptions {
     int64_t frames = -1;  // -1: until the game quits
     bool listScenes = false;
     bool help = false;
+    // Draws offscreen and writes the last frame there as a PNG, then quits.
+    std::string screenshot;
+    // The window (or screenshot) size in pixels.
+    int width = 1280;
+    int height = 720;
+    // The version check's endpoint; unset leaves the environment or the build setting.
+    std::optional<std::string> versionUrl;
 };
 
 struct ParsedOptions {

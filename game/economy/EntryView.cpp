@@ -29,8 +29,8 @@ void EntryView::CopyFrom(const EntryView& other) {
 }
 
 void EntryView::Mark(bool chosen) {
-    if (frame) frame->color = chosen ? Color(kAccentColour) : Color(Color32(78, 78, 78, 255));
-    if (name) name->color = chosen ? Color(kAccentColour) : Color(Color32(205, 205, 205, 255));
+    if (frame) frame->color = chosen ? Color(kMenuAccent) : Color(Color32(78, 78, 78, 255));
+    if (name) name->color = chosen ? Color(kMenuAccent) : Color(Color32(205, 205, 205, 255));
 }
 
 EntryView CreateEntryView(Transform* parent, Vector2 size) {

@@ -205,37 +205,6 @@ std::shared_ptr<Sprite> CasePicture(int id) {
     return p.Done();
 }
 
-// Class emblems: a rifle chevron, the medic's cross, the engineer's gear, the sniper's reticle.
-std::shared_ptr<Sprite> ClassPicture(int cl, bool active) {
-    Painter p(128, 128);
-    const Color32 back = active ? kAccent : Color32(52, 56, 64, 235);
-    const Color32 mark = active ? Color32(255, 255, 255, 255) : Color32(210, 212, 216, 255);
-    p.Box(64, 64, 60, 60, 16, kOutline, 0.0f);
-    p.Box(64, 64, 57, 57, 14, back, 0.15f);
-    switch (cl) {
-        case 1:
-            p.Line(34, 56, 64, 84, 12, mark), p.Line(64, 84, 94, 56, 12, mark);
-            p.Line(34, 36, 64, 64, 12, mark), p.Line(64, 64, 94, 36, 12, mark);
-            break;
-        case 2:
-            p.Box(64, 64, 11, 34, 3, mark, 0.0f), p.Box(64, 64, 34, 11, 3, mark, 0.0f);
-            break;
-        case 3:
-            for (int i = 0; i < 8; ++i) {
-                const float a = i * 3.14159265f / 4;
-                p.Box(64 + std::cos(a) * 30, 64 + std::sin(a) * 30, 7, 7, 2, mark, 0.0f);
-            }
-            p.Ring(64, 64, 22, 12, mark);
-            break;
-        default:
-            p.Ring(64, 64, 30, 6, mark);
-            p.Line(64, 20, 64, 50, 5, mark), p.Line(64, 78, 64, 108, 5, mark);
-            p.Line(20, 64, 50, 64, 5, mark), p.Line(78, 64, 108, 64, 5, mark);
-            break;
-    }
-    return p.Done();
-}
-
 // State icons: 0 owned for good (a tick), 1 prize copies (a stack), 2 time-limited (a clock).
 std::shared_ptr<Sprite> CountPicture(int i) {
     Painter p(64, 64);
@@ -281,27 +250,6 @@ std::shared_ptr<Sprite> CoinPicture(int coin) {
     return p.Done();
 }
 
-// The menus' backdrop: a cool dark gradient with a faint diagonal plate pattern and a vignette.
-std::shared_ptr<Sprite> BackdropPicture() {
-    const int w = 480, h = 270;
-    auto tex = std::make_shared<Texture>(w, h, Color32(0, 0, 0, 255));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const float fy = static_cast<float>(y) / h, fx = static_cast<float>(x) / w;
-            const float stripe = ((x + y) / 24) % 2 ? 1.0f : 0.93f;
-            const float seam = (x + y) % 24 == 0 ? 0.82f : 1.0f;
-            const float vignette =
-                1.0f - 0.45f * ((fx - 0.5f) * (fx - 0.5f) + (fy - 0.55f) * (fy - 0.55f)) * 2.2f;
-            const float k = stripe * seam * vignette;
-            tex->SetPixel(x, y,
-                          Color32(static_cast<uint8_t>((22 + 20 * fy) * k),
-                                  static_cast<uint8_t>((28 + 24 * fy) * k),
-                                  static_cast<uint8_t>((38 + 34 * fy) * k), 255));
-        }
-    tex->Apply();
-    return Sprite::Create(tex);
-}
-
 std::shared_ptr<Sprite> WeaponPicture(int folder, std::string_view file) {
     RegisterWeaponLoader();
     const size_t cut = file.find('_');
@@ -325,7 +273,6 @@ std::shared_ptr<Sprite> Draw(std::string_view path) {
         return skin ? SkinPicture(skin.get(), *n % 3) : nullptr;
     }
     if (path == "sclad/skins/no") return SkinPicture(nullptr, 0);
-    if (path == "ui/menuBack") return BackdropPicture();
     if (parts.size() == 3 && parts[0] == "sclad") {
         auto folder = Int(parts[1]);
         return folder ? WeaponPicture(*folder, parts[2]) : nullptr;
@@ -343,11 +290,6 @@ std::shared_ptr<Sprite> Draw(std::string_view path) {
         if (!id) return nullptr;
         if (parts[1] == "icon") return BoxPicture(*id);
         if (parts[1] == "keys") return CasePicture(*id);
-    }
-    if (parts.size() == 2 && parts[0] == "UI") {
-        const bool active = parts[1].ends_with("Activ");
-        auto cl = Int(active ? parts[1].substr(0, parts[1].size() - 5) : parts[1]);
-        if (cl && *cl >= 1 && *cl <= 4) return ClassPicture(*cl, active);
     }
     return nullptr;
 }

@@ -2,9 +2,8 @@
 // The pictures of the inventory and the shop, drawn once and kept under their sprite paths:
 // weapons and their camouflages rendered from the weapon models ("sclad/" + folder + "/" + n or
 // + file), skins from the skin's colours ("sclad/skins/" + class + "/" + n, "sclad/skins/no"),
-// boxes ("shop/icon/" + id), cases ("shop/keys/" + id), class tabs ("UI/" + n, "UI/" + n +
-// "Activ"), the state icons ("sclad/count" + i), the currencies ("shop/coin" + coin) and the
-// menus' backdrop ("ui/menuBack").
+// boxes ("shop/icon/" + id), cases ("shop/keys/" + id), the state icons ("sclad/count" + i) and
+// the currencies ("shop/coin" + coin).
 #include <memory>
 #include <string_view>
 

@@ -1,11 +1,12 @@
 #include "game/economy/ScreenKit.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/ui/UiFactory.h"
-#include "game/economy/Pictures.h"
-#include "game/economy/ScreenTexts.h"
+#include "game/menus/MenuSprites.h"
 
 namespace kravix {
 
@@ -25,46 +26,48 @@ Text* Label(std::string name, Transform* parent, Vector2 position, Vector2 size,
     return t;
 }
 
-Button* MenuButton(std::string name, Transform* parent, Vector2 position, Vector2 size,
-                   std::string_view label, std::function<void()> onClick, int fontSize) {
-    Button* b = UiFactory::CreateButton(std::move(name), parent, position, size, label);
-    if (auto* img = b->gameObject()->GetComponent<Image>())
-        img->color = Color(0.08f, 0.09f, 0.11f, 0.85f);
-    if (auto* text = b->gameObject()->GetComponentInChildren<Text>()) {
-        text->fontSize = fontSize;
-        text->color = Color::white();
-    }
-    b->onClick.AddListener(std::move(onClick));
-    return b;
+namespace {
+
+// A dimmer over the whole screen holding a panel of `size` with an accent line on top.
+Image* Modal(std::string name, Transform* canvas, Vector2 size, Ref<GameObject>& root) {
+    Image* dim = UiFactory::CreateImage(std::move(name), canvas, {}, {}, nullptr,
+                                        Color(0.0f, 0.0f, 0.0f, 0.6f));
+    dim->rectTransform()->Stretch();
+    root = dim->gameObject();
+    Image* box = MenuPanel("panel", dim->transform(), {}, size);
+    UiFactory::CreateImage("accent", box->transform(), {0, size.y / 2 - 4}, {size.x - 24, 6},
+                           nullptr, Color(kMenuAccent));
+    return box;
 }
 
-BuyPanel CreateBuyPanel(Transform* canvas, std::string_view title, std::string_view buyLabel,
-                        std::string_view closeLabel, std::function<void()> onConfirm) {
-    BuyPanel p;
-    Image* dim =
-        UiFactory::CreateImage("buyPanel", canvas, {}, {}, nullptr, Color(0.0f, 0.0f, 0.0f, 0.6f));
-    dim->rectTransform()->Stretch();
-    p.root = dim->gameObject();
-    Image* box = UiFactory::CreateImage("panel", dim->transform(), {}, {760, 560}, nullptr,
-                                        Color(0.07f, 0.08f, 0.1f, 0.96f));
-    UiFactory::CreateImage("accent", box->transform(), {0, 276}, {760, 8}, nullptr,
-                           Color(kAccentColour));
-    Label("title", box->transform(), {0, 225}, {700, 60}, title, 38);
-    p.picture = UiFactory::CreateImage("picture", box->transform(), {0, 60}, {400, 220});
-    p.picture->preserveAspect = true;
-    p.name = Label("name", box->transform(), {0, -80}, {700, 50}, "", 34);
-    p.price = Label("price", box->transform(), {20, -140}, {300, 50}, "", 36,
-                    TextAnchor::MiddleLeft, Color(kAccentColour));
-    p.coin = UiFactory::CreateImage("coin", box->transform(), {-40, -140}, {48, 48});
-    Transform* panel = box->transform();
-    p.confirm = MenuButton("buy", panel, {-170, -225}, {300, 80}, buyLabel, std::move(onConfirm));
-    if (auto* img = p.confirm->gameObject()->GetComponent<Image>())
-        img->color = Color(kAccentColour);
-    GameObject* root = dim->gameObject();
-    MenuButton("close", panel, {170, -225}, {300, 80}, closeLabel, [ref = Ref<GameObject>(root)] {
+void CloseButton(Transform* panel, Vector2 at, ScreenTextId label, GameObject* root) {
+    const TextPair t = ScreenTexts(label);
+    Button* b = MenuButton("close", panel, at, {300, 84}, t.ru, t.en);
+    b->onClick.AddListener([ref = Ref<GameObject>(root)] {
         if (ref) ref->SetActive(false);
     });
-    root->SetActive(false);
+}
+
+}  // namespace
+
+BuyPanel CreateBuyPanel(Transform* canvas, ScreenTextId title, std::function<void()> onConfirm) {
+    BuyPanel p;
+    Image* box = Modal("buyPanel", canvas, {760, 580}, p.root);
+    Transform* panel = box->transform();
+    const TextPair t = ScreenTexts(title);
+    p.title = MenuLabel("title", panel, {0, 235}, {700, 60}, t.ru, t.en, 38);
+    p.picture = UiFactory::CreateImage("picture", panel, {0, 70}, {400, 220});
+    p.picture->preserveAspect = true;
+    p.name = Label("name", panel, {0, -70}, {700, 50}, "", 34);
+    p.price = Label("price", panel, {30, -135}, {200, 50}, "", 36, TextAnchor::MiddleLeft,
+                    Color(kMenuAccent));
+    p.coin = UiFactory::CreateImage("coin", panel, {-10, -135}, {48, 48});
+    const TextPair buy = ScreenTexts(kBuyText);
+    p.confirm =
+        MenuButton("buy", panel, {-170, -225}, {300, 84}, buy.ru, buy.en, ButtonLook::Primary);
+    p.confirm->onClick.AddListener(std::move(onConfirm));
+    CloseButton(panel, {170, -225}, kCloseText, p.root.get());
+    p.root->SetActive(false);
     return p;
 }
 
@@ -73,23 +76,12 @@ void MessagePanel::Show(std::string_view message) {
     if (root) root->SetActive(true);
 }
 
-MessagePanel CreateMessagePanel(Transform* canvas, std::string_view closeLabel) {
+MessagePanel CreateMessagePanel(Transform* canvas) {
     MessagePanel m;
-    Image* dim =
-        UiFactory::CreateImage("noMoney", canvas, {}, {}, nullptr, Color(0.0f, 0.0f, 0.0f, 0.6f));
-    dim->rectTransform()->Stretch();
-    m.root = dim->gameObject();
-    Image* box = UiFactory::CreateImage("panel", dim->transform(), {}, {720, 320}, nullptr,
-                                        Color(0.07f, 0.08f, 0.1f, 0.96f));
-    UiFactory::CreateImage("accent", box->transform(), {0, 156}, {720, 8}, nullptr,
-                           Color(kAccentColour));
-    m.text = Label("Text", box->transform(), {0, 40}, {660, 150}, "", 36);
-    GameObject* root = dim->gameObject();
-    MenuButton("ok", box->transform(), {0, -100}, {300, 80}, closeLabel,
-               [ref = Ref<GameObject>(root)] {
-                   if (ref) ref->SetActive(false);
-               });
-    root->SetActive(false);
+    Image* box = Modal("noMoney", canvas, {720, 340}, m.root);
+    m.text = Label("Text", box->transform(), {0, 50}, {660, 150}, "", 36);
+    CloseButton(box->transform(), {0, -100}, kOkText, m.root.get());
+    m.root->SetActive(false);
     return m;
 }
 
@@ -101,9 +93,9 @@ void PurchaseNotice::Play(std::string_view message) {
 
 void PurchaseNotice::Update() {
     left_ -= Time::deltaTime;
-    if (auto* img = gameObject()->GetComponent<Image>())
-        img->color.a = 0.85f * std::min(1.0f, left_ * 2);
-    if (text) text->color.a = std::min(1.0f, left_ * 2);
+    const float fade = std::clamp(left_ * 2.0f, 0.0f, 1.0f);
+    if (auto* img = gameObject()->GetComponent<Image>()) img->color.a = 0.85f * fade;
+    if (text) text->color.a = fade;
     if (left_ <= 0.0f) gameObject()->SetActive(false);
 }
 
@@ -118,56 +110,38 @@ PurchaseNotice* CreatePurchaseNotice(Transform* canvas) {
     return n;
 }
 
-void CreateErrorPanel(Transform* canvas, std::string_view message) {
-    RectTransform* holder = UiFactory::CreateRect("errorPanel", canvas, {}, {});
-    holder->Stretch();
-    Image* panel = UiFactory::CreateImage("panel", holder->transform(), {}, {1000, 300}, nullptr,
-                                          Color(0.25f, 0.05f, 0.05f, 0.95f));
-    Label("Text", panel->transform(), {}, {960, 260}, message, 44);
-    panel->gameObject()->SetActive(false);
-}
-
 void ShowErrorPanel() {
     GameObject* holder = GameObject::Find("errorPanel");
     if (!holder || holder->transform()->childCount() == 0) return;
     holder->transform()->GetChild(0)->gameObject()->SetActive(true);
 }
 
-MenuFrame BuildMenuFrame(bool backdrop, const std::array<std::string_view, 3>& tabNames,
-                         std::function<void(int32_t)> onClass, std::function<void(int32_t)> onTab,
-                         std::function<void()> onBack, float listTop, Vector2 listSize,
-                         Vector2 cell) {
-    MenuFrame f;
-    Canvas* canvas = UiFactory::CreateCanvas("Canvas");
-    canvas->matchWidthOrHeight = 1.0f;
-    f.canvas = canvas->transform();
-    if (backdrop) {
-        Image* back =
-            UiFactory::CreateImage("background", f.canvas, {}, {}, EconomyPicture("ui/menuBack"));
-        back->rectTransform()->Stretch();
-        back->raycastTarget = false;
-    }
+void ShowClassTab(Image* tab, int32_t n, bool chosen) {
+    if (tab) tab->sprite = MenuSprite(ClassButtonPath(n, chosen));
+}
+
+Shelf BuildShelf(Transform* area, const std::array<ScreenTextId, 3>& tabNames,
+                 std::function<void(int32_t)> onClass, std::function<void(int32_t)> onTab,
+                 float listTop, Vector2 listSize, Vector2 cell) {
+    Shelf f;
     for (int32_t i = 0; i < 4; ++i) {
-        Image* tab =
-            UiFactory::CreateImage("class" + std::to_string(i + 1), f.canvas, {}, {120, 120},
-                                   EconomyPicture("UI/" + std::to_string(i + 1)));
-        Pin(tab->rectTransform(), {0.0f, 1.0f}, {20, -130.0f - 140.0f * i});
+        Image* tab = UiFactory::CreateImage("class" + std::to_string(i + 1), area, {}, {120, 120});
+        ShowClassTab(tab, i + 1, false);
+        Pin(tab->rectTransform(), {0.0f, 1.0f}, {20, -20.0f - 140.0f * i});
         auto* b = tab->gameObject()->AddComponent<Button>();
         b->onClick.AddListener([onClass, n = i + 1] { onClass(n); });
         f.classBut[i] = tab;
     }
     for (int32_t i = 0; i < 3; ++i) {
-        Button* b = MenuButton("tab" + std::to_string(i), f.canvas, {}, {236, 64}, tabNames[i],
-                               [onTab, i] { onTab(i); });
+        const TextPair t = ScreenTexts(tabNames[i]);
+        Button* b = MenuButton("tab" + std::to_string(i), area, {}, {236, 64}, t.ru, t.en,
+                               ButtonLook::Normal, 30);
         Pin(b->gameObject()->GetComponent<RectTransform>(), {0.0f, 1.0f},
-            {170.0f + 246.0f * i, -110});
+            {170.0f + 246.0f * i, -10});
+        b->onClick.AddListener([onTab, i] { onTab(i); });
         f.tabs[i] = b->gameObject()->GetComponentInChildren<Text>();
     }
-    Button* back =
-        MenuButton("back", f.canvas, {}, {200, 64}, ScreenText(kBackText), std::move(onBack));
-    Pin(back->gameObject()->GetComponent<RectTransform>(), {1.0f, 1.0f}, {-20, -110});
-    ScrollRect* scroll =
-        UiFactory::CreateScrollView("scroll", f.canvas, {}, listSize, {listSize.x, 0});
+    ScrollRect* scroll = UiFactory::CreateScrollView("scroll", area, {}, listSize, {listSize.x, 0});
     scroll->horizontal = false;
     if (auto* img = scroll->gameObject()->GetComponent<Image>()) img->color = Color(0, 0, 0, 0.35f);
     PlaceList(scroll->gameObject()->GetComponent<RectTransform>(), listTop, listSize.x);

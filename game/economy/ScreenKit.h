@@ -1,6 +1,6 @@
 #pragma once
-// The widgets the inventory and the shop are built from, in the menus' one palette: dark
-// translucent panels, white text, the orange accent for what is chosen.
+// The widgets the inventory and the shop are built from, in the menus' look: dark translucent
+// panels, white text, the orange accent for what is chosen.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -16,36 +16,34 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "game/economy/ScreenTexts.h"
+#include "game/menus/MenuStyle.h"
 
 namespace kravix {
 
-inline constexpr Color32 kAccentColour{255, 68, 0, 255};
 inline constexpr Color32 kIdleTabText{218, 218, 218, 255};
 inline const Color kPanelColour{0.0f, 0.0f, 0.0f, 0.62f};
 
 // Places r with both anchors at `anchor` (0..1 of the parent) and the pivot there too.
 RectTransform* Pin(RectTransform* r, Vector2 anchor, Vector2 position);
 
+// A label whose text the screen sets as it goes (names, prices, messages).
 Text* Label(std::string name, Transform* parent, Vector2 position, Vector2 size,
             std::string_view text, int fontSize, TextAnchor alignment = TextAnchor::MiddleCenter,
             Color colour = Color::white());
 
-// A dark button with a centred label; its label is the child "Text".
-Button* MenuButton(std::string name, Transform* parent, Vector2 position, Vector2 size,
-                   std::string_view label, std::function<void()> onClick, int fontSize = 30);
-
-// A full-screen dimmer with a centred panel: a picture, a name, a price with its currency, and
-// confirm and close buttons. Used for buying a camouflage and a skin.
+// A full-screen dimmer with a centred panel: a title, a picture, a name, a price with its
+// currency, and confirm and close buttons. Used for buying a camouflage and a skin.
 struct BuyPanel {
     Ref<GameObject> root;
+    Ref<Text> title;
     Ref<Image> picture;
     Ref<Text> name;
     Ref<Text> price;
     Ref<Image> coin;
     Ref<Button> confirm;
 };
-BuyPanel CreateBuyPanel(Transform* canvas, std::string_view title, std::string_view buyLabel,
-                        std::string_view closeLabel, std::function<void()> onConfirm);
+BuyPanel CreateBuyPanel(Transform* canvas, ScreenTextId title, std::function<void()> onConfirm);
 
 // A message panel with one text and a close button (`noMoney`).
 struct MessagePanel {
@@ -53,7 +51,7 @@ struct MessagePanel {
     Ref<Text> text;
     void Show(std::string_view message);
 };
-MessagePanel CreateMessagePanel(Transform* canvas, std::string_view closeLabel);
+MessagePanel CreateMessagePanel(Transform* canvas);
 
 // The short notice after a purchase: shown, then fades out by itself.
 class PurchaseNotice : public MonoBehaviour {
@@ -68,30 +66,29 @@ class PurchaseNotice : public MonoBehaviour {
 };
 PurchaseNotice* CreatePurchaseNotice(Transform* canvas);
 
-// The load-error panel: an object named "errorPanel" whose first child is the visible panel.
-void CreateErrorPanel(Transform* canvas, std::string_view message);
+// Shows the menu's load-error panel: the first child of the object named "errorPanel".
 void ShowErrorPanel();
 
-// What the inventory and the shop share: a backdrop (unless the screen shows a 3D scene), the
-// class column on the left, the row of tabs and the scrolled list whose content is a grid.
-struct MenuFrame {
-    Transform* canvas = nullptr;
+// What the inventory and the shop share under the top bar: the class column on the left, the
+// row of tabs and the scrolled list whose content is a grid.
+struct Shelf {
     std::array<Ref<Image>, 4> classBut;
     std::array<Ref<Text>, 3> tabs;
     Ref<ScrollRect> scroll;
     Ref<RectTransform> content;
     Ref<GridLayoutGroup> grid;
 };
-// onClass(n) for the class tabs 1..4, onTab(i) for tabs 0..2; the list starts at listTop below
-// the top edge.
-MenuFrame BuildMenuFrame(bool backdrop, const std::array<std::string_view, 3>& tabNames,
-                         std::function<void(int32_t)> onClass, std::function<void(int32_t)> onTab,
-                         std::function<void()> onBack, float listTop, Vector2 listSize,
-                         Vector2 cell);
+// onClass(n) for the class tabs 1..4, onTab(i) for tabs 0..2; the list starts listTop below
+// the top of `area`.
+Shelf BuildShelf(Transform* area, const std::array<ScreenTextId, 3>& tabNames,
+                 std::function<void(int32_t)> onClass, std::function<void(int32_t)> onTab,
+                 float listTop, Vector2 listSize, Vector2 cell);
 // Places the list: listTop below the top edge, width units wide, down to the bottom margin.
 void PlaceList(RectTransform* list, float listTop, float width);
+// Shows class tab n (1..4) idle or chosen.
+void ShowClassTab(Image* tab, int32_t n, bool chosen);
 
-// Whether the active scene has a builder under this name.
+// Whether the game has a scene of this name.
 bool SceneAvailable(std::string_view scene);
 
 }  // namespace kravix

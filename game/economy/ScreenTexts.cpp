@@ -1,17 +1,14 @@
 #include "game/economy/ScreenTexts.h"
 
 #include "engine/core/SceneManager.h"
+#include "game/common/Localized.h"
 #include "game/economy/Inventory.h"
-#include "game/profile/gameData.h"
+#include "game/menus/UI.h"
 
 namespace kravix {
 namespace {
 
-struct Pair {
-    std::string_view ru, en;
-};
-
-constexpr Pair kTexts[kScreenTextCount] = {
+constexpr TextPair kTexts[kScreenTextCount] = {
     {"Оружие", "Weapons"},
     {"Скины", "Skins"},
     {"Камуфляжи", "Camouflages"},
@@ -35,7 +32,6 @@ constexpr Pair kTexts[kScreenTextCount] = {
     {"Скин куплен", "Skin bought"},
     {"Покупку не удалось сохранить", "The purchase could not be saved"},
     {"Ошибка загрузки данных", "The data could not be loaded"},
-    {"Назад", "Back"},
     {"Ящики", "Boxes"},
     {"Скины", "Skins"},
     {"Кейсы", "Cases"},
@@ -48,9 +44,13 @@ constexpr Pair kTexts[kScreenTextCount] = {
 
 }  // namespace
 
+TextPair ScreenTexts(ScreenTextId id) {
+    return kTexts[id >= 0 && id < kScreenTextCount ? id : 0];
+}
+
 std::string_view ScreenText(ScreenTextId id) {
-    const Pair& p = kTexts[id >= 0 && id < kScreenTextCount ? id : 0];
-    return gameData::local == 1 ? p.en : p.ru;
+    const TextPair p = ScreenTexts(id);
+    return Tr(p.ru, p.en);
 }
 
 std::string_view PurchaseMessage(Purchase p) {
@@ -69,7 +69,7 @@ std::string_view PurchaseMessage(Purchase p) {
 }
 
 void LeaveFor(std::string_view scene) {
-    if (SceneManager::HasScene(scene)) SceneManager::LoadSceneAsync(scene);
+    if (SceneManager::HasScene(scene)) UI::loading(scene);
 }
 
 }  // namespace kravix

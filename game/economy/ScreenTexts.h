@@ -1,6 +1,6 @@
 #pragma once
-// The fixed texts of the inventory and the shop, in Russian and English; the profile's language
-// flag chooses.
+// The fixed texts of the inventory and the shop, in Russian and English; the interface language
+// chooses.
 #include <string_view>
 
 namespace kravix {
@@ -41,6 +41,11 @@ enum ScreenTextId {
     kScreenTextCount
 };
 
+struct TextPair {
+    std::string_view ru, en;
+};
+TextPair ScreenTexts(ScreenTextId id);
+// The text in the interface language.
 std::string_view ScreenText(ScreenTextId id);
 
 enum class Purchase;

@@ -14,7 +14,8 @@
 #include "game/character/body/SkinContainer.h"
 #include "game/character/body/SoldierModel.h"
 #include "game/character/weapons/Weapon.h"
-#include "game/common/MenuMemory.h"
+#include "game/common/BoxChoice.h"
+#include "game/common/ShopState.h"
 #include "game/economy/Catalogues.h"
 #include "game/economy/Pictures.h"
 #include "game/economy/ScreenTexts.h"
@@ -61,10 +62,6 @@ void scladFrame::select() {
 
 void kamoFrame::touch() {
     if (owner) owner->kamos(*this);
-}
-
-void weaponRotate::OnDrag(PointerEventData& e) {
-    if (target) target->Rotate(Vector3::up(), e.delta.x * speed * 0.1f);
 }
 
 void sclad::Start() {
@@ -118,9 +115,7 @@ void sclad::back() {
 void sclad::set(int32_t cl) {
     if (cl == gameData::gameClass) return;
     for (int32_t i = 0; i < 4; ++i)
-        if (classBut[i])
-            classBut[i]->sprite =
-                EconomyPicture("UI/" + std::to_string(i + 1) + (i + 1 == cl ? "Activ" : ""));
+        ShowClassTab(classBut[i].get(), i + 1, i + 1 == cl);
     gameData::gameClass = cl;
     if (mode == 0) {
         actF = 1;
@@ -372,7 +367,7 @@ void sclad::openKamo(scladFrame& entry, int32_t folder) {
         const bool owned = kamoId == 0 || KamoOwned(Data.kamoData, itemNo, kamoId);
         frame->price = Label("price", back->transform(), {0, -38}, {112, 28},
                              owned ? "" : std::to_string(price), 22, TextAnchor::MiddleCenter,
-                             Color(kAccentColour));
+                             Color(kMenuAccent));
         button->onClick.AddListener([ref = Ref<kamoFrame>(frame)] {
             if (ref) ref->touch();
         });
@@ -426,11 +421,11 @@ void sclad::kamos(kamoFrame& frame) {
     const bool usable = target.empty() || SceneAvailable(target);
     kamoBuy.confirm->SetInteractable(usable);
     if (auto* img = kamoBuy.confirm->gameObject()->GetComponent<Image>())
-        img->color = usable ? Color(kAccentColour) : Color(0.3f, 0.3f, 0.32f, 0.9f);
-    if (kamoBuyTitle)
-        kamoBuyTitle->SetText(ScreenText(offer->box    ? kBoxPrizeText
-                                         : offer->keys ? kCasePrizeText
-                                                       : kBuyKamoText));
+        img->color = usable ? Color::white() : Color(0.45f, 0.45f, 0.48f, 1.0f);
+    if (kamoBuy.title)
+        kamoBuy.title->SetText(ScreenText(offer->box    ? kBoxPrizeText
+                                          : offer->keys ? kCasePrizeText
+                                                        : kBuyKamoText));
     kamoBuy.price->gameObject()->SetActive(target.empty());
     kamoBuy.coin->gameObject()->SetActive(target.empty());
     kamoBuy.root->SetActive(true);
@@ -462,8 +457,8 @@ void sclad::buyKamo() {
     if (!offer) return;
     const Purchase p = BuyKamo(Data, _weapId, *offer);
     if (p == Purchase::ToBox || p == Purchase::ToKeys) {
-        MenuMemory::boxId = p == Purchase::ToBox ? *offer->box : *offer->keys;
-        MenuMemory::actS = -1;
+        BoxChoice::boxId = p == Purchase::ToBox ? *offer->box : *offer->keys;
+        ShopState::actS = -1;
         LeaveFor(p == Purchase::ToBox ? "kravix" : "keys");
         return;
     }
@@ -484,7 +479,7 @@ void sclad::frameWidth(int32_t columns, float width) {
     // The list never runs off a narrow screen.
     if (RectTransform* screen = list->parentRect())
         width = std::min(width, screen->size().x - 190.0f);
-    PlaceList(list, mode == 0 ? 356.0f : 190.0f, width);
+    PlaceList(list, mode == 0 ? 250.0f : 84.0f, width);
     grid->constraintCount = columns;
     grid->cellSize = {(width - 10.0f * (columns - 1)) / columns, kScladRow - 10.0f};
 }
@@ -492,7 +487,7 @@ void sclad::frameWidth(int32_t columns, float width) {
 void sclad::navigSel(int32_t act) {
     if (act == mode) return;
     for (int32_t i = 0; i < 3; ++i)
-        if (butNavig[i]) butNavig[i]->color = Color(i == act ? kAccentColour : kIdleTabText);
+        if (butNavig[i]) butNavig[i]->color = Color(i == act ? kMenuAccent : kIdleTabText);
     mode = act;
     const int32_t cl = gameData::gameClass;
     if (preview) preview->SetActive(act != 2);

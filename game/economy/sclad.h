@@ -14,6 +14,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "game/economy/EntryView.h"
 #include "game/economy/ScreenKit.h"
+#include "game/menus/PreviewTurn.h"
 #include "game/profile/ScladData.h"
 
 namespace kravix {
@@ -52,14 +53,9 @@ class kamoFrame : public MonoBehaviour {
     void touch();
 };
 
-// Turns the preview about the vertical axis while the pointer drags over it.
-class weaponRotate : public MonoBehaviour, public IDragHandler {
-  public:
-    Ref<Transform> target;
-    // Degrees per unit of horizontal pointer movement (a tenth of a reference pixel).
-    float speed = -6.0f;
-    void OnDrag(PointerEventData& e) override;
-};
+// Turns the preview about the vertical axis while the pointer drags over it: the main menu's
+// preview turn serves the inventory too.
+using weaponRotate = PreviewTurn;
 
 // A slot button: its button and the copy of the equipped entry it shows.
 struct SlotButton {

@@ -5,7 +5,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UiFactory.h"
-#include "game/common/MenuMemory.h"
+#include "game/common/BoxChoice.h"
+#include "game/common/ShopState.h"
 #include "game/economy/Inventory.h"
 #include "game/economy/Pictures.h"
 #include "game/economy/ScreenTexts.h"
@@ -41,8 +42,8 @@ void shopButton::Click() {
 }
 
 void shop::Start() {
-    const int32_t remembered = MenuMemory::actS;
-    const float y = MenuMemory::posY;
+    const int32_t remembered = ShopState::actS;
+    const float y = ShopState::posY;
     int32_t filter = remembered;
     if (remembered > 4) {
         navigBut(2);
@@ -69,10 +70,10 @@ float shop::scrollY() const {
 void shop::navigBut(int32_t m) {
     if (m == mode) return;
     for (int32_t i = 0; i < 4; ++i)
-        if (classBut[i]) classBut[i]->sprite = EconomyPicture("UI/" + std::to_string(i + 1));
+        ShowClassTab(classBut[i].get(), i + 1, false);
     act = 0;
     for (int32_t i = 0; i < 3; ++i)
-        if (butNavig[i]) butNavig[i]->color = i == m ? Color(kAccentColour) : Color::white();
+        if (butNavig[i]) butNavig[i]->color = i == m ? Color(kMenuAccent) : Color::white();
     mode = m;
     for (auto& [key, entry] : box)
         if (entry.second) Object::Destroy(entry.second->gameObject());
@@ -109,14 +110,14 @@ shopButton* shop::addOffer(int32_t key, int32_t cls, std::shared_ptr<Sprite> pic
     pic->preserveAspect = true;
     pic->raycastTarget = false;
     Image* marker = UiFactory::CreateImage("new", t, {-w / 2 + 34, h / 2 - 46}, {60, 24}, nullptr,
-                                           Color(kAccentColour));
+                                           Color(kMenuAccent));
     marker->raycastTarget = false;
     Label("Text", marker->transform(), {}, {60, 24}, "NEW", 18);
     marker->gameObject()->SetActive(isNew);
     Label("name", t, {0, h / 2 - 16}, {w - 12, 30}, name, 21);
     const float priceX = 50 + 20;
     Label("price", t, {priceX, -14}, {w - 140, h - 44}, priceText, 21, TextAnchor::MiddleLeft,
-          enabled ? Color(kAccentColour) : Color(0.6f, 0.6f, 0.62f, 1.0f));
+          enabled ? Color(kMenuAccent) : Color(0.6f, 0.6f, 0.62f, 1.0f));
     Image* c = UiFactory::CreateImage("coin", t, {-w / 2 + 112, -14}, {28, 28},
                                       EconomyPicture("shop/coin" + std::to_string(coin)));
     c->raycastTarget = false;
@@ -191,7 +192,7 @@ void shop::sizeGrid(int32_t count) {
 
 void shop::set(int32_t cl) {
     for (int32_t i = 0; i < 4; ++i)
-        if (classBut[i]) classBut[i]->sprite = EconomyPicture("UI/" + std::to_string(i + 1));
+        ShowClassTab(classBut[i].get(), i + 1, false);
     for (auto& [key, entry] : box)
         if (entry.second) entry.second->gameObject()->SetActive(true);
     int32_t count = 0;
@@ -199,8 +200,7 @@ void shop::set(int32_t cl) {
         act = 0;
         count = static_cast<int32_t>(box.size());
     } else {
-        if (cl >= 1 && cl <= 4 && classBut[cl - 1])
-            classBut[cl - 1]->sprite = EconomyPicture("UI/" + std::to_string(cl) + "Activ");
+        if (cl >= 1 && cl <= 4) ShowClassTab(classBut[cl - 1].get(), cl, true);
         act = cl;
         for (auto& [key, entry] : box) {
             const bool show = entry.first == cl || entry.first == -1;
@@ -214,8 +214,8 @@ void shop::set(int32_t cl) {
 
 void shop::kravix(const std::string& offerPrice, const std::string& name, int32_t id) {
     if (mode == 2) {
-        MenuMemory::actS = act + 5;
-        MenuMemory::boxId = id;
+        ShopState::actS = act + 5;
+        BoxChoice::boxId = id;
         LeaveFor("keys");
     } else if (mode == 1) {
         auto it = box.find(id);
@@ -229,9 +229,9 @@ void shop::kravix(const std::string& offerPrice, const std::string& name, int32_
         boxId = id;
         buyPanel.root->SetActive(true);
     } else {
-        MenuMemory::boxId = id;
-        MenuMemory::actS = act;
-        MenuMemory::posY = scrollY();
+        BoxChoice::boxId = id;
+        ShopState::actS = act;
+        ShopState::posY = scrollY();
         LeaveFor("kravix");
     }
 }

@@ -9,6 +9,7 @@
 #include "game/match/scenes/load.h"
 #include "game/match/scenes/loading.h"
 #include "game/scenes/GameScenes.h"
+#include "game/scenes/MainScene.h"
 
 namespace kravix {
 
@@ -20,8 +21,7 @@ load* BuildLoadScene() {
                                          Color(0.08f, 0.09f, 0.11f, 1.0f));
     back->rectTransform()->Stretch();
     auto* starter = back->gameObject()->AddComponent<load>();
-    // Until the main menu is in, the profile leads straight to the training ground.
-    starter->nextScene = std::string(kTrainingScene);
+    starter->nextScene = kMainScene;
     starter->applySettings = [](const DataFile& file) {
         ApplyStartupSettings(file, AudioMixer::Load("sounds/mixer").get());
     };

@@ -8,10 +8,12 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Meshes.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UiFactory.h"
 #include "game/economy/Pictures.h"
 #include "game/economy/ScreenTexts.h"
 #include "game/economy/sclad.h"
+#include "game/menus/MenuScreen.h"
 
 namespace kravix {
 namespace {
@@ -25,17 +27,18 @@ void Prop(const std::string& name, const Vector3& at, std::shared_ptr<Mesh> mesh
     go->AddComponent<MeshRenderer>(std::move(mesh), m);
 }
 
-// The preview stage: a camera, the sun, a round platform and a back wall, and the anchor the
-// soldier stands on.
-Transform* BuildStage() {
+// The preview stage: a camera, the sun, a round stand and the floor, and the anchor the soldier
+// stands on.
+Transform* BuildStage(Transform*& camera) {
     GameObject* cam = GameObject::Create("Main Camera");
     cam->tag = "MainCamera";
     cam->transform()->SetPosition({0.0f, 1.05f, -4.2f});
     cam->transform()->SetRotation(Quaternion::Euler(4.0f, 0.0f, 0.0f));
-    auto* camera = cam->AddComponent<Camera>();
-    camera->fieldOfView = 40.0f;
-    camera->clearFlags = CameraClearFlags::SolidColor;
-    camera->backgroundColor = Color(0.1f, 0.12f, 0.16f, 1.0f);
+    auto* view = cam->AddComponent<Camera>();
+    view->fieldOfView = 40.0f;
+    view->clearFlags = CameraClearFlags::SolidColor;
+    view->backgroundColor = Color(0.1f, 0.12f, 0.16f, 1.0f);
+    camera = cam->transform();
     GameObject* sun = GameObject::Create("Directional Light");
     sun->transform()->SetRotation(Quaternion::Euler(45.0f, -35.0f, 0.0f));
     sun->AddComponent<Light>();
@@ -54,42 +57,47 @@ Transform* BuildStage() {
 }  // namespace
 
 sclad* BuildScladScene() {
-    Transform* pers = BuildStage();
+    Transform* camera = nullptr;
+    Transform* pers = BuildStage(camera);
+    MenuFrameSetup setup;
+    setup.titleRu = "Инвентарь";
+    setup.titleEn = "Inventory";
+    setup.backScene = "main";
+    setup.camera = camera;
+    MenuFrame menu = BuildMenuFrame(setup);
+    Transform* area = menu.content;
+    Transform* screen = menu.canvas->transform();
     GameObject* controller = GameObject::Create("sclad");
     auto* s = controller->AddComponent<sclad>();
     Ref<sclad> self = s;
-    MenuFrame f = BuildMenuFrame(
-        false, {ScreenText(kWeaponsTabText), ScreenText(kSkinsTabText), ScreenText(kKamoTabText)},
+    Shelf f = BuildShelf(
+        area, {kWeaponsTabText, kSkinsTabText, kKamoTabText},
         [self](int32_t n) {
             if (self) self->set(n);
         },
         [self](int32_t i) {
             if (self) self->navigSel(i);
         },
-        [self] {
-            if (self) self->back();
-        },
-        356.0f, {710, 600}, {350, 162});
+        250.0f, {710, 600}, {350, 162});
     s->pers = pers;
     s->classBut = f.classBut;
     s->butNavig = f.tabs;
     s->scroll = f.scroll;
     s->zona = f.content;
     s->grid = f.grid;
-    s->butNavig[0]->color = Color(kAccentColour);
+    s->butNavig[0]->color = Color(kMenuAccent);
 
     // The drag area turns the soldier; it lies under every panel of the right side.
-    Image* drag =
-        UiFactory::CreateImage("weaponRotate", f.canvas, {}, {}, nullptr, Color(0, 0, 0, 0));
+    Image* drag = UiFactory::CreateImage("weaponRotate", area, {}, {}, nullptr, Color(0, 0, 0, 0));
     drag->rectTransform()->anchorMin = {0.0f, 0.0f};
     drag->rectTransform()->anchorMax = {1.0f, 1.0f};
     drag->rectTransform()->SetOffsetMin({900, 170});
-    drag->rectTransform()->SetOffsetMax({0, -190});
+    drag->rectTransform()->SetOffsetMax({0, -84});
     drag->gameObject()->AddComponent<weaponRotate>()->target = pers;
     s->preview = drag->gameObject();
 
-    RectTransform* bar = UiFactory::CreateRect("slots", f.canvas, {}, {710, 150});
-    Pin(bar, {0.0f, 1.0f}, {170, -190});
+    RectTransform* bar = UiFactory::CreateRect("slots", area, {}, {710, 150});
+    Pin(bar, {0.0f, 1.0f}, {170, -84});
     s->slotBar = bar->gameObject();
     const ScreenTextId slotNames[] = {kPrimaryText, kSecondaryText, kMeleeText};
     for (int32_t i = 0; i < 3; ++i) {
@@ -106,19 +114,20 @@ sclad* BuildScladScene() {
         s->butWeapon[i].button = b;
         s->butWeapon[i].back = back;
         s->butWeapon[i].view = CreateEntryView(back->transform(), {230, 150});
-        Label("slot", back->transform(), {-50, 58}, {120, 26}, ScreenText(slotNames[i]), 20,
-              TextAnchor::MiddleLeft, Color(0.75f, 0.75f, 0.78f, 1.0f));
+        const TextPair name = ScreenTexts(slotNames[i]);
+        MenuLabel("slot", back->transform(), {-50, 58}, {120, 26}, name.ru, name.en, 20,
+                  TextAnchor::MiddleLeft)
+            ->color = Color(0.75f, 0.75f, 0.78f, 1.0f);
     }
 
     Image* stats =
-        UiFactory::CreateImage("weaponStats", f.canvas, {}, {340, 200}, nullptr, kPanelColour);
-    Pin(stats->rectTransform(), {1.0f, 1.0f}, {-20, -190});
+        UiFactory::CreateImage("weaponStats", area, {}, {340, 200}, nullptr, kPanelColour);
+    Pin(stats->rectTransform(), {1.0f, 1.0f}, {-20, -84});
     s->weaponStats = stats->gameObject();
     s->statsText =
         Label("statsText", stats->transform(), {}, {310, 180}, "", 24, TextAnchor::MiddleLeft);
 
-    Image* kamo =
-        UiFactory::CreateImage("kamoPanel", f.canvas, {}, {540, 130}, nullptr, kPanelColour);
+    Image* kamo = UiFactory::CreateImage("kamoPanel", area, {}, {540, 130}, nullptr, kPanelColour);
     Pin(kamo->rectTransform(), {1.0f, 0.0f}, {-20, 20});
     auto* row = kamo->gameObject()->AddComponent<HorizontalLayoutGroup>();
     row->spacing = 8;
@@ -130,8 +139,8 @@ sclad* BuildScladScene() {
     s->kamoZona = kamo->rectTransform();
     kamo->gameObject()->SetActive(false);
 
-    Image* tick = UiFactory::CreateImage("activeIcon", f.canvas, {}, {36, 36},
-                                         EconomyPicture("sclad/count0"));
+    Image* tick =
+        UiFactory::CreateImage("activeIcon", area, {}, {36, 36}, EconomyPicture("sclad/count0"));
     tick->raycastTarget = false;
     tick->gameObject()->SetActive(false);
     s->activeIcon = tick->rectTransform();
@@ -142,16 +151,11 @@ sclad* BuildScladScene() {
     kamoTick->gameObject()->AddComponent<LayoutElement>()->ignoreLayout = true;
     s->kamoActiveIcon = kamoTick->rectTransform();
 
-    s->kamoBuy = CreateBuyPanel(f.canvas, ScreenText(kBuyKamoText), ScreenText(kBuyText),
-                                ScreenText(kCloseText), [self] {
-                                    if (self) self->buyKamo();
-                                });
-    if (GameObject* panel = s->kamoBuy.root.get())
-        s->kamoBuyTitle =
-            panel->transform()->GetChild(0)->GetChild(1)->gameObject()->GetComponent<Text>();
-    s->noMoney = CreateMessagePanel(f.canvas, ScreenText(kOkText));
-    s->notAnim = CreatePurchaseNotice(f.canvas);
-    CreateErrorPanel(f.canvas, ScreenText(kLoadErrorText));
+    s->kamoBuy = CreateBuyPanel(screen, kBuyKamoText, [self] {
+        if (self) self->buyKamo();
+    });
+    s->noMoney = CreateMessagePanel(screen);
+    s->notAnim = CreatePurchaseNotice(screen);
     return s;
 }
 

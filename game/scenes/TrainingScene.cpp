@@ -31,6 +31,7 @@
 #include "game/match/training/PolygonManager.h"
 #include "game/match/training/TrainingProps.h"
 #include "game/scenes/GameScenes.h"
+#include "game/scenes/MainScene.h"
 
 namespace kravix {
 namespace {
@@ -204,8 +205,8 @@ TrainingGround BuildTrainingGround() {
 
     auto* exitHolder = GameObject::Create("Polygon");
     auto* exit = exitHolder->AddComponent<Polygon>();
-    // Until the main menu is in, the exit goes back to the start.
-    exit->exitScene = std::string(kStartScene);
+    // Until the inventory is in, the exit goes back to the main menu.
+    exit->exitScene = kMainScene;
     g.exit = exit;
     Button* exitBut = UiFactory::CreateButton("exit", ui, {-850.0f, 330.0f}, {180, 70}, "Выход");
     const Ref<Polygon> exitRef(exit);

@@ -65,23 +65,25 @@ class ScreensDrawTest : public EconomyTest {
             }
         return n;
     }
-    // Every widget of the canvases lies inside the screen.
+    // Every widget of the screen's canvas lies inside the screen (the drifting sky behind it is
+    // meant to run past the edges).
     static void ExpectInside(const PixelImage& img) {
         for (Canvas* c : std::vector<Canvas*>(Canvas::roots()))
-            for (RectTransform* r : c->gameObject()->GetComponentsInChildren<RectTransform>()) {
-                if (r->gameObject()->GetComponent<Canvas>() ||
-                    !r->gameObject()->activeInHierarchy())
-                    continue;
-                // Scrolled entries may run past the list's edge; the list clips them.
-                if (r->gameObject()->GetComponentInParent<ScrollRect>() &&
-                    !r->gameObject()->GetComponent<ScrollRect>())
-                    continue;
-                const Rect w = r->worldRect();
-                EXPECT_GE(w.x, -1.0f) << r->gameObject()->name;
-                EXPECT_GE(w.y, -1.0f) << r->gameObject()->name;
-                EXPECT_LE(w.x + w.width, img.width + 1.0f) << r->gameObject()->name;
-                EXPECT_LE(w.y + w.height, img.height + 1.0f) << r->gameObject()->name;
-            }
+            if (c->gameObject()->name != "sky canvas")
+                for (RectTransform* r : c->gameObject()->GetComponentsInChildren<RectTransform>()) {
+                    if (r->gameObject()->GetComponent<Canvas>() ||
+                        !r->gameObject()->activeInHierarchy())
+                        continue;
+                    // Scrolled entries may run past the list's edge; the list clips them.
+                    if (r->gameObject()->GetComponentInParent<ScrollRect>() &&
+                        !r->gameObject()->GetComponent<ScrollRect>())
+                        continue;
+                    const Rect w = r->worldRect();
+                    EXPECT_GE(w.x, -1.0f) << r->gameObject()->name;
+                    EXPECT_GE(w.y, -1.0f) << r->gameObject()->name;
+                    EXPECT_LE(w.x + w.width, img.width + 1.0f) << r->gameObject()->name;
+                    EXPECT_LE(w.y + w.height, img.height + 1.0f) << r->gameObject()->name;
+                }
     }
 };
 

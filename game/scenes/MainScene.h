@@ -1,0 +1,24 @@
+#pragma once
+// The main menu "main": the soldier preview between the class buttons and the menu buttons, the
+// nickname editor, the update panel and the settings screen.
+#include "engine/core/Ref.h"
+#include "game/menus/MenuScreen.h"
+
+namespace kravix {
+
+class main;
+class Settinhs;
+
+inline constexpr const char* kMainScene = "main";
+// The lobby is another screen; its button works once a scene of this name is registered.
+inline constexpr const char* kLobbyScene = "lobby";
+
+struct MainMenu {
+    Ref<main> menu;
+    Ref<Settinhs> settings;
+    MenuFrame frame;
+};
+
+MainMenu BuildMainMenu();
+
+}  // namespace kravix
