@@ -1,5 +1,7 @@
 #include "game/economy/ScreenTexts.h"
 
+#include <iterator>
+
 #include "engine/core/SceneManager.h"
 #include "game/common/Localized.h"
 #include "game/economy/Inventory.h"
@@ -8,7 +10,7 @@
 namespace kravix {
 namespace {
 
-constexpr TextPair kTexts[kScreenTextCount] = {
+constexpr TextPair kTexts[] = {
     {"Оружие", "Weapons"},
     {"Скины", "Skins"},
     {"Камуфляжи", "Camouflages"},
@@ -41,6 +43,8 @@ constexpr TextPair kTexts[kScreenTextCount] = {
     {"Товар уже приобретен", "Already purchased"},
     {"Недостаточно средств", "Not enough funds"},
 };
+
+static_assert(std::size(kTexts) == kScreenTextCount, "one text pair for every text id");
 
 }  // namespace
 

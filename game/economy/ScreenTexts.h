@@ -29,7 +29,6 @@ enum ScreenTextId {
     kSkinBoughtText,
     kSaveFailedText,
     kLoadErrorText,
-    kBackText,
     kBoxesTabText,
     kShopSkinsTabText,
     kCasesTabText,
