@@ -42,6 +42,10 @@ constexpr TextPair kTexts[] = {
     {" - 1 коробка", " - 1 box"},
     {"Товар уже приобретен", "Already purchased"},
     {"Недостаточно средств", "Not enough funds"},
+    {"Камуфляжей пока нет: их покупают за короны на вкладке оружия или выигрывают в ящиках и "
+     "кейсах",
+     "No camouflages yet: buy them with crowns on the weapons tab or win them from boxes and "
+     "cases"},
 };
 
 static_assert(std::size(kTexts) == kScreenTextCount, "one text pair for every text id");

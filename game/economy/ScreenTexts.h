@@ -37,6 +37,7 @@ enum ScreenTextId {
     kOneBoxText,
     kAlreadyOwnedText,
     kNoMoneyText,
+    kNoKamoText,
     kScreenTextCount
 };
 

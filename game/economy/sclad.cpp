@@ -144,6 +144,7 @@ void sclad::weaponBut(int32_t cl, int32_t gameCl) {
 
 void sclad::Clear() {
     closeKamo();
+    if (emptyHint) emptyHint->SetActive(false);
     if (activeIcon && zona) activeIcon->transform()->SetParent(zona->transform()->parent(), false);
     if (activeIcon) activeIcon->gameObject()->SetActive(false);
     for (auto& [id, entry] : allWeap)
@@ -491,6 +492,8 @@ void sclad::navigSel(int32_t act) {
     mode = act;
     const int32_t cl = gameData::gameClass;
     if (preview) preview->SetActive(act != 2);
+    // The camouflage list takes the screen: the soldier and his stand step aside.
+    if (pers) (pers->parent() ? pers->parent() : pers.get())->gameObject()->SetActive(act != 2);
     if (slotBar) slotBar->SetActive(act == 0);
     if (act == 0) {
         frameWidth(2, 710);
@@ -582,6 +585,7 @@ void sclad::kamoLoad() {
         }
     }
     sizeList(allWeap.size(), 4, 0);
+    if (emptyHint) emptyHint->SetActive(allWeap.empty());
 }
 
 }  // namespace kravix

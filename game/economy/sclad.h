@@ -101,6 +101,8 @@ class sclad : public MonoBehaviour {
     Ref<Text> statsText;
     Ref<Transform> pers;
     Ref<GameObject> preview;
+    // Said over the camouflage list while it is empty.
+    Ref<GameObject> emptyHint;
 
     void Start() override;
     void Update() override;

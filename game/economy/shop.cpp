@@ -1,5 +1,6 @@
 #include "game/economy/shop.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "engine/core/GameObject.h"
@@ -42,6 +43,7 @@ void shopButton::Click() {
 }
 
 void shop::Start() {
+    fitGrid();
     const int32_t remembered = ShopState::actS;
     const float y = ShopState::posY;
     int32_t filter = remembered;
@@ -53,6 +55,17 @@ void shop::Start() {
     }
     if (filter >= 1 && filter <= 4) set(filter);
     if (zona) zona->SetAnchoredPosition({zona->anchoredPosition().x, y});
+}
+
+void shop::fitGrid() {
+    if (!scroll || !grid) return;
+    RectTransform* list = scroll->gameObject()->GetComponent<RectTransform>();
+    RectTransform* area = list->parentRect();
+    if (!area) return;
+    // Five offers a row, as wide as the screen allows.
+    const float width = std::clamp(area->size().x - 190.0f, 900.0f, 1700.0f);
+    PlaceList(list, 84.0f, width);
+    grid->cellSize = {(width - 4 * grid->spacing.x) / 5.0f, kShopRow - grid->spacing.y};
 }
 
 void shop::Update() {
@@ -87,7 +100,7 @@ void shop::navigBut(int32_t m) {
         CeysCreate();
 }
 
-shopButton* shop::addOffer(int32_t key, int32_t cls, std::shared_ptr<Sprite> picture,
+shopButton* shop::addOffer(int32_t key, int32_t cls, std::shared_ptr<Sprite> art,
                            std::string_view name, std::string_view priceText, int32_t coin,
                            bool isNew, bool enabled) {
     const Vector2 cell = grid ? grid->cellSize : Vector2{250, 122};
@@ -105,8 +118,9 @@ shopButton* shop::addOffer(int32_t key, int32_t cls, std::shared_ptr<Sprite> pic
     Transform* t = inner->transform();
     const float w = cell.x - 6, h = cell.y - 6;
     // The name across the top, the picture below it on the left, the price to its right.
-    Image* pic =
-        UiFactory::CreateImage("picture", t, {-w / 2 + 50, -14}, {92, h - 40}, std::move(picture));
+    const float picture = std::min(92.0f, w * 0.36f);
+    Image* pic = UiFactory::CreateImage("picture", t, {-w / 2 + 4 + picture / 2, -14},
+                                        {picture, h - 40}, std::move(art));
     pic->preserveAspect = true;
     pic->raycastTarget = false;
     Image* marker = UiFactory::CreateImage("new", t, {-w / 2 + 34, h / 2 - 46}, {60, 24}, nullptr,
@@ -115,10 +129,12 @@ shopButton* shop::addOffer(int32_t key, int32_t cls, std::shared_ptr<Sprite> pic
     Label("Text", marker->transform(), {}, {60, 24}, "NEW", 18);
     marker->gameObject()->SetActive(isNew);
     Label("name", t, {0, h / 2 - 16}, {w - 12, 30}, name, 21);
-    const float priceX = 50 + 20;
-    Label("price", t, {priceX, -14}, {w - 140, h - 44}, priceText, 21, TextAnchor::MiddleLeft,
+    const float coinX = -w / 2 + 8 + picture + 14;
+    const float priceLeft = coinX + 18;
+    Label("price", t, {(priceLeft + w / 2 - 4) / 2, -14}, {w / 2 - 4 - priceLeft, h - 44},
+          priceText, 20, TextAnchor::MiddleLeft,
           enabled ? Color(kMenuAccent) : Color(0.6f, 0.6f, 0.62f, 1.0f));
-    Image* c = UiFactory::CreateImage("coin", t, {-w / 2 + 112, -14}, {28, 28},
+    Image* c = UiFactory::CreateImage("coin", t, {coinX, -14}, {26, 26},
                                       EconomyPicture("shop/coin" + std::to_string(coin)));
     c->raycastTarget = false;
     c->gameObject()->SetActive(!priceText.empty());

@@ -73,7 +73,8 @@ class shop : public MonoBehaviour {
     void skinCr();
     void CeysCreate();
     void sizeGrid(int32_t count);
-    shopButton* addOffer(int32_t key, int32_t cls, std::shared_ptr<Sprite> picture,
+    void fitGrid();
+    shopButton* addOffer(int32_t key, int32_t cls, std::shared_ptr<Sprite> art,
                          std::string_view name, std::string_view priceText, int32_t coin,
                          bool isNew, bool enabled);
 };

@@ -27,8 +27,8 @@ void Prop(const std::string& name, const Vector3& at, std::shared_ptr<Mesh> mesh
     go->AddComponent<MeshRenderer>(std::move(mesh), m);
 }
 
-// The preview stage: a camera, the sun, a round stand and the floor, and the anchor the soldier
-// stands on.
+// The preview stage: a camera, the sun, a round stand, and the anchor the soldier stands on; the
+// menus' sky is the backdrop.
 Transform* BuildStage(Transform*& camera) {
     GameObject* cam = GameObject::Create("Main Camera");
     cam->tag = "MainCamera";
@@ -43,12 +43,10 @@ Transform* BuildStage(Transform*& camera) {
     sun->transform()->SetRotation(Quaternion::Euler(45.0f, -35.0f, 0.0f));
     sun->AddComponent<Light>();
     GameObject* stage = GameObject::Create("stage");
-    Prop("platform", {0.0f, -0.05f, 0.0f}, Meshes::Cylinder(1.1f, 0.1f),
-         Color(0.22f, 0.24f, 0.28f, 1.0f));
-    Prop("wall", {0.0f, 2.0f, 3.0f}, Meshes::Box({14.0f, 6.0f, 0.2f}),
-         Color(0.16f, 0.19f, 0.24f, 1.0f));
-    Prop("floor", {0.0f, -0.2f, 0.0f}, Meshes::Box({14.0f, 0.2f, 8.0f}),
-         Color(0.13f, 0.14f, 0.17f, 1.0f));
+    Prop("platform", {0.0f, -0.05f, 0.0f}, Meshes::Cylinder(0.8f, 0.1f),
+         Color(0.22f, 0.24f, 0.28f, 1.0f), stage->transform());
+    Prop("platform rim", {0.0f, -0.07f, 0.0f}, Meshes::Cylinder(0.86f, 0.08f),
+         Color(0.6f, 0.25f, 0.08f, 1.0f), stage->transform());
     GameObject* pers = GameObject::Create("pers", stage->transform());
     pers->transform()->SetLocalRotation(Quaternion::Euler(0.0f, 180.0f, 0.0f));
     return pers->transform();
@@ -150,6 +148,13 @@ sclad* BuildScladScene() {
     // The layout leaves the marker where it is put.
     kamoTick->gameObject()->AddComponent<LayoutElement>()->ignoreLayout = true;
     s->kamoActiveIcon = kamoTick->rectTransform();
+
+    const TextPair hint = ScreenTexts(kNoKamoText);
+    Text* empty =
+        MenuLabel("emptyHint", f.scroll->transform(), {0, 0}, {640, 200}, hint.ru, hint.en, 30);
+    empty->color = Color(0.8f, 0.8f, 0.84f, 1.0f);
+    empty->gameObject()->SetActive(false);
+    s->emptyHint = empty->gameObject();
 
     s->kamoBuy = CreateBuyPanel(screen, kBuyKamoText, [self] {
         if (self) self->buyKamo();

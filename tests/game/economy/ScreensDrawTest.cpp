@@ -105,6 +105,15 @@ TEST_F(ScreensDrawTest, BothScreensInBothLanguagesAndEveryShape) {
             EXPECT_GT(Unlike(inventory, 0.0f, 0.3f, 0.5f, 0.9f, Color32(0, 0, 0, 255)), 1000)
                 << suffix;
             auto* s = GameObject::Find("sclad")->GetComponent<sclad>();
+            ASSERT_GT(s->kamoFrames.size(), 3u);
+            s->kamoFrames[1]->touch();
+            Frames(2);
+            WritePng(Folder() / ("sclad-buy-" + suffix), Draw());
+            s->kamoBuy.root->SetActive(false);
+            s->kamoFrames[3]->touch();
+            Frames(2);
+            WritePng(Folder() / ("sclad-prize-" + suffix), Draw());
+            s->kamoBuy.root->SetActive(false);
             s->navigSel(1);
             Frames(3);
             WritePng(Folder() / ("sclad-skins-" + suffix), Draw());
@@ -125,6 +134,10 @@ TEST_F(ScreensDrawTest, BothScreensInBothLanguagesAndEveryShape) {
             sh->kravix("90", "Ветеран", 0);
             Frames(3);
             WritePng(Folder() / ("shop-buy-" + suffix), Draw());
+            sh->buyPanel.root->SetActive(false);
+            sh->navigBut(2);
+            Frames(3);
+            WritePng(Folder() / ("shop-cases-" + suffix), Draw());
         }
     }
 }
