@@ -59,9 +59,9 @@ BuyPanel CreateBuyPanel(Transform* canvas, ScreenTextId title, std::function<voi
     p.picture = UiFactory::CreateImage("picture", panel, {0, 70}, {400, 220});
     p.picture->preserveAspect = true;
     p.name = Label("name", panel, {0, -70}, {700, 50}, "", 34);
-    p.price = Label("price", panel, {30, -135}, {200, 50}, "", 36, TextAnchor::MiddleLeft,
+    p.price = Label("price", panel, {-110, -135}, {180, 50}, "", 36, TextAnchor::MiddleRight,
                     Color(kMenuAccent));
-    p.coin = UiFactory::CreateImage("coin", panel, {-10, -135}, {48, 48});
+    p.coin = UiFactory::CreateImage("coin", panel, {8, -135}, {48, 48});
     const TextPair buy = ScreenTexts(kBuyText);
     p.confirm =
         MenuButton("buy", panel, {-170, -225}, {300, 84}, buy.ru, buy.en, ButtonLook::Primary);

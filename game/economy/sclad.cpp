@@ -409,6 +409,8 @@ void sclad::kamos(kamoFrame& frame) {
     const KamoOffer* offer =
         kamoEntry->weapKamoData ? kamoEntry->weapKamoData->Find(frame.kamoId) : nullptr;
     if (!kamoBuy.root || !offer) return;
+    // Shown first: the panel's labels take their texts when they first wake.
+    kamoBuy.root->SetActive(true);
     _weapId = frame.itemId;
     _kamoId = frame.kamoId;
     kamoBuy.price->SetText(std::to_string(frame.kamoPrice));
@@ -417,19 +419,20 @@ void sclad::kamos(kamoFrame& frame) {
     kamoBuy.coin->sprite = EconomyPicture("shop/coin2");
     // A prize camouflage leads to the box or case that awards it, while that screen exists.
     std::string_view target = offer->box ? "kravix" : offer->keys ? "keys" : "";
-    if (auto* label = kamoBuy.confirm->gameObject()->GetComponentInChildren<Text>())
-        label->SetText(ScreenText(offer->box ? kToBoxText : offer->keys ? kToCaseText : kBuyText));
     const bool usable = target.empty() || SceneAvailable(target);
     kamoBuy.confirm->SetInteractable(usable);
     if (auto* img = kamoBuy.confirm->gameObject()->GetComponent<Image>())
-        img->color = usable ? Color::white() : Color(0.45f, 0.45f, 0.48f, 1.0f);
+        img->color = usable ? Color::white() : Color(0.55f, 0.55f, 0.55f, 0.6f);
+    if (auto* label = kamoBuy.confirm->gameObject()->GetComponentInChildren<Text>()) {
+        label->SetText(ScreenText(offer->box ? kToBoxText : offer->keys ? kToCaseText : kBuyText));
+        label->color = usable ? Color::white() : Color(0.5f, 0.5f, 0.5f, 1.0f);
+    }
     if (kamoBuy.title)
         kamoBuy.title->SetText(ScreenText(offer->box    ? kBoxPrizeText
                                           : offer->keys ? kCasePrizeText
                                                         : kBuyKamoText));
     kamoBuy.price->gameObject()->SetActive(target.empty());
     kamoBuy.coin->gameObject()->SetActive(target.empty());
-    kamoBuy.root->SetActive(true);
 }
 
 void sclad::kamoSet(kamoFrame& frame) {

@@ -58,8 +58,8 @@ sclad* BuildScladScene() {
     Transform* camera = nullptr;
     Transform* pers = BuildStage(camera);
     MenuFrameSetup setup;
-    setup.titleRu = "Инвентарь";
-    setup.titleEn = "Inventory";
+    setup.titleRu = "Склад";
+    setup.titleEn = "Armoury";
     setup.backScene = "main";
     setup.camera = camera;
     MenuFrame menu = BuildMenuFrame(setup);
