@@ -11,13 +11,6 @@
 namespace kravix {
 namespace {
 
-std::optional<int32_t> Int(std::string_view text) {
-    int32_t v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return v;
-}
-
 // The asset at path as a document; false (and a log line) when it is missing or malformed.
 bool ReadDocument(std::string_view path, pugi::xml_document& doc) {
     auto text = Resources::ReadText(path, {".xml"});
@@ -34,7 +27,7 @@ bool ReadDocument(std::string_view path, pugi::xml_document& doc) {
 
 // An attribute or child text that must be a number; false (and a log line) otherwise.
 bool Number(std::string_view path, std::string_view what, const char* text, int32_t& out) {
-    if (auto v = Int(text)) {
+    if (auto v = IntText(text)) {
         out = *v;
         return true;
     }
@@ -65,8 +58,8 @@ KamoCatalogue ReadKamoCatalogue(std::string_view path) {
                 !Number(path, "kamo name", k.child("name").text().get(), offer.name) ||
                 !Number(path, "kamo price", k.child("price").text().get(), offer.price))
                 return {};
-            if (pugi::xml_node b = k.child("box")) offer.box = Int(b.attribute("id").value());
-            if (pugi::xml_node c = k.child("keys")) offer.keys = Int(c.attribute("id").value());
+            if (pugi::xml_node b = k.child("box")) offer.box = IntText(b.attribute("id").value());
+            if (pugi::xml_node c = k.child("keys")) offer.keys = IntText(c.attribute("id").value());
             weapon.kamos.push_back(std::move(offer));
         }
         cat.weapons.push_back(std::move(weapon));
@@ -129,6 +122,13 @@ ShopCatalogue ReadShop() {
 }
 
 }  // namespace
+
+std::optional<int32_t> IntText(std::string_view text) {
+    int32_t v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return v;
+}
 
 const KamoOffer* KamoWeapon::Find(int32_t kamoId) const {
     for (const KamoOffer& k : kamos)

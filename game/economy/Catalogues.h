@@ -10,6 +10,9 @@
 
 namespace kravix {
 
+// A text that is exactly a decimal int32, or nullopt.
+std::optional<int32_t> IntText(std::string_view text);
+
 struct KamoOffer {
     int32_t id = 0;     // camouflage number: the weapon model variant
     std::string file;   // picture name under "sclad/" + folder

@@ -1,6 +1,5 @@
 #include "game/economy/Inventory.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "game/profile/DataSaver.h"
@@ -13,13 +12,6 @@ namespace {
 constexpr std::string_view kCatalogues[] = {"weapons/kamoShturm", "weapons/kamoMed",
                                             "weapons/kamoEng",    "weapons/kamoSnip",
                                             "weapons/kamoPist",   "weapons/kamoKnife"};
-
-std::optional<int32_t> Int(std::string_view text) {
-    int32_t v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return v;
-}
 
 int32_t ClampClass(int32_t cl) {
     return cl >= 1 && cl <= 4 ? cl : 1;
@@ -85,23 +77,24 @@ EntryState EntryDisplay(pugi::xml_node item, const DateTime& now) {
         return {
             2, std::to_string(left / 86400) + " д. " + std::to_string(left % 86400 / 3600) + " ч."};
     }
-    const int32_t copies = Int(count).value_or(0);
+    const int32_t copies = IntText(count).value_or(0);
     if (copies < 1) return {0, ""};
     return {1, std::to_string(copies) + "00%"};
 }
 
 float ListHeight(size_t entries, int32_t columns, float row) {
-    if (columns < 1) columns = 1;
-    return static_cast<float>((entries + columns - 1) / columns) * row;
+    const size_t perRow = columns < 1 ? 1 : static_cast<size_t>(columns);
+    const size_t rows = (entries + perRow - 1) / perRow;
+    return static_cast<float>(rows) * row;
 }
 
 int32_t ItemInt(pugi::xml_node item, const char* child, int32_t fallback) {
-    return Int(item.child(child).text().get()).value_or(fallback);
+    return IntText(item.child(child).text().get()).value_or(fallback);
 }
 
 pugi::xml_node FindItem(const pugi::xml_document& doc, int32_t id) {
     for (pugi::xml_node item : doc.document_element().children("item"))
-        if (Int(item.attribute("id").value()) == id) return item;
+        if (IntText(item.attribute("id").value()) == id) return item;
     return {};
 }
 
@@ -129,10 +122,10 @@ EquipResult EquipSkin(int32_t cl, int32_t id, int32_t skinW) {
 
 bool KamoOwned(const pugi::xml_document& kamoData, int32_t weaponId, int32_t kamoId) {
     for (pugi::xml_node w : kamoData.document_element().children("weapon")) {
-        if (Int(w.attribute("id").value()) != weaponId) continue;
+        if (IntText(w.attribute("id").value()) != weaponId) continue;
         if (kamoId == 0) return true;
         for (pugi::xml_node k : w.children("kamo"))
-            if (Int(k.attribute("id").value()) == kamoId) return true;
+            if (IntText(k.attribute("id").value()) == kamoId) return true;
     }
     return false;
 }
@@ -155,7 +148,7 @@ Purchase BuyKamo(ScladData& data, int32_t weaponId, const KamoOffer& offer) {
     pugi::xml_node root = data.kamoData.document_element();
     pugi::xml_node weapon;
     for (pugi::xml_node w : root.children("weapon"))
-        if (Int(w.attribute("id").value()) == weaponId) weapon = w;
+        if (IntText(w.attribute("id").value()) == weaponId) weapon = w;
     const bool created = !weapon;
     if (created) {
         weapon = root.append_child("weapon");
@@ -195,7 +188,7 @@ Purchase BuySkin(int32_t cl, int32_t skinNo, int32_t price) {
     pugi::xml_node root = data.weaponData.document_element();
     int32_t lastId = -1;
     for (pugi::xml_node item : root.children("item"))
-        lastId = Int(item.attribute("id").value()).value_or(lastId);
+        lastId = IntText(item.attribute("id").value()).value_or(lastId);
     pugi::xml_node item = root.append_child("item");
     item.append_attribute("id") = lastId + 1;
     item.append_child("skin").text() = skinNo;

@@ -1,7 +1,6 @@
 #include "game/economy/Pictures.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -12,16 +11,10 @@
 #include "game/character/body/SkinContainer.h"
 #include "game/character/weapons/Weapon.h"
 #include "game/character/weapons/WeaponIcon.h"
+#include "game/economy/Catalogues.h"
 
 namespace kravix {
 namespace {
-
-std::optional<int> Int(std::string_view text) {
-    int v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return v;
-}
 
 std::vector<std::string_view> Split(std::string_view path) {
     std::vector<std::string_view> parts;
@@ -253,8 +246,9 @@ std::shared_ptr<Sprite> CoinPicture(int coin) {
 std::shared_ptr<Sprite> WeaponPicture(int folder, std::string_view file) {
     RegisterWeaponLoader();
     const size_t cut = file.find('_');
-    auto number = Int(file.substr(0, cut));
-    auto camo = cut == std::string_view::npos ? std::optional<int>(0) : Int(file.substr(cut + 1));
+    auto number = IntText(file.substr(0, cut));
+    auto camo =
+        cut == std::string_view::npos ? std::optional<int32_t>(0) : IntText(file.substr(cut + 1));
     if (!number || !camo) return nullptr;
     auto weapon = Resources::Load<Weapon>("weapons/" + std::to_string(folder) + "/" +
                                           std::to_string(*number));
@@ -265,7 +259,7 @@ std::shared_ptr<Sprite> WeaponPicture(int folder, std::string_view file) {
 std::shared_ptr<Sprite> Draw(std::string_view path) {
     const auto parts = Split(path);
     if (parts.size() == 4 && parts[0] == "sclad" && parts[1] == "skins") {
-        auto cl = Int(parts[2]), n = Int(parts[3]);
+        auto cl = IntText(parts[2]), n = IntText(parts[3]);
         if (!cl || !n) return nullptr;
         RegisterSkinLoader();
         auto skin = Resources::Load<SkinContainer>("skins/" + std::string(parts[2]) + "/" +
@@ -274,19 +268,19 @@ std::shared_ptr<Sprite> Draw(std::string_view path) {
     }
     if (path == "sclad/skins/no") return SkinPicture(nullptr, 0);
     if (parts.size() == 3 && parts[0] == "sclad") {
-        auto folder = Int(parts[1]);
+        auto folder = IntText(parts[1]);
         return folder ? WeaponPicture(*folder, parts[2]) : nullptr;
     }
     if (parts.size() == 2 && parts[0] == "sclad" && parts[1].starts_with("count")) {
-        auto i = Int(parts[1].substr(5));
+        auto i = IntText(parts[1].substr(5));
         return i ? CountPicture(*i) : nullptr;
     }
     if (parts.size() == 2 && parts[0] == "shop" && parts[1].starts_with("coin")) {
-        auto i = Int(parts[1].substr(4));
+        auto i = IntText(parts[1].substr(4));
         return i ? CoinPicture(*i) : nullptr;
     }
     if (parts.size() == 3 && parts[0] == "shop") {
-        auto id = Int(parts[2]);
+        auto id = IntText(parts[2]);
         if (!id) return nullptr;
         if (parts[1] == "icon") return BoxPicture(*id);
         if (parts[1] == "keys") return CasePicture(*id);

@@ -153,7 +153,7 @@ void sclad::Clear() {
     chosen_ = {};
 }
 
-scladFrame* sclad::addEntry() {
+scladFrame* sclad::addEntry(int32_t id) {
     RectTransform* r = UiFactory::CreateRect("entry", zona->transform(), {},
                                              grid ? grid->cellSize : Vector2{345, 162});
     Image* hit = r->gameObject()->AddComponent<Image>();
@@ -161,6 +161,8 @@ scladFrame* sclad::addEntry() {
     auto* button = r->gameObject()->AddComponent<Button>();
     auto* frame = r->gameObject()->AddComponent<scladFrame>();
     frame->owner = this;
+    frame->id = id;
+    allWeap[id] = frame;
     frame->view = CreateEntryView(r->transform(), grid ? grid->cellSize : Vector2{345, 162});
     button->onClick.AddListener([ref = Ref<scladFrame>(frame)] {
         if (ref) ref->select();
@@ -196,9 +198,7 @@ void sclad::create(int32_t cl) {
     scladFrame* chosen = nullptr;
     for (pugi::xml_node item : Data.weaponData.document_element().children("item")) {
         const int32_t id = ItemId(item);
-        scladFrame* entry = addEntry();
-        allWeap[id] = entry;
-        entry->id = id;
+        scladFrame* entry = addEntry(id);
         const int32_t n = ItemInt(item, "weapon");
         entry->weaponStats = LoadWeapon(f.folder, n);
         std::string picture = Path("sclad/", f.folder, std::to_string(n));
@@ -533,9 +533,7 @@ void sclad::skins() {
     scladFrame* chosen = nullptr;
     for (pugi::xml_node item : Data.weaponData.document_element().children("item")) {
         const int32_t id = ItemId(item);
-        scladFrame* entry = addEntry();
-        allWeap[id] = entry;
-        entry->id = id;
+        scladFrame* entry = addEntry(id);
         const int32_t n = ItemInt(item, "skin");
         entry->skin = LoadSkin(cl, n);
         const std::string picture =
@@ -579,9 +577,7 @@ void sclad::kamoLoad() {
             for (pugi::xml_node k : w.children("kamo")) {
                 const KamoOffer* offer = weapon->Find(k.attribute("id").as_int(-1));
                 if (!offer) continue;
-                scladFrame* entry = addEntry();
-                entry->id = position;
-                allWeap[position++] = entry;
+                scladFrame* entry = addEntry(position++);
                 entry->view.Show(KamoName(offer->name),
                                  EconomyPicture(Path("sclad/", folder, offer->file)), {});
             }

@@ -144,7 +144,8 @@ class sclad : public MonoBehaviour {
     void kamoSet(kamoFrame& frame);
     void sizeList(size_t entries, int32_t columns, int32_t row);
     void fillSlotButton(int32_t slot, int32_t cl);
-    scladFrame* addEntry();
+    // A new listed entry for the owned item id.
+    scladFrame* addEntry(int32_t id);
     void frameWidth(int32_t columns, float width);
     Ref<scladFrame> chosen_;
 };

@@ -1,7 +1,6 @@
 #include "game/economy/shop.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
@@ -15,12 +14,6 @@
 
 namespace kravix {
 namespace {
-
-int32_t IntOr(std::string_view text, int32_t fallback) {
-    int32_t v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    return ec == std::errc() && end == text.data() + text.size() ? v : fallback;
-}
 
 // The skins of class cl the player owns for good, by catalogue number.
 std::vector<int32_t> OwnedSkins(int32_t cl) {
@@ -256,8 +249,8 @@ void shop::buySkin() {
     auto it = box.find(boxId);
     if (it == box.end() || !it->second.second) return;
     const shopButton& offer = *it->second.second;
-    price = IntOr(offer.price, 0);
-    const Purchase p = BuySkin(it->second.first, IntOr(offer.weapId, -1), price);
+    price = IntText(offer.price).value_or(0);
+    const Purchase p = BuySkin(it->second.first, IntText(offer.weapId).value_or(-1), price);
     if (buyPanel.root) buyPanel.root->SetActive(false);
     if (p == Purchase::LoadFailed) {
         ShowErrorPanel();
