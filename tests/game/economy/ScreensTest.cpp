@@ -141,6 +141,20 @@ TEST_F(ScreensTest, EveryTabAndFilterOfTheShopIsBuiltWithoutAnError) {
         EXPECT_LT(line.level, LogLevel::Warning) << line.text;
 }
 
+TEST_F(ScreensTest, DraggingOverThePreviewTurnsTheSoldier) {
+    Open("sclad");
+    sclad* s = Inventory();
+    auto* turn = GameObject::Find("weaponRotate")->GetComponent<weaponRotate>();
+    ASSERT_NE(turn, nullptr);
+    const Quaternion before = s->pers->rotation();
+    PointerEventData drag;
+    drag.delta = {50.0f, 0.0f};
+    turn->OnDrag(drag);
+    EXPECT_LT(Quaternion::Dot(before, s->pers->rotation()), 0.99f);
+    // The soldier turns about the vertical axis only.
+    EXPECT_NEAR((s->pers->rotation() * Vector3::up()).y, 1.0f, 1e-4f);
+}
+
 TEST_F(ScreensTest, EquippingThroughTheListWritesTheLoadoutAndMarksTheEntry) {
     OwnMore();
     gameData::gameClass = 4;
