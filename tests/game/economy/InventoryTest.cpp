@@ -35,6 +35,10 @@ struct EquipCase {
     const char* weaponKey;  // empty for the melee slot
 };
 
+void PrintTo(const EquipCase& c, std::ostream* os) {
+    *os << "slot " << c.actF << " class " << c.cl;
+}
+
 class EquipTest : public InventoryTest, public ::testing::WithParamInterface<EquipCase> {};
 
 TEST_P(EquipTest, EquippingWritesTheClassLoadoutAndNothingElse) {
@@ -119,6 +123,10 @@ struct DisplayCase {
     const char* text;
 };
 
+void PrintTo(const DisplayCase& c, std::ostream* os) {
+    *os << "count " << c.count << " left " << c.secondsLeft << " s";
+}
+
 class EntryDisplayTest : public ::testing::TestWithParam<DisplayCase> {};
 
 TEST_P(EntryDisplayTest, AnEntryShowsItsStateIconAndText) {
@@ -152,6 +160,10 @@ struct KamoCase {
     Purchase result;
     int32_t crownsAfter;
 };
+
+void PrintTo(const KamoCase& c, std::ostream* os) {
+    *os << "price plus " << c.crowns << " crowns";
+}
 
 class BuyKamoTest : public InventoryTest, public ::testing::WithParamInterface<KamoCase> {};
 
@@ -244,6 +256,10 @@ struct SkinCase {
     Purchase result;
     int32_t crownsAfter;
 };
+
+void PrintTo(const SkinCase& c, std::ostream* os) {
+    *os << c.crowns << " crowns for " << c.price;
+}
 
 class BuySkinTest : public InventoryTest, public ::testing::WithParamInterface<SkinCase> {};
 
