@@ -25,6 +25,9 @@
 namespace kravix {
 namespace {
 
+// How far the camera stands from the soldier on a wide screen.
+constexpr float kPreviewDistance = 4.2f;
+
 std::shared_ptr<const Weapon> LoadWeapon(int32_t folder, int32_t n) {
     RegisterWeaponLoader();
     return Resources::Load<Weapon>("weapons/" + std::to_string(folder) + "/" + std::to_string(n));
@@ -88,14 +91,19 @@ void sclad::Update() {
     if (weaponStats && weaponStats->activeInHierarchy())
         right = weaponStats->GetComponent<RectTransform>()->worldRect().x;
     const float at = ((l.x + l.width + right) * 0.5f) / width;
-    const float dist = 4.2f;
-    const float halfWidth =
-        dist * std::tan(cam->fieldOfView * 0.5f * 3.14159265f / 180.0f) * cam->aspect();
-    const float x = (at - 0.5f) * 2.0f * halfWidth;
+    const float gap = std::max(0.05f, (right - l.x - l.width) / width);
+    // On a narrow screen the stand steps back until the soldier with his weapon (about a metre
+    // across) fits the gap.
+    const float tanHalf = std::tan(cam->fieldOfView * 0.5f * 3.14159265f / 180.0f);
+    const float dist =
+        std::max(kPreviewDistance, 1.0f / (2.0f * tanHalf * cam->aspect() * gap * 0.85f));
+    const float x = (at - 0.5f) * 2.0f * dist * tanHalf * cam->aspect();
     // The stand under the soldier moves with him.
     Transform* stand = pers->parent() ? pers->parent() : pers.get();
-    Vector3 p = stand->localPosition();
-    if (std::abs(p.x - x) > 1e-4f) stand->SetLocalPosition({x, p.y, p.z});
+    const Vector3 p = stand->localPosition();
+    const Vector3 want{x, p.y, dist - kPreviewDistance};
+    if (std::abs(p.x - want.x) > 1e-4f || std::abs(p.z - want.z) > 1e-4f)
+        stand->SetLocalPosition(want);
 }
 
 void sclad::OsnovClick() {

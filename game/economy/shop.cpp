@@ -119,7 +119,7 @@ shopButton* shop::addOffer(int32_t key, int32_t cls, std::shared_ptr<Sprite> art
     Image* marker = UiFactory::CreateImage("new", t, {-w / 2 + 34, h / 2 - 46}, {60, 24}, nullptr,
                                            Color(kMenuAccent));
     marker->raycastTarget = false;
-    Label("Text", marker->transform(), {}, {60, 24}, "NEW", 18);
+    Label("Text", marker->transform(), {}, {60, 24}, "NEW", 20);
     marker->gameObject()->SetActive(isNew);
     Label("name", t, {0, h / 2 - 16}, {w - 12, 30}, name, 21);
     const float coinX = -w / 2 + 8 + picture + 14;

@@ -339,6 +339,32 @@ TEST_F(ScreensTest, ASkinIsBoughtInTheShopOnceAndThenShownAsOwned) {
     EXPECT_TRUE(Shop()->box.at(3).second->gameObject()->GetComponent<Button>()->interactable());
 }
 
+TEST_F(ScreensTest, ADamagedWeaponFileShowsTheLoadErrorPanelAndStaysAsItWas) {
+    WritePlain("sht.xml", "<sht><item id=\"0\"><weapon>0</wea");
+    const std::string damaged = RawBytes("sht.xml");
+    Open("sclad");
+    EXPECT_TRUE(ErrorShown());
+    EXPECT_EQ(Inventory()->entryCount(), 0u);
+    // The other classes still open.
+    Inventory()->set(2);
+    EXPECT_EQ(Inventory()->entryCount(), 1u);
+    EXPECT_EQ(RawBytes("sht.xml"), damaged);
+}
+
+TEST_F(ScreensTest, ADamagedSkinFileStopsThePurchaseOnTheLoadErrorPanel) {
+    WritePlain("medSkins.xml", "not xml at all");
+    const std::string damaged = RawBytes("medSkins.xml");
+    gameData::cr = 500;
+    Open("shop");
+    shop* s = Shop();
+    s->navigBut(1);
+    s->box.at(2).second->Click();
+    s->buyPanel.confirm->onClick.Invoke();
+    EXPECT_TRUE(ErrorShown());
+    EXPECT_EQ(gameData::cr, 500);
+    EXPECT_EQ(RawBytes("medSkins.xml"), damaged);
+}
+
 TEST_F(ScreensTest, ASkinThatCannotBeSavedIsReportedAndCostsNothing) {
     gameData::local = 1;
     gameData::cr = 500;
