@@ -141,6 +141,26 @@ TEST_F(ScreensTest, EveryTabAndFilterOfTheShopIsBuiltWithoutAnError) {
         EXPECT_LT(line.level, LogLevel::Warning) << line.text;
 }
 
+TEST_F(ScreensTest, SevenWeaponsMakeFourRowsAndTheEquippedFifthIsScrolledToTheTop) {
+    std::string file = "<snip>";
+    for (int i = 0; i < 7; ++i)
+        file += "<item id=\"" + std::to_string(i) + "\"><weapon>" + std::to_string(i % 3) +
+                "</weapon><count>0</count><kamo1>0</kamo1><kamo2>0</kamo2><kamo3>0</kamo3>"
+                "<kamo4>0</kamo4></item>";
+    WriteXml("snip", file + "</snip>");
+    gameData::Set(4)["osnov"] = 4;
+    gameData::gameClass = 4;
+    Open("sclad");
+    sclad* s = Inventory();
+    EXPECT_EQ(s->entryCount(), 7u);
+    EXPECT_FLOAT_EQ(s->zona->size().y, 4 * 172.0f);
+    // Row 2 at the top, before the list springs back into its bounds.
+    s->weaponBut(kSecondarySlot, 4);
+    s->weaponBut(kPrimarySlot, 4);
+    EXPECT_FLOAT_EQ(s->zona->anchoredPosition().y, 2 * 172.0f);
+    EXPECT_EQ(s->allWeap.at(4)->view.name->color, Color(kMenuAccent));
+}
+
 TEST_F(ScreensTest, DraggingOverThePreviewTurnsTheSoldier) {
     Open("sclad");
     sclad* s = Inventory();
