@@ -6,7 +6,6 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
-#include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 #include "game/match/scenes/loading.h"
@@ -48,12 +47,10 @@ skyMove* BuildWorldSky(Transform* camera, float distance) {
     Canvas* canvas = UiFactory::CreateCanvas("sky canvas");
     canvas->renderMode = RenderMode::WorldSpace;
     Transform* t = canvas->transform();
-    const Camera* cam = camera->gameObject()->GetComponent<Camera>();
-    const float fov = cam ? cam->fieldOfView : 40.0f;
-    const float height = 2.0f * distance * std::tan(fov * 0.5f * 3.14159265f / 180.0f);
+    // Tall enough for a camera that widens its view up to 60 degrees on narrow screens.
+    const float height = 2.0f * distance * std::tan(30.0f * 3.14159265f / 180.0f);
     canvas->rectTransform()->sizeDelta = {kSkyWidth, kSkyHeight};
-    // A little taller than the view, so no edge shows.
-    const float scale = height * 1.15f / kSkyHeight;
+    const float scale = height * 1.1f / kSkyHeight;
     t->SetPosition(camera->position() + camera->forward() * distance);
     t->SetRotation(camera->rotation());
     t->SetLocalScale({scale, scale, scale});

@@ -13,6 +13,23 @@
 
 namespace kravix {
 
+namespace {
+
+std::string& AfterLoad() {
+    static std::string scene;
+    return scene;
+}
+
+}  // namespace
+
+void SetSceneAfterLoad(std::string_view scene) {
+    AfterLoad() = std::string(scene);
+}
+
+std::string SceneAfterLoad() {
+    return AfterLoad().empty() ? std::string(kMainScene) : AfterLoad();
+}
+
 load* BuildLoadScene() {
     GameObject::Create("SessionManager")->AddComponent<SessionManager>();
     Canvas* canvas = UiFactory::CreateCanvas("Canvas");
@@ -21,7 +38,7 @@ load* BuildLoadScene() {
                                          Color(0.08f, 0.09f, 0.11f, 1.0f));
     back->rectTransform()->Stretch();
     auto* starter = back->gameObject()->AddComponent<load>();
-    starter->nextScene = kMainScene;
+    starter->nextScene = SceneAfterLoad();
     starter->applySettings = [](const DataFile& file) {
         ApplyStartupSettings(file, AudioMixer::Load("sounds/mixer").get());
     };

@@ -22,6 +22,7 @@
 #include "game/match/scenes/SessionManager.h"
 #include "game/menus/MenuSprites.h"
 #include "game/menus/MenuStyle.h"
+#include "game/menus/PreviewCamera.h"
 #include "game/menus/PreviewTurn.h"
 #include "game/menus/UI.h"
 #include "game/menus/main.h"
@@ -46,14 +47,14 @@ Transform* BuildStage() {
         m->color = c;
         go->AddComponent<MeshRenderer>(std::move(mesh), m);
     };
-    part("stand", Meshes::Cylinder(0.95f, 0.2f, 48), {0.0f, -0.1f, 0.0f},
+    part("stand", Meshes::Cylinder(0.8f, 0.2f, 48), {0.0f, -0.1f, 0.0f},
          Color(0.16f, 0.17f, 0.2f, 1.0f));
-    part("stand rim", Meshes::Cylinder(1.0f, 0.06f, 48), {0.0f, -0.17f, 0.0f},
+    part("stand rim", Meshes::Cylinder(0.85f, 0.06f, 48), {0.0f, -0.17f, 0.0f},
          Color(1.0f, 0.27f, 0.0f, 1.0f));
     GameObject* eye = GameObject::Create("Main Camera");
     eye->tag = "MainCamera";
-    auto* cam = eye->AddComponent<Camera>();
-    cam->fieldOfView = 34.0f;
+    eye->AddComponent<Camera>();
+    eye->AddComponent<PreviewCamera>();
     // In front of the soldier, looking back at him from chest height.
     eye->transform()->SetPosition({0.0f, 1.05f, kCameraDistance});
     eye->transform()->SetRotation(Quaternion::Euler(1.0f, 180.0f, 0.0f));
@@ -69,7 +70,7 @@ std::function<void()> Clicked(const Ref<UI>& ui, std::function<void()> action) {
 }
 
 void SceneButton(Transform* column, const char* name, float y, const char* ru, const char* en,
-                 std::string scene, const Ref<UI>& ui, Vector2 size = {440, 84}) {
+                 std::string scene, const Ref<UI>& ui, Vector2 size = {440, 80}) {
     const bool exists = SceneManager::HasScene(scene);
     Button* b = MenuButton(name, column, {0, y}, size, ru, en,
                            exists ? ButtonLook::Normal : ButtonLook::Disabled);
@@ -86,17 +87,17 @@ void BuildClassButtons(Transform* content, main* m, const Ref<UI>& ui) {
     const char* en[] = {"Assault", "Medic", "Engineer", "Sniper"};
     const Ref<main> menu(m);
     for (int32_t n = 1; n <= 4; ++n) {
-        const float y = 330.0f - static_cast<float>(n - 1) * 220.0f;
+        const float y = 292.0f - static_cast<float>(n - 1) * 195.0f;
         std::shared_ptr<Sprite> idle = MenuSprite(ClassButtonPath(n, false));
         Image* icon = UiFactory::CreateImage("class " + std::to_string(n), column->transform(),
-                                             {0, y + 20}, {150, 150}, idle,
+                                             {0, y + 20}, {140, 140}, idle,
                                              idle ? Color::white() : Color(0.3f, 0.3f, 0.35f, 1));
         auto* b = icon->gameObject()->AddComponent<Button>();
         b->transition = Transition::None;
         b->onClick.AddListener(Clicked(ui, [menu, n] {
             if (main* mm = menu.get()) mm->set(n);
         }));
-        MenuLabel("label", icon->transform(), {0, -98}, {250, 44}, ru[n - 1], en[n - 1], 30);
+        MenuLabel("label", icon->transform(), {0, -92}, {250, 44}, ru[n - 1], en[n - 1], 30);
         m->classBut[static_cast<size_t>(n - 1)] = icon;
     }
 }
@@ -105,19 +106,19 @@ void BuildMenuColumn(Transform* content, Settinhs* settings, const Ref<UI>& ui) 
     RectTransform* column = UiFactory::CreateRect("menu", content, {}, {460, 900});
     Anchor(column, {1.0f, 0.5f}, {-270.0f, 0.0f});
     Transform* c = column->transform();
-    SceneButton(c, "sclad", 380, "Инвентарь", "Inventory", "sclad", ui);
-    SceneButton(c, "shop", 285, "Магазин", "Shop", "shop", ui);
-    SceneButton(c, "contract", 190, "Награды", "Rewards", "contract", ui);
-    SceneButton(c, "states", 95, "Статистика", "Statistics", "states", ui);
-    Button* set = MenuButton("settings", c, {0, 0}, {440, 84}, "Настройки", "Settings");
+    SceneButton(c, "sclad", 360, "Инвентарь", "Inventory", "sclad", ui);
+    SceneButton(c, "shop", 272, "Магазин", "Shop", "shop", ui);
+    SceneButton(c, "contract", 184, "Награды", "Rewards", "contract", ui);
+    SceneButton(c, "states", 96, "Статистика", "Statistics", "states", ui);
+    Button* set = MenuButton("settings", c, {0, 8}, {440, 80}, "Настройки", "Settings");
     const Ref<Settinhs> settingsRef(settings);
     set->onClick.AddListener(Clicked(ui, [settingsRef] {
         if (Settinhs* s = settingsRef.get()) s->OpenSetting();
     }));
-    SceneButton(c, "about", -95, "Об игре", "About", "about", ui);
-    SceneButton(c, "polygon", -190, "Полигон", "Training", std::string(kTrainingScene), ui);
+    SceneButton(c, "about", -80, "Об игре", "About", "about", ui);
+    SceneButton(c, "polygon", -168, "Полигон", "Training", std::string(kTrainingScene), ui);
     const bool lobby = SceneManager::HasScene(kLobbyScene);
-    Button* play = MenuButton("play", c, {0, -340}, {440, 160}, "ИГРАТЬ", "PLAY",
+    Button* play = MenuButton("play", c, {0, -310}, {440, 150}, "ИГРАТЬ", "PLAY",
                               lobby ? ButtonLook::Primary : ButtonLook::Disabled, 56);
     if (lobby)
         play->onClick.AddListener(Clicked(ui, [ui] {

@@ -45,22 +45,22 @@ StatesScreen BuildStatesScreen() {
               "Experience to the next rank", 26);
 
     // Boxes opened, and the twelve lines with their captions.
-    Image* list = MenuPanel("career", f.content, {0, -190}, {1100, 600});
+    Image* list = MenuPanel("career", f.content, {0, -170}, {1100, 560});
     Transform* l = list->transform();
-    MenuLabel("boxes caption", l, {-180, 255}, {640, 50}, "Открыто ящиков", "Loot boxes opened", 32,
+    MenuLabel("boxes caption", l, {-180, 235}, {640, 50}, "Открыто ящиков", "Loot boxes opened", 32,
               TextAnchor::MiddleLeft);
     s->statsText[0] =
-        UiFactory::CreateText("boxes", l, {370, 255}, {260, 50}, "0", 32, TextAnchor::MiddleRight);
+        UiFactory::CreateText("boxes", l, {370, 235}, {260, 50}, "0", 32, TextAnchor::MiddleRight);
     std::string ru, en;
     for (const StatCaption& caption : StatCaptions()) {
         ru += (ru.empty() ? "" : "\n") + caption.ru;
         en += (en.empty() ? "" : "\n") + caption.en;
     }
     Text* captions =
-        MenuLabel("captions", l, {-180, -35}, {640, 500}, ru, en, 30, TextAnchor::UpperLeft);
+        MenuLabel("captions", l, {-180, -45}, {640, 460}, ru, en, 30, TextAnchor::UpperLeft);
     captions->color = Color(0.8f, 0.82f, 0.86f, 1.0f);
     s->statsText[1] =
-        UiFactory::CreateText("stats", l, {370, -35}, {260, 500}, "", 30, TextAnchor::UpperRight);
+        UiFactory::CreateText("stats", l, {370, -45}, {260, 460}, "", 30, TextAnchor::UpperRight);
     return result;
 }
 
