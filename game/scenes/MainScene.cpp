@@ -1,6 +1,8 @@
 #include "game/scenes/MainScene.h"
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/audio/AudioMixer.h"
@@ -102,7 +104,26 @@ void BuildClassButtons(Transform* content, main* m, const Ref<UI>& ui) {
     }
 }
 
-void BuildMenuColumn(Transform* content, Settinhs* settings, const Ref<UI>& ui) {
+// The settings screen is built the first time it is asked for: a menu visit that never opens it
+// does not carry its many hidden widgets through every frame's layout.
+Settinhs* SettingsOf(Transform* root, std::shared_ptr<Ref<Settinhs>> built) {
+    if (Settinhs* s = built->get()) return s;
+    SettingsScreenSetup setup;
+    setup.layout = UISettings::Shared();
+    RegisterCamerValuesLoader();
+    setup.camera = Resources::Load<CamerValues>("camera/values");
+    setup.mixer = AudioMixer::Load("sounds/mixer");
+    Settinhs* settings = BuildSettingsScreen(root, setup);
+    // The menu has its own settings button.
+    if (settings->setBut) settings->setBut->gameObject()->SetActive(false);
+    // Under the loading animation and the error panel.
+    settings->transform()->SetSiblingIndex(std::max(0, root->childCount() - 3));
+    *built = settings;
+    return settings;
+}
+
+void BuildMenuColumn(Transform* content, Transform* root, std::shared_ptr<Ref<Settinhs>> settings,
+                     const Ref<UI>& ui) {
     RectTransform* column = UiFactory::CreateRect("menu", content, {}, {460, 900});
     Anchor(column, {1.0f, 0.5f}, {-270.0f, 0.0f});
     Transform* c = column->transform();
@@ -111,9 +132,9 @@ void BuildMenuColumn(Transform* content, Settinhs* settings, const Ref<UI>& ui) 
     SceneButton(c, "contract", 184, "Награды", "Rewards", "contract", ui);
     SceneButton(c, "states", 96, "Статистика", "Statistics", "states", ui);
     Button* set = MenuButton("settings", c, {0, 8}, {440, 80}, "Настройки", "Settings");
-    const Ref<Settinhs> settingsRef(settings);
-    set->onClick.AddListener(Clicked(ui, [settingsRef] {
-        if (Settinhs* s = settingsRef.get()) s->OpenSetting();
+    const Ref<Transform> rootRef(root);
+    set->onClick.AddListener(Clicked(ui, [rootRef, settings] {
+        if (Transform* r = rootRef.get()) SettingsOf(r, settings)->OpenSetting();
     }));
     SceneButton(c, "about", -80, "Об игре", "About", "about", ui);
     SceneButton(c, "polygon", -168, "Полигон", "Training", std::string(kTrainingScene), ui);
@@ -221,16 +242,8 @@ MainMenu BuildMainMenu() {
 
     BuildClassButtons(f.content, m, ui);
     Transform* root = f.canvas->transform();
-    SettingsScreenSetup s;
-    s.layout = UISettings::Shared();
-    RegisterCamerValuesLoader();
-    s.camera = Resources::Load<CamerValues>("camera/values");
-    s.mixer = AudioMixer::Load("sounds/mixer");
-    Settinhs* settings = BuildSettingsScreen(root, s);
-    // The menu has its own settings button.
-    if (settings->setBut) settings->setBut->gameObject()->SetActive(false);
-    result.settings = settings;
-    BuildMenuColumn(f.content, settings, ui);
+    result.settings = std::make_shared<Ref<Settinhs>>();
+    BuildMenuColumn(f.content, root, result.settings, ui);
     BuildNicknameEditor(root, m, ui);
     BuildUpdatePanel(root, m, ui);
     // Overlays last, so they cover everything.
