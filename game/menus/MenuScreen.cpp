@@ -91,11 +91,13 @@ void BuildTopBar(Transform* root, const MenuFrameSetup& setup, MenuFrame& f) {
     Image* rank = UiFactory::CreateImage("rankIcon", t, {}, {64, 64});
     Anchor(rank->rectTransform(), {0.0f, 0.5f}, {x + 40.0f, 0.0f});
     ui->rankIcon = rank;
-    Text* nik = UiFactory::CreateText("nik", t, {}, {420, 60}, "", 34, TextAnchor::MiddleLeft);
-    Anchor(nik->rectTransform(), {0.0f, 0.5f}, {x + 100.0f + 210.0f, 0.0f});
+    // Room for a nickname of the full 16 characters.
+    Text* nik = UiFactory::CreateText("nik", t, {}, {310, 60}, "", 32, TextAnchor::MiddleLeft);
+    Anchor(nik->rectTransform(), {0.0f, 0.5f}, {x + 100.0f + 155.0f, 0.0f});
     ui->bottom[0] = nik;
     if (!setup.titleRu.empty()) {
-        Text* title = MenuLabel("title", t, {}, {560, 70}, setup.titleRu, setup.titleEn, 44);
+        // Between the nickname and the currencies even on a 4:3 screen.
+        Text* title = MenuLabel("title", t, {}, {340, 70}, setup.titleRu, setup.titleEn, 40);
         Anchor(title->rectTransform(), {0.5f, 0.5f}, {0.0f, 0.0f});
     }
     // The currencies from the right edge: cr, kr, vb.
@@ -103,13 +105,13 @@ void BuildTopBar(Transform* root, const MenuFrameSetup& setup, MenuFrame& f) {
     const Color fallback[] = {Color(0.95f, 0.75f, 0.2f, 1), Color(0.7f, 0.8f, 0.9f, 1),
                               Color(0.5f, 0.85f, 0.4f, 1)};
     for (int i = 0; i < 3; ++i) {
-        const float right = -40.0f - static_cast<float>(2 - i) * 250.0f;
+        const float right = -40.0f - static_cast<float>(2 - i) * 205.0f;
         Image* coin = Picture(std::string("coin ") + std::to_string(i), t, {}, {52, 52}, coins[i],
                               fallback[i]);
-        Anchor(coin->rectTransform(), {1.0f, 0.5f}, {right - 190.0f, 0.0f});
+        Anchor(coin->rectTransform(), {1.0f, 0.5f}, {right - 165.0f, 0.0f});
         Text* value = UiFactory::CreateText(std::string("currency ") + std::to_string(i), t, {},
-                                            {170, 56}, "", 32, TextAnchor::MiddleLeft);
-        Anchor(value->rectTransform(), {1.0f, 0.5f}, {right - 75.0f, 0.0f});
+                                            {125, 56}, "", 32, TextAnchor::MiddleLeft);
+        Anchor(value->rectTransform(), {1.0f, 0.5f}, {right - 65.0f, 0.0f});
         ui->bottom[static_cast<size_t>(i + 1)] = value;
     }
 }
