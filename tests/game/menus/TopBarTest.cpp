@@ -192,5 +192,35 @@ TEST_F(TopBarTest, EveryMenuTextIsEnglishWithTheEnglishInterface) {
     }
 }
 
+// The settings screen with its layout editor, and the training ground's HUD, speak English too.
+TEST_F(TopBarTest, TheSettingsAndTheTrainingGroundAreEnglishWithTheEnglishInterface) {
+    const auto russian = [](const std::string& text) {
+        return text.find_first_of("\xD0\xD1") != std::string::npos;
+    };
+    LoadProfile();
+    gameData::nikname = "Volk";
+    Open("main", 1);
+    Click("settings");
+    Frames(2, kFrame);
+    GameObject* canvas = GameObject::Find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    int seen = 0;
+    for (Text* t : canvas->GetComponentsInChildren<Text>(true)) {
+        ++seen;
+        EXPECT_FALSE(russian(t->text())) << t->gameObject()->name << ": " << t->text();
+    }
+    EXPECT_GT(seen, 40);
+    Click("polygon");
+    ASSERT_TRUE(Reach("polygon"));
+    Run(0.5f);
+    canvas = GameObject::Find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    for (Text* t : canvas->GetComponentsInChildren<Text>(true)) {
+        // A weapon's name is its own, as the data gives it.
+        if (t->gameObject()->name == "weaponName") continue;
+        EXPECT_FALSE(russian(t->text())) << t->gameObject()->name << ": " << t->text();
+    }
+}
+
 }  // namespace
 }  // namespace kravix
