@@ -1,11 +1,10 @@
 // The main menu drawn through SDL's offscreen driver: the soldier preview shows in the middle of
 // the screen, lit, between the menu's columns, in front of the sky.
-#include <cstdlib>
-
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
 #include "game/menus/main.h"
 #include "game/menus/skyMove.h"
+#include "tests/engine/render/Offscreen.h"
 #include "tests/game/menus/MenuFixture.h"
 
 namespace kravix {
@@ -17,13 +16,7 @@ class MainDrawTest : public MenuTest {
   protected:
     void SetUp() override {
         MenuTest::SetUp();
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        RenderOptions o;
-        o.headless = false;
-        o.window.width = kWidth;
-        o.window.height = kHeight;
-        o.window.hidden = true;
-        if (!RenderSystem::Start(o) || !RenderSystem::Get().hasGpu())
+        if (!StartOffscreen(kWidth, kHeight))
             GTEST_SKIP() << "no GL context from SDL's offscreen driver";
         UiSystem::Install();
     }
@@ -31,12 +24,7 @@ class MainDrawTest : public MenuTest {
         MenuTest::TearDown();
         RenderSystem::Shutdown();
     }
-    static PixelImage Draw() {
-        PixelImage img;
-        RenderSystem::Get().CaptureNextFrame([&](const PixelImage& p) { img = p; });
-        Frames(1, kFrame);
-        return img;
-    }
+    static PixelImage Draw() { return DrawFrame(kFrame); }
 };
 
 TEST_F(MainDrawTest, ThePreviewSoldierIsDrawnInTheMiddleOfTheMenu) {
