@@ -5,7 +5,6 @@
 // frame of 1000.
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -80,12 +79,7 @@ int RunMeasured() {
 
 void AllocationFigure() {
     Menu menu;
-    long worst = 0;
-    for (int i = 0; i < kSteady; ++i) {
-        const long before = bench::AllocationCount();
-        menu.Frame();
-        worst = std::max(worst, bench::AllocationCount() - before);
-    }
+    const long worst = bench::WorstFrameAllocations(kSteady, [&](int) { menu.Frame(); });
     bench::PrintFigure("menu_frame_allocs", static_cast<double>(worst), "allocations");
 }
 
