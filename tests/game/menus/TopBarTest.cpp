@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "engine/ui/Image.h"
@@ -11,6 +12,7 @@
 #include "game/menus/MenuSprites.h"
 #include "game/menus/UI.h"
 #include "game/menus/skyMove.h"
+#include "game/scenes/GameScenes.h"
 #include "tests/game/menus/MenuFixture.h"
 
 namespace kravix {
@@ -189,6 +191,32 @@ TEST_F(TopBarTest, EveryMenuTextIsEnglishWithTheEnglishInterface) {
         // Hidden panels too: each label shows its English text.
         for (Localized* l : canvas->GetComponentsInChildren<Localized>(true))
             EXPECT_EQ(l->originalText->text(), l->local) << l->gameObject()->name;
+    }
+}
+
+// On a first start the device language picks the interface, and the start scene leads to the
+// main menu with its nickname editor open.
+TEST_F(TopBarTest, AFirstStartOnAnEnglishDeviceOpensTheMenuInEnglish) {
+    const struct {
+        const char* language;
+        const char* play;
+    } cases[] = {{"en", "PLAY"}, {"ru", "ИГРАТЬ"}, {"uk", "ИГРАТЬ"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        Engine::Reset();
+        gameData::ResetToInitial();
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        SetDeviceLanguage(c.language);
+        SceneManager::LoadScene(kStartScene);
+        ASSERT_TRUE(Reach("main"));
+        Frames(2, kFrame);
+        Text* play =
+            ButtonNamed("play")->transform()->GetChild(0)->gameObject()->GetComponent<Text>();
+        EXPECT_EQ(play->text(), c.play);
+        GameObject* editor = GameObject::Find("nikEd");
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(editor->activeSelf());
     }
 }
 
