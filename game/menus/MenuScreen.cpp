@@ -138,7 +138,7 @@ GameObject* BuildErrorPanel(Transform* root) {
     Image* shade = UiFactory::CreateImage("error", holder->transform(), {}, {}, nullptr,
                                           Color(0.0f, 0.0f, 0.0f, 0.65f));
     shade->rectTransform()->Stretch();
-    Image* panel = MenuPanel("panel", shade->transform(), {}, {900, 360});
+    Image* panel = MenuDialog("panel", shade->transform(), {900, 360});
     MenuLabel("Text", panel->transform(), {0, 60}, {820, 160}, "Ошибка загрузки данных",
               "The game data could not be loaded", 44);
     Button* ok = MenuButton("ok", panel->transform(), {0, -110}, {260, 90}, "Закрыть", "Close");

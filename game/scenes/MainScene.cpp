@@ -151,7 +151,7 @@ void BuildNicknameEditor(Transform* root, main* m, const Ref<UI>& ui) {
     Image* shade =
         UiFactory::CreateImage("nikEd", root, {}, {}, nullptr, Color(0.0f, 0.0f, 0.0f, 0.6f));
     shade->rectTransform()->Stretch();
-    Image* panel = MenuPanel("panel", shade->transform(), {}, {980, 470});
+    Image* panel = MenuDialog("panel", shade->transform(), {980, 470});
     Transform* p = panel->transform();
     MenuLabel("title", p, {0, 165}, {900, 70}, "Введите ник", "Enter your nickname", 44);
     InputField* input = UiFactory::CreateInputField("nikinp", p, {0, 55}, {700, 90}, "");
@@ -185,7 +185,7 @@ void BuildUpdatePanel(Transform* root, main* m, const Ref<UI>& ui) {
     Image* shade =
         UiFactory::CreateImage("updatePanel", root, {}, {}, nullptr, Color(0.0f, 0.0f, 0.0f, 0.6f));
     shade->rectTransform()->Stretch();
-    Image* panel = MenuPanel("panel", shade->transform(), {}, {980, 420});
+    Image* panel = MenuDialog("panel", shade->transform(), {980, 420});
     Transform* p = panel->transform();
     MenuLabel("title", p, {0, 120}, {900, 70}, "Доступна новая версия", "A new version is out", 44);
     MenuLabel("text", p, {0, 20}, {900, 80}, "Обновите игру в магазине приложений",

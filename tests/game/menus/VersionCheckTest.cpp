@@ -59,6 +59,7 @@ TEST_F(VersionCheckTest, OnlyANewerVersionShowsTheUpdatePanel) {
         SCOPED_TRACE(c.what);
         Engine::Reset();
         LoadProfile(true);
+        gameData::nikname = "Volk";
         LoopbackHttp server(c.mode, c.status, c.body);
         SetVersionUrl(server.url());
         Open("main");
@@ -70,12 +71,31 @@ TEST_F(VersionCheckTest, OnlyANewerVersionShowsTheUpdatePanel) {
     }
 }
 
-TEST_F(VersionCheckTest, ASecondVisitToTheMenuAsksNoMore) {
+TEST_F(VersionCheckTest, TheNewsWaitsUntilTheFirstNicknameIsChosen) {
     LoopbackHttp server(LoopbackHttp::Mode::Answer, 200, "16");
     SetVersionUrl(server.url());
     Open("main");
+    main* m = Menu();
+    ASSERT_TRUE(m->nikEd->activeSelf());
     Settle();
     ASSERT_EQ(server.requests(), 1);
+    Frames(10, kFrame);
+    EXPECT_FALSE(m->updatePanel->activeSelf());
+    m->nikinp->SetText("Volk");
+    m->nikChange();
+    Frames(2, kFrame);
+    EXPECT_TRUE(m->updatePanel->activeSelf());
+}
+
+TEST_F(VersionCheckTest, ASecondVisitToTheMenuAsksNoMore) {
+    LoopbackHttp server(LoopbackHttp::Mode::Answer, 200, "16");
+    SetVersionUrl(server.url());
+    LoadProfile();
+    gameData::nikname = "Volk";
+    Open("main");
+    Settle();
+    ASSERT_EQ(server.requests(), 1);
+    ASSERT_TRUE(Menu()->updatePanel->activeSelf());
     Click("about");
     ASSERT_TRUE(Reach("about"));
     Click("back");
