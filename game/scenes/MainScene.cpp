@@ -94,8 +94,9 @@ void BuildClassButtons(Transform* content, main* m, const Ref<UI>& ui) {
         Image* icon = UiFactory::CreateImage("class " + std::to_string(n), column->transform(),
                                              {0, y + 20}, {140, 140}, idle,
                                              idle ? Color::white() : Color(0.3f, 0.3f, 0.35f, 1));
+        // Pressed, the picture darkens; the selected class keeps its own picture.
         auto* b = icon->gameObject()->AddComponent<Button>();
-        b->transition = Transition::None;
+        b->targetGraphic = icon;
         b->onClick.AddListener(Clicked(ui, [menu, n] {
             if (main* mm = menu.get()) mm->set(n);
         }));

@@ -3,8 +3,11 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/character/rig/AnimatorMain.h"
 #include "game/character/weapons/WeaponHook.h"
 #include "game/menus/MenuSprites.h"
@@ -44,6 +47,30 @@ TEST_F(MainMenuTest, ThePreviewShowsTheClassSoldierWithTheWeaponInTheRightHand) 
     // The selected class's button shows its active picture, the others their idle one.
     EXPECT_EQ(m->classBut[0]->sprite, MenuSprite(ClassButtonPath(1, true)));
     EXPECT_EQ(m->classBut[1]->sprite, MenuSprite(ClassButtonPath(2, false)));
+}
+
+TEST_F(MainMenuTest, TheWeaponWearsTheEquippedCamouflage) {
+    Open("main");
+    main* m = menu();
+    ASSERT_NE(m, nullptr);
+    const auto paints = [&] {
+        std::vector<Color> out;
+        for (MeshRenderer* r : m->weap->GetComponentsInChildren<MeshRenderer>(true))
+            out.push_back(r->material->color);
+        return out;
+    };
+    ASSERT_TRUE(m->weap);
+    const std::vector<Color> factory = paints();
+    ASSERT_FALSE(factory.empty());
+    gameData::set1["osnovKamo"] = 1;
+    m->LoadWeap();
+    ASSERT_TRUE(m->weap);
+    EXPECT_NE(paints(), factory);
+    // A camouflage the weapon does not have shows its first look.
+    gameData::set1["osnovKamo"] = 99;
+    m->LoadWeap();
+    ASSERT_TRUE(m->weap);
+    EXPECT_EQ(paints(), factory);
 }
 
 TEST_F(MainMenuTest, ChoosingTheSelectedClassWritesNothingAndAnotherIsSavedAtOnce) {

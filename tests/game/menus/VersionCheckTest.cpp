@@ -1,5 +1,6 @@
 // The version check: once a run, on a worker thread, the update panel only for a newer version.
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "game/match/scenes/SessionManager.h"
@@ -40,6 +41,20 @@ TEST(VersionRuleTest, AnAnswerAboveTenTimesTheVersionAsksForAnUpdate) {
     EXPECT_EQ(ParseVersionAnswer(" 16\r\n"), 16);
     for (const char* bad : {"abc", "", "16a", "1.6", "0x10", "99999999999999999999"})
         EXPECT_FALSE(ParseVersionAnswer(bad)) << bad;
+}
+
+TEST(VersionRuleTest, TheFlagBeatsTheEnvironmentWhichBeatsTheBuild) {
+    ClearVersionUrl();
+    unsetenv("KRAVIX_VERSION_URL");
+    EXPECT_EQ(VersionUrl(), KRAVIX_VERSION_URL);
+    setenv("KRAVIX_VERSION_URL", "http://127.0.0.1:1/env", 1);
+    EXPECT_EQ(VersionUrl(), "http://127.0.0.1:1/env");
+    SetVersionUrl("http://127.0.0.1:1/flag");
+    EXPECT_EQ(VersionUrl(), "http://127.0.0.1:1/flag");
+    SetVersionUrl("");
+    EXPECT_EQ(VersionUrl(), "");
+    ClearVersionUrl();
+    unsetenv("KRAVIX_VERSION_URL");
 }
 
 TEST_F(VersionCheckTest, OnlyANewerVersionShowsTheUpdatePanel) {
