@@ -22,7 +22,7 @@ bool ParseSize(std::string_view s, int& w, int& h) {
 const char* ClientUsage() {
     return "usage: kravix [--headless] [--scene NAME] [--frames N] [--data-dir DIR]\n"
            "              [--lang CODE] [--screenshot FILE] [--size WxH]\n"
-           "              [--version-url URL] [--list-scenes] [--help]\n"
+           "              [--version-url URL] [--after-load NAME] [--list-scenes] [--help]\n"
            "  --headless      no window or sound; frames run on a virtual clock\n"
            "  --scene NAME    the scene to start with (default: load)\n"
            "  --frames N      stop after N frames (default: run until the game quits)\n"
@@ -32,6 +32,7 @@ const char* ClientUsage() {
            "                  to FILE as a PNG, then quit\n"
            "  --size WxH      window and screenshot size in pixels (default 1280x720)\n"
            "  --version-url URL  where the main menu asks for the newest version (empty: never)\n"
+           "  --after-load NAME  the scene the start scene goes on to (default: main)\n"
            "  --list-scenes   print the registered scenes and exit\n";
 }
 
@@ -68,6 +69,10 @@ ParsedOptions ParseClientOptions(const std::vector<std::string>& args) {
             const std::string* v = value();
             if (!v || !ParseSize(*v, o.width, o.height))
                 return {std::nullopt, "--size needs WIDTHxHEIGHT, each 16 to 8192"};
+        } else if (a == "--after-load") {
+            const std::string* v = value();
+            if (!v || v->empty()) return {std::nullopt, "--after-load needs a scene name"};
+            o.afterLoad = *v;
         } else if (a == "--version-url") {
             const std::string* v = value();
             if (!v) return {std::nullopt, "--version-url needs a URL (or an empty text)"};

@@ -20,6 +20,8 @@ struct ClientOptions {
     int height = 720;
     // The version check's endpoint; unset leaves the environment or the build setting.
     std::optional<std::string> versionUrl;
+    // Where the start scene goes once the profile is read; empty: the main menu.
+    std::string afterLoad;
 };
 
 struct ParsedOptions {

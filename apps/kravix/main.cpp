@@ -13,6 +13,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/menus/MenuSettings.h"
 #include "game/scenes/GameScenes.h"
+#include "game/scenes/LoadScene.h"
 #include "services/device/Device.h"
 
 int main(int argc, char** argv) {
@@ -47,6 +48,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (o.versionUrl) SetVersionUrl(*o.versionUrl);
+    if (!o.afterLoad.empty()) {
+        if (!SceneManager::HasScene(o.afterLoad)) {
+            std::fprintf(stderr, "kravix: no scene \"%s\" is built into this client\n",
+                         o.afterLoad.c_str());
+            return 1;
+        }
+        SetSceneAfterLoad(o.afterLoad);
+    }
     const bool shot = !o.screenshot.empty();
     // Screenshots draw without a display, through SDL's offscreen driver.
     if (shot) setenv("SDL_VIDEODRIVER", "offscreen", 0);

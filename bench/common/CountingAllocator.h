@@ -2,9 +2,14 @@
 // Bench programs linked with kravix_bench_alloc count every heap allocation: the global
 // operator new is replaced by one that counts and takes its memory from malloc.
 
+#include <functional>
+
 namespace kravix::bench {
 
 // Allocations made by the process so far.
 long AllocationCount();
+
+// The most allocations any one of `frames` calls of `frame(i)` made (i counts from 0).
+long WorstFrameAllocations(int frames, const std::function<void(int)>& frame);
 
 }  // namespace kravix::bench

@@ -87,12 +87,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 120; ++i)
         Frame(i);
     const int drawCalls = UiSystem::Install().drawCalls();
-    long worst = 0;
-    for (int i = 120; i < 180; ++i) {
-        const long before = bench::AllocationCount();
-        Frame(i);
-        worst = std::max(worst, bench::AllocationCount() - before);
-    }
+    const long worst = bench::WorstFrameAllocations(60, [](int i) { Frame(120 + i); });
     std::printf("# drawn with the %s backend\n", gpu ? "GL (offscreen)" : "null");
     std::printf("figure ui_draw_calls %d calls\n", drawCalls);
     std::printf("figure ui_frame_allocs %ld allocations\n", worst);

@@ -6,7 +6,6 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
-#include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 #include "game/match/scenes/loading.h"
@@ -48,12 +47,10 @@ skyMove* BuildWorldSky(Transform* camera, float distance) {
     Canvas* canvas = UiFactory::CreateCanvas("sky canvas");
     canvas->renderMode = RenderMode::WorldSpace;
     Transform* t = canvas->transform();
-    const Camera* cam = camera->gameObject()->GetComponent<Camera>();
-    const float fov = cam ? cam->fieldOfView : 40.0f;
-    const float height = 2.0f * distance * std::tan(fov * 0.5f * 3.14159265f / 180.0f);
+    // Tall enough for a camera that widens its view up to 60 degrees on narrow screens.
+    const float height = 2.0f * distance * std::tan(30.0f * 3.14159265f / 180.0f);
     canvas->rectTransform()->sizeDelta = {kSkyWidth, kSkyHeight};
-    // A little taller than the view, so no edge shows.
-    const float scale = height * 1.15f / kSkyHeight;
+    const float scale = height * 1.1f / kSkyHeight;
     t->SetPosition(camera->position() + camera->forward() * distance);
     t->SetRotation(camera->rotation());
     t->SetLocalScale({scale, scale, scale});
@@ -94,11 +91,13 @@ void BuildTopBar(Transform* root, const MenuFrameSetup& setup, MenuFrame& f) {
     Image* rank = UiFactory::CreateImage("rankIcon", t, {}, {64, 64});
     Anchor(rank->rectTransform(), {0.0f, 0.5f}, {x + 40.0f, 0.0f});
     ui->rankIcon = rank;
-    Text* nik = UiFactory::CreateText("nik", t, {}, {420, 60}, "", 34, TextAnchor::MiddleLeft);
-    Anchor(nik->rectTransform(), {0.0f, 0.5f}, {x + 100.0f + 210.0f, 0.0f});
+    // Room for a nickname of the full 16 characters.
+    Text* nik = UiFactory::CreateText("nik", t, {}, {310, 60}, "", 32, TextAnchor::MiddleLeft);
+    Anchor(nik->rectTransform(), {0.0f, 0.5f}, {x + 100.0f + 155.0f, 0.0f});
     ui->bottom[0] = nik;
     if (!setup.titleRu.empty()) {
-        Text* title = MenuLabel("title", t, {}, {560, 70}, setup.titleRu, setup.titleEn, 44);
+        // Between the nickname and the currencies even on a 4:3 screen.
+        Text* title = MenuLabel("title", t, {}, {340, 70}, setup.titleRu, setup.titleEn, 40);
         Anchor(title->rectTransform(), {0.5f, 0.5f}, {0.0f, 0.0f});
     }
     // The currencies from the right edge: cr, kr, vb.
@@ -106,13 +105,13 @@ void BuildTopBar(Transform* root, const MenuFrameSetup& setup, MenuFrame& f) {
     const Color fallback[] = {Color(0.95f, 0.75f, 0.2f, 1), Color(0.7f, 0.8f, 0.9f, 1),
                               Color(0.5f, 0.85f, 0.4f, 1)};
     for (int i = 0; i < 3; ++i) {
-        const float right = -40.0f - static_cast<float>(2 - i) * 250.0f;
+        const float right = -40.0f - static_cast<float>(2 - i) * 205.0f;
         Image* coin = Picture(std::string("coin ") + std::to_string(i), t, {}, {52, 52}, coins[i],
                               fallback[i]);
-        Anchor(coin->rectTransform(), {1.0f, 0.5f}, {right - 190.0f, 0.0f});
+        Anchor(coin->rectTransform(), {1.0f, 0.5f}, {right - 165.0f, 0.0f});
         Text* value = UiFactory::CreateText(std::string("currency ") + std::to_string(i), t, {},
-                                            {170, 56}, "", 32, TextAnchor::MiddleLeft);
-        Anchor(value->rectTransform(), {1.0f, 0.5f}, {right - 75.0f, 0.0f});
+                                            {125, 56}, "", 32, TextAnchor::MiddleLeft);
+        Anchor(value->rectTransform(), {1.0f, 0.5f}, {right - 65.0f, 0.0f});
         ui->bottom[static_cast<size_t>(i + 1)] = value;
     }
 }
@@ -139,7 +138,7 @@ GameObject* BuildErrorPanel(Transform* root) {
     Image* shade = UiFactory::CreateImage("error", holder->transform(), {}, {}, nullptr,
                                           Color(0.0f, 0.0f, 0.0f, 0.65f));
     shade->rectTransform()->Stretch();
-    Image* panel = MenuPanel("panel", shade->transform(), {}, {900, 360});
+    Image* panel = MenuDialog("panel", shade->transform(), {900, 360});
     MenuLabel("Text", panel->transform(), {0, 60}, {820, 160}, "Ошибка загрузки данных",
               "The game data could not be loaded", 44);
     Button* ok = MenuButton("ok", panel->transform(), {0, -110}, {260, 90}, "Закрыть", "Close");

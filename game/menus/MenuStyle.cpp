@@ -74,6 +74,13 @@ Image* MenuPanel(std::string name, Transform* parent, Vector2 position, Vector2 
     return img;
 }
 
+Image* MenuDialog(std::string name, Transform* parent, Vector2 size) {
+    auto sprite =
+        PanelSprite(static_cast<int>(size.x), static_cast<int>(size.y), Color32(30, 34, 44, 250),
+                    Color32(14, 16, 21, 250), Color32(255, 68, 0, 160));
+    return UiFactory::CreateImage(std::move(name), parent, {}, size, sprite);
+}
+
 Text* MenuLabel(std::string name, Transform* parent, Vector2 position, Vector2 size,
                 std::string_view ru, std::string_view en, int fontSize, TextAnchor alignment) {
     Text* t =

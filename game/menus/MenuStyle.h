@@ -35,6 +35,8 @@ std::shared_ptr<Sprite> PanelSprite(int w, int h, Color32 top, Color32 bottom, C
 
 // A dark translucent panel.
 Image* MenuPanel(std::string name, Transform* parent, Vector2 position, Vector2 size);
+// The panel of a dialog over the menu: nearly opaque, so nothing under it shows through.
+Image* MenuDialog(std::string name, Transform* parent, Vector2 size);
 // A static label in Russian with its English text.
 Text* MenuLabel(std::string name, Transform* parent, Vector2 position, Vector2 size,
                 std::string_view ru, std::string_view en, int fontSize = 32,

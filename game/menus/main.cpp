@@ -174,6 +174,9 @@ Routine main::CheckVersion() {
     if (!response.succeeded()) co_return;
     const std::optional<int64_t> answer = ParseVersionAnswer(response.body);
     if (!answer || !NeedsUpdate(kAppVersion, *answer)) co_return;
+    // A first nickname is chosen before the news of an update.
+    while (nikEd && nikEd->activeSelf())
+        co_await NextFrame{};
     if (GameObject* panel = updatePanel.get()) panel->SetActive(true);
 }
 

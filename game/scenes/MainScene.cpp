@@ -1,6 +1,8 @@
 #include "game/scenes/MainScene.h"
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/audio/AudioMixer.h"
@@ -22,6 +24,7 @@
 #include "game/match/scenes/SessionManager.h"
 #include "game/menus/MenuSprites.h"
 #include "game/menus/MenuStyle.h"
+#include "game/menus/PreviewCamera.h"
 #include "game/menus/PreviewTurn.h"
 #include "game/menus/UI.h"
 #include "game/menus/main.h"
@@ -46,14 +49,14 @@ Transform* BuildStage() {
         m->color = c;
         go->AddComponent<MeshRenderer>(std::move(mesh), m);
     };
-    part("stand", Meshes::Cylinder(0.95f, 0.2f, 48), {0.0f, -0.1f, 0.0f},
+    part("stand", Meshes::Cylinder(0.8f, 0.2f, 48), {0.0f, -0.1f, 0.0f},
          Color(0.16f, 0.17f, 0.2f, 1.0f));
-    part("stand rim", Meshes::Cylinder(1.0f, 0.06f, 48), {0.0f, -0.17f, 0.0f},
+    part("stand rim", Meshes::Cylinder(0.85f, 0.06f, 48), {0.0f, -0.17f, 0.0f},
          Color(1.0f, 0.27f, 0.0f, 1.0f));
     GameObject* eye = GameObject::Create("Main Camera");
     eye->tag = "MainCamera";
-    auto* cam = eye->AddComponent<Camera>();
-    cam->fieldOfView = 34.0f;
+    eye->AddComponent<Camera>();
+    eye->AddComponent<PreviewCamera>();
     // In front of the soldier, looking back at him from chest height.
     eye->transform()->SetPosition({0.0f, 1.05f, kCameraDistance});
     eye->transform()->SetRotation(Quaternion::Euler(1.0f, 180.0f, 0.0f));
@@ -69,7 +72,7 @@ std::function<void()> Clicked(const Ref<UI>& ui, std::function<void()> action) {
 }
 
 void SceneButton(Transform* column, const char* name, float y, const char* ru, const char* en,
-                 std::string scene, const Ref<UI>& ui, Vector2 size = {440, 84}) {
+                 std::string scene, const Ref<UI>& ui, Vector2 size = {440, 80}) {
     const bool exists = SceneManager::HasScene(scene);
     Button* b = MenuButton(name, column, {0, y}, size, ru, en,
                            exists ? ButtonLook::Normal : ButtonLook::Disabled);
@@ -86,38 +89,58 @@ void BuildClassButtons(Transform* content, main* m, const Ref<UI>& ui) {
     const char* en[] = {"Assault", "Medic", "Engineer", "Sniper"};
     const Ref<main> menu(m);
     for (int32_t n = 1; n <= 4; ++n) {
-        const float y = 330.0f - static_cast<float>(n - 1) * 220.0f;
+        const float y = 292.0f - static_cast<float>(n - 1) * 195.0f;
         std::shared_ptr<Sprite> idle = MenuSprite(ClassButtonPath(n, false));
         Image* icon = UiFactory::CreateImage("class " + std::to_string(n), column->transform(),
-                                             {0, y + 20}, {150, 150}, idle,
+                                             {0, y + 20}, {140, 140}, idle,
                                              idle ? Color::white() : Color(0.3f, 0.3f, 0.35f, 1));
+        // Pressed, the picture darkens; the selected class keeps its own picture.
         auto* b = icon->gameObject()->AddComponent<Button>();
-        b->transition = Transition::None;
+        b->targetGraphic = icon;
         b->onClick.AddListener(Clicked(ui, [menu, n] {
             if (main* mm = menu.get()) mm->set(n);
         }));
-        MenuLabel("label", icon->transform(), {0, -98}, {250, 44}, ru[n - 1], en[n - 1], 30);
+        MenuLabel("label", icon->transform(), {0, -92}, {250, 44}, ru[n - 1], en[n - 1], 30);
         m->classBut[static_cast<size_t>(n - 1)] = icon;
     }
 }
 
-void BuildMenuColumn(Transform* content, Settinhs* settings, const Ref<UI>& ui) {
+// The settings screen is built the first time it is asked for: a menu visit that never opens it
+// does not carry its many hidden widgets through every frame's layout.
+Settinhs* SettingsOf(Transform* root, std::shared_ptr<Ref<Settinhs>> built) {
+    if (Settinhs* s = built->get()) return s;
+    SettingsScreenSetup setup;
+    setup.layout = UISettings::Shared();
+    RegisterCamerValuesLoader();
+    setup.camera = Resources::Load<CamerValues>("camera/values");
+    setup.mixer = AudioMixer::Load("sounds/mixer");
+    Settinhs* settings = BuildSettingsScreen(root, setup);
+    // The menu has its own settings button.
+    if (settings->setBut) settings->setBut->gameObject()->SetActive(false);
+    // Under the loading animation and the error panel.
+    settings->transform()->SetSiblingIndex(std::max(0, root->childCount() - 3));
+    *built = settings;
+    return settings;
+}
+
+void BuildMenuColumn(Transform* content, Transform* root, std::shared_ptr<Ref<Settinhs>> settings,
+                     const Ref<UI>& ui) {
     RectTransform* column = UiFactory::CreateRect("menu", content, {}, {460, 900});
     Anchor(column, {1.0f, 0.5f}, {-270.0f, 0.0f});
     Transform* c = column->transform();
-    SceneButton(c, "sclad", 380, "Инвентарь", "Inventory", "sclad", ui);
-    SceneButton(c, "shop", 285, "Магазин", "Shop", "shop", ui);
-    SceneButton(c, "contract", 190, "Награды", "Rewards", "contract", ui);
-    SceneButton(c, "states", 95, "Статистика", "Statistics", "states", ui);
-    Button* set = MenuButton("settings", c, {0, 0}, {440, 84}, "Настройки", "Settings");
-    const Ref<Settinhs> settingsRef(settings);
-    set->onClick.AddListener(Clicked(ui, [settingsRef] {
-        if (Settinhs* s = settingsRef.get()) s->OpenSetting();
+    SceneButton(c, "sclad", 360, "Инвентарь", "Inventory", "sclad", ui);
+    SceneButton(c, "shop", 272, "Магазин", "Shop", "shop", ui);
+    SceneButton(c, "contract", 184, "Награды", "Rewards", "contract", ui);
+    SceneButton(c, "states", 96, "Статистика", "Statistics", "states", ui);
+    Button* set = MenuButton("settings", c, {0, 8}, {440, 80}, "Настройки", "Settings");
+    const Ref<Transform> rootRef(root);
+    set->onClick.AddListener(Clicked(ui, [rootRef, settings] {
+        if (Transform* r = rootRef.get()) SettingsOf(r, settings)->OpenSetting();
     }));
-    SceneButton(c, "about", -95, "Об игре", "About", "about", ui);
-    SceneButton(c, "polygon", -190, "Полигон", "Training", std::string(kTrainingScene), ui);
+    SceneButton(c, "about", -80, "Об игре", "About", "about", ui);
+    SceneButton(c, "polygon", -168, "Полигон", "Training", std::string(kTrainingScene), ui);
     const bool lobby = SceneManager::HasScene(kLobbyScene);
-    Button* play = MenuButton("play", c, {0, -340}, {440, 160}, "ИГРАТЬ", "PLAY",
+    Button* play = MenuButton("play", c, {0, -310}, {440, 150}, "ИГРАТЬ", "PLAY",
                               lobby ? ButtonLook::Primary : ButtonLook::Disabled, 56);
     if (lobby)
         play->onClick.AddListener(Clicked(ui, [ui] {
@@ -129,7 +152,7 @@ void BuildNicknameEditor(Transform* root, main* m, const Ref<UI>& ui) {
     Image* shade =
         UiFactory::CreateImage("nikEd", root, {}, {}, nullptr, Color(0.0f, 0.0f, 0.0f, 0.6f));
     shade->rectTransform()->Stretch();
-    Image* panel = MenuPanel("panel", shade->transform(), {}, {980, 470});
+    Image* panel = MenuDialog("panel", shade->transform(), {980, 470});
     Transform* p = panel->transform();
     MenuLabel("title", p, {0, 165}, {900, 70}, "Введите ник", "Enter your nickname", 44);
     InputField* input = UiFactory::CreateInputField("nikinp", p, {0, 55}, {700, 90}, "");
@@ -163,7 +186,7 @@ void BuildUpdatePanel(Transform* root, main* m, const Ref<UI>& ui) {
     Image* shade =
         UiFactory::CreateImage("updatePanel", root, {}, {}, nullptr, Color(0.0f, 0.0f, 0.0f, 0.6f));
     shade->rectTransform()->Stretch();
-    Image* panel = MenuPanel("panel", shade->transform(), {}, {980, 420});
+    Image* panel = MenuDialog("panel", shade->transform(), {980, 420});
     Transform* p = panel->transform();
     MenuLabel("title", p, {0, 120}, {900, 70}, "Доступна новая версия", "A new version is out", 44);
     MenuLabel("text", p, {0, 20}, {900, 80}, "Обновите игру в магазине приложений",
@@ -220,16 +243,8 @@ MainMenu BuildMainMenu() {
 
     BuildClassButtons(f.content, m, ui);
     Transform* root = f.canvas->transform();
-    SettingsScreenSetup s;
-    s.layout = UISettings::Shared();
-    RegisterCamerValuesLoader();
-    s.camera = Resources::Load<CamerValues>("camera/values");
-    s.mixer = AudioMixer::Load("sounds/mixer");
-    Settinhs* settings = BuildSettingsScreen(root, s);
-    // The menu has its own settings button.
-    if (settings->setBut) settings->setBut->gameObject()->SetActive(false);
-    result.settings = settings;
-    BuildMenuColumn(f.content, settings, ui);
+    result.settings = std::make_shared<Ref<Settinhs>>();
+    BuildMenuColumn(f.content, root, result.settings, ui);
     BuildNicknameEditor(root, m, ui);
     BuildUpdatePanel(root, m, ui);
     // Overlays last, so they cover everything.

@@ -1,6 +1,8 @@
 #pragma once
 // The main menu "main": the soldier preview between the class buttons and the menu buttons, the
 // nickname editor, the update panel and the settings screen.
+#include <memory>
+
 #include "engine/core/Ref.h"
 #include "game/menus/MenuScreen.h"
 
@@ -15,7 +17,8 @@ inline constexpr const char* kLobbyScene = "lobby";
 
 struct MainMenu {
     Ref<main> menu;
-    Ref<Settinhs> settings;
+    // Empty until the settings button first opens the screen.
+    std::shared_ptr<Ref<Settinhs>> settings;
     MenuFrame frame;
 };
 

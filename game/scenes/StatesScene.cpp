@@ -24,15 +24,15 @@ StatesScreen BuildStatesScreen() {
 
     // The rank card: this rank's picture and threshold on the left, the next one's on the right,
     // the bar between them.
-    Image* card = MenuPanel("rank", f.content, {0, 290}, {1100, 300});
+    Image* card = MenuPanel("rank", f.content, {0, 270}, {1100, 260});
     Transform* c = card->transform();
-    MenuLabel("rank caption", c, {0, 110}, {600, 50}, "Звание", "Rank", 32);
-    s->rankN = UiFactory::CreateText("rankN", c, {0, 50}, {300, 70}, "", 56);
-    s->rankI[0] = UiFactory::CreateImage("rank now", c, {-440, 30}, {64, 64});
-    s->rankI[1] = UiFactory::CreateImage("rank next", c, {440, 30}, {64, 64});
-    s->rankP[0] = UiFactory::CreateText("xp now", c, {-440, -60}, {220, 44}, "", 28);
-    s->rankP[1] = UiFactory::CreateText("xp next", c, {440, -60}, {220, 44}, "", 28);
-    Image* frame = UiFactory::CreateImage("bar frame", c, {0, -40}, {states::kBarWidth + 8, 18},
+    MenuLabel("rank caption", c, {0, 95}, {600, 50}, "Звание", "Rank", 32);
+    s->rankN = UiFactory::CreateText("rankN", c, {0, 40}, {300, 70}, "", 56);
+    s->rankI[0] = UiFactory::CreateImage("rank now", c, {-440, 25}, {64, 64});
+    s->rankI[1] = UiFactory::CreateImage("rank next", c, {440, 25}, {64, 64});
+    s->rankP[0] = UiFactory::CreateText("xp now", c, {-440, -55}, {220, 44}, "", 28);
+    s->rankP[1] = UiFactory::CreateText("xp next", c, {440, -55}, {220, 44}, "", 28);
+    Image* frame = UiFactory::CreateImage("bar frame", c, {0, -35}, {states::kBarWidth + 8, 18},
                                           nullptr, Color(0, 0, 0, 0.6f));
     Image* bar = UiFactory::CreateImage("rankLine", frame->transform(), {}, {0, states::kBarHeight},
                                         nullptr, Color(kMenuAccent));
@@ -41,26 +41,26 @@ StatesScreen BuildStatesScreen() {
     br->pivot = {0.0f, 0.5f};
     br->SetAnchoredPosition({4.0f, 0.0f});
     s->rankLine = bar;
-    MenuLabel("xp caption", c, {0, -100}, {700, 40}, "Опыт до следующего звания",
+    MenuLabel("xp caption", c, {0, -92}, {700, 40}, "Опыт до следующего звания",
               "Experience to the next rank", 26);
 
     // Boxes opened, and the twelve lines with their captions.
-    Image* list = MenuPanel("career", f.content, {0, -190}, {1100, 600});
+    Image* list = MenuPanel("career", f.content, {0, -140}, {1100, 520});
     Transform* l = list->transform();
-    MenuLabel("boxes caption", l, {-180, 255}, {640, 50}, "Открыто ящиков", "Loot boxes opened", 32,
+    MenuLabel("boxes caption", l, {-180, 215}, {640, 50}, "Открыто ящиков", "Loot boxes opened", 32,
               TextAnchor::MiddleLeft);
     s->statsText[0] =
-        UiFactory::CreateText("boxes", l, {370, 255}, {260, 50}, "0", 32, TextAnchor::MiddleRight);
+        UiFactory::CreateText("boxes", l, {370, 215}, {260, 50}, "0", 32, TextAnchor::MiddleRight);
     std::string ru, en;
     for (const StatCaption& caption : StatCaptions()) {
         ru += (ru.empty() ? "" : "\n") + caption.ru;
         en += (en.empty() ? "" : "\n") + caption.en;
     }
     Text* captions =
-        MenuLabel("captions", l, {-180, -35}, {640, 500}, ru, en, 30, TextAnchor::UpperLeft);
+        MenuLabel("captions", l, {-180, -30}, {640, 410}, ru, en, 30, TextAnchor::UpperLeft);
     captions->color = Color(0.8f, 0.82f, 0.86f, 1.0f);
     s->statsText[1] =
-        UiFactory::CreateText("stats", l, {370, -35}, {260, 500}, "", 30, TextAnchor::UpperRight);
+        UiFactory::CreateText("stats", l, {370, -30}, {260, 410}, "", 30, TextAnchor::UpperRight);
     return result;
 }
 

@@ -21,6 +21,7 @@
 #include "game/character/state/SoldierTemplate.h"
 #include "game/character/state/StatesManager.h"
 #include "game/character/weapons/ResourcesManager.h"
+#include "game/common/Localized.h"
 #include "game/common/MultiplayerRoomState.h"
 #include "game/controls/input/InputHandler.h"
 #include "game/controls/settings/SettingsScreen.h"
@@ -208,7 +209,8 @@ TrainingGround BuildTrainingGround() {
     // Until the inventory is in, the exit goes back to the main menu.
     exit->exitScene = kMainScene;
     g.exit = exit;
-    Button* exitBut = UiFactory::CreateButton("exit", ui, {-850.0f, 330.0f}, {180, 70}, "Выход");
+    Button* exitBut =
+        UiFactory::CreateButton("exit", ui, {-850.0f, 330.0f}, {180, 70}, Tr("Выход", "Exit"));
     const Ref<Polygon> exitRef(exit);
     exitBut->onClick.AddListener([exitRef] {
         if (Polygon* p = exitRef.get()) p->Click();

@@ -10,13 +10,13 @@ struct Tier {
     int shape;
 };
 
-// Bronze, iron, steel-green, blue, violet, gold, red, crimson, platinum: colour and shape both
+// Bronze, iron, steel-green, blue, violet, gold, red, teal, platinum: colour and shape both
 // change from tier to tier, so rank 7 and rank 70 never look alike.
 const Tier kTiers[] = {
     {Hex(0xd89a5b), Hex(0x7a4a22), 0}, {Hex(0xc9cdd2), Hex(0x5d636b), 1},
     {Hex(0x8fd0a0), Hex(0x2e6a45), 2}, {Hex(0x7fb6ff), Hex(0x1f4f9c), 3},
     {Hex(0xc79bff), Hex(0x55308f), 4}, {Hex(0xffe07a), Hex(0xa8741a), 5},
-    {Hex(0xff8a6a), Hex(0x9c2415), 6}, {Hex(0xff5a7a), Hex(0x6e0c26), 7},
+    {Hex(0xff4a4a), Hex(0x6a0808), 6}, {Hex(0x5ef0e0), Hex(0x0b5560), 7},
     {Hex(0xf4f7ff), Hex(0x7c8aa8), 8},
 };
 
@@ -24,8 +24,8 @@ Polygon Badge(int shape, float c, float r) {
     switch (shape) {
         case 0:  // round-ish octagon
             return Regular(c, c, r, 8, 22.5f);
-        case 1:  // square on its edge
-            return Regular(c, c, r, 4, 45.0f);
+        case 1:  // square
+            return Regular(c, c, r * 1.15f, 4, 45.0f);
         case 2:  // shield
             return {{c - r, c - r * 0.85f},
                     {c + r, c - r * 0.85f},

@@ -18,13 +18,15 @@ TEST(ClientOptionsTest, ParsesTheHeadlessRun) {
 }
 
 TEST(ClientOptionsTest, ParsesTheScreenshotRunAndTheVersionEndpoint) {
-    auto p = ParseClientOptions({"--screenshot", "out/main.png", "--size", "2340x1080",
-                                 "--version-url", "http://127.0.0.1:9/v"});
+    auto p =
+        ParseClientOptions({"--screenshot", "out/main.png", "--size", "2340x1080", "--version-url",
+                            "http://127.0.0.1:9/v", "--after-load", "states"});
     ASSERT_TRUE(p.options);
     EXPECT_EQ(p.options->screenshot, "out/main.png");
     EXPECT_EQ(p.options->width, 2340);
     EXPECT_EQ(p.options->height, 1080);
     EXPECT_EQ(p.options->versionUrl, "http://127.0.0.1:9/v");
+    EXPECT_EQ(p.options->afterLoad, "states");
     auto off = ParseClientOptions({"--version-url", ""});
     ASSERT_TRUE(off.options);
     EXPECT_EQ(off.options->versionUrl, "");
@@ -38,7 +40,7 @@ TEST(ClientOptionsTest, RefusesBadArguments) {
         {"--bogus"},        {"--screenshot"},   {"--screenshot", ""},
         {"--size"},         {"--size", "1280"}, {"--size", "1280x"},
         {"--size", "x720"}, {"--size", "8x8"},  {"--size", "1280x720x2"},
-        {"--version-url"},
+        {"--version-url"},  {"--after-load"},   {"--after-load", ""},
     };
     for (const auto& args : bad) {
         auto p = ParseClientOptions(args);
