@@ -1,7 +1,10 @@
 #pragma once
 // A fresh profile, as the first start writes it, in a folder of the test's own, in an empty
 // world; helpers to give the player items and to see which files a step wrote.
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <string>
 
@@ -57,14 +60,41 @@ class EconomyTest : public ProfileTest {
         return FormatDateTime(AddSeconds(LocalNow(), seconds), Culture::English);
     }
 
-    // Makes every write of a save file fail (a full or read-only disk): its temporary name is
-    // taken by a folder, which even a root process cannot open as a file.
+    // Makes every write of a save file fail while the file can still be read back from
+    // elsewhere: the name is taken by a folder with something in it, so that no temporary can be
+    // renamed over it (even by a root process). The file waits aside.
     void BlockWrite(std::string_view file) const {
-        std::filesystem::create_directory(File(std::string(file) + ".tmp"));
+        const std::filesystem::path path = File(file);
+        std::filesystem::rename(path, path.string() + ".aside");
+        std::filesystem::create_directories(path / "x");
     }
     void UnblockWrite(std::string_view file) const {
-        std::filesystem::remove(File(std::string(file) + ".tmp"));
+        const std::filesystem::path path = File(file);
+        std::filesystem::remove_all(path);
+        std::filesystem::rename(path.string() + ".aside", path);
     }
+
+    // A full disk for as long as it lives: no file grows past one byte (reads go on).
+    class DiskFull {
+      public:
+        DiskFull() {
+            ::getrlimit(RLIMIT_FSIZE, &saved_);
+            previous_ = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit full = saved_;
+            full.rlim_cur = 1;
+            ::setrlimit(RLIMIT_FSIZE, &full);
+        }
+        ~DiskFull() {
+            ::setrlimit(RLIMIT_FSIZE, &saved_);
+            std::signal(SIGXFSZ, previous_);
+        }
+        DiskFull(const DiskFull&) = delete;
+        DiskFull& operator=(const DiskFull&) = delete;
+
+      private:
+        rlimit saved_{};
+        void (*previous_)(int) = nullptr;
+    };
 };
 
 }  // namespace kravix

@@ -239,14 +239,15 @@ TEST_F(InventoryTest, ACamouflageThatCannotBeSavedTakesNoCrowns) {
     EXPECT_EQ(BuyKamo(data, 1, offer), Purchase::SaveFailed);
     EXPECT_EQ(gameData::cr, 500);
     EXPECT_FALSE(KamoOwned(data.kamoData, 1, offer.id));
-    EXPECT_FALSE(KamoOwned(ReadXml("medKamo"), 1, offer.id));
     UnblockWrite("medKamo.xml");
+    EXPECT_FALSE(KamoOwned(ReadXml("medKamo"), 1, offer.id));
 
     // The camouflage file is written but the profile is not: the camouflage goes again.
     BlockWrite("data.kravix");
     EXPECT_EQ(BuyKamo(data, 1, offer), Purchase::SaveFailed);
     EXPECT_EQ(gameData::cr, 500);
     EXPECT_FALSE(KamoOwned(ReadXml("medKamo"), 1, offer.id));
+    UnblockWrite("data.kravix");
     EXPECT_EQ(DataSaver::ParseProfile(Plain("data.kravix"))->_cr, 100);
 }
 
@@ -301,16 +302,19 @@ TEST_F(InventoryTest, ASkinOwnedForALimitedTimeCanBeBoughtForGood) {
 TEST_F(InventoryTest, ASkinThatCannotBeSavedTakesNoCrowns) {
     gameData::cr = 500;
     const std::string plain = Plain("shtSkins.xml");
-    BlockWrite("shtSkins.xml");
-    EXPECT_EQ(BuySkin(1, 1, 90), Purchase::SaveFailed);
+    {
+        DiskFull full;
+        EXPECT_EQ(BuySkin(1, 1, 90), Purchase::SaveFailed);
+    }
     EXPECT_EQ(gameData::cr, 500);
     EXPECT_EQ(Plain("shtSkins.xml"), plain);
-    UnblockWrite("shtSkins.xml");
 
     BlockWrite("data.kravix");
     EXPECT_EQ(BuySkin(1, 1, 90), Purchase::SaveFailed);
     EXPECT_EQ(gameData::cr, 500);
     EXPECT_FALSE(SkinOwned(ReadXml("shtSkins"), 1));
+    UnblockWrite("data.kravix");
+    EXPECT_EQ(DataSaver::ParseProfile(Plain("data.kravix"))->_cr, 100);
 }
 
 TEST_F(InventoryTest, ASkinFileThatCannotBeReadSellsNothing) {

@@ -391,9 +391,11 @@ TEST_F(ScreensTest, ASkinThatCannotBeSavedIsReportedAndCostsNothing) {
     Open("shop");
     shop* s = Shop();
     s->navigBut(1);
-    BlockWrite("shtSkins.xml");
     s->box.at(0).second->Click();
-    s->buyPanel.confirm->onClick.Invoke();
+    {
+        DiskFull full;
+        s->buyPanel.confirm->onClick.Invoke();
+    }
     EXPECT_TRUE(s->noMoney.root->activeSelf());
     EXPECT_EQ(s->noMoney.text->text(), "The purchase could not be saved");
     EXPECT_EQ(gameData::cr, 500);

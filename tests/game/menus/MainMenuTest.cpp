@@ -169,7 +169,7 @@ TEST_F(MainMenuTest, ADamagedInventoryFileShowsTheErrorPanelAndNoPreview) {
 
 TEST_F(MainMenuTest, ScreensThatDoNotExistYetAreGreyedAndDoNothing) {
     Open("main");
-    for (const char* name : {"sclad", "shop", "contract", "play"}) {
+    for (const char* name : {"contract", "play"}) {
         SCOPED_TRACE(name);
         Button* b = ButtonNamed(name);
         ASSERT_NE(b, nullptr);
@@ -178,9 +178,20 @@ TEST_F(MainMenuTest, ScreensThatDoNotExistYetAreGreyedAndDoNothing) {
         Frames(3, kFrame);
         EXPECT_EQ(SceneManager::GetActiveScene().name, "main");
     }
-    for (const char* name : {"states", "about", "polygon", "settings"}) {
+    for (const char* name : {"sclad", "shop", "states", "about", "polygon", "settings"}) {
         ASSERT_NE(ButtonNamed(name), nullptr) << name;
         EXPECT_TRUE(ButtonNamed(name)->IsInteractable()) << name;
+    }
+}
+
+TEST_F(MainMenuTest, TheInventoryAndTheShopButtonsOpenTheirScreens) {
+    for (const char* name : {"sclad", "shop"}) {
+        SCOPED_TRACE(name);
+        Open("main");
+        ButtonNamed(name)->onClick.Invoke();
+        for (int i = 0; i < 20 && SceneManager::GetActiveScene().name != name; ++i)
+            Frames(1, kFrame);
+        EXPECT_EQ(SceneManager::GetActiveScene().name, name);
     }
 }
 
