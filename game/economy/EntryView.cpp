@@ -52,7 +52,7 @@ EntryView CreateEntryView(Transform* parent, Vector2 size) {
     v.picture->raycastTarget = false;
     v.name = Label("name", t, {0, -h / 2 + 22}, {w - 20, 40}, "", 26);
     v.state =
-        Label("state", t, {w / 2 - 90, h / 2 - 22}, {120, 34}, "", 22, TextAnchor::MiddleRight);
+        Label("state", t, {w / 2 - 120, h / 2 - 22}, {180, 34}, "", 22, TextAnchor::MiddleRight);
     Image* icon = UiFactory::CreateImage("countIcon", t, {w / 2 - 18, h / 2 - 22}, {30, 30});
     icon->raycastTarget = false;
     v.icon = icon;

@@ -142,5 +142,29 @@ TEST_F(ScreensDrawTest, BothScreensInBothLanguagesAndEveryShape) {
     }
 }
 
+TEST_F(ScreensDrawTest, AFullInventoryShowsTimeLeftAndPrizeCopies) {
+    if (!Start(kShapes[0])) GTEST_SKIP() << "no GL context from SDL's offscreen driver";
+    WriteXml("sht",
+             "<sht><item id=\"0\"><weapon>0</weapon><count>0</count><kamo1>2</kamo1></item>"
+             "<item id=\"1\"><weapon>1</weapon><count>3</count><kamo1>1</kamo1></item>"
+             "<item id=\"2\"><weapon>2</weapon><count>t</count><day>" +
+                 DayIn(2 * 86400 + 5 * 3600 + 60) + "</day><kamo1>0</kamo1></item></sht>");
+    WriteXml("shtKamo",
+             "<shtKamo><weapon id=\"0\"><kamo id=\"2\"/></weapon><weapon "
+             "id=\"1\"><kamo id=\"1\"/></weapon></shtKamo>");
+    gameData::local = 0;
+    Open("sclad");
+    Frames(5);
+    auto* s = GameObject::Find("sclad")->GetComponent<sclad>();
+    ASSERT_EQ(s->entryCount(), 3u);
+    EXPECT_EQ(s->allWeap.at(2)->view.state->text(), "2 д. 5 ч.");
+    EXPECT_EQ(s->allWeap.at(1)->view.state->text(), "300%");
+    WritePng(Folder() / "sclad-full-ru-16x9.png", Draw());
+    s->navigSel(2);
+    Frames(3);
+    EXPECT_EQ(s->entryCount(), 2u);
+    WritePng(Folder() / "sclad-kamo-full-ru-16x9.png", Draw());
+}
+
 }  // namespace
 }  // namespace kravix
