@@ -16,7 +16,7 @@ for lang in ru en; do
     echo "{\"_nikname\":\"Volk\",\"_xp\":3900,\"_rank\":5,\"_gameClass\":1,\"_vb\":50000,\"_kr\":5000,\"_cr\":100,\"_bonusDate\":\"\",\"local\":$local_flag}" |
         "$build/apps/kravix-save/kravix-save" --data-dir "$data" encrypt "$data/data.kravix"
     for size in 1920x1080 2340x1080 1440x1080; do
-        for scene in main states about; do
+        for scene in main states about sclad shop; do
             "$build/apps/kravix/kravix" --data-dir "$data" --lang "$lang" --version-url "" \
                 --after-load "$scene" --size "$size" --frames 90 \
                 --screenshot "$out/${scene}_${lang}_${size}.png" >/dev/null
