@@ -145,15 +145,12 @@ void ShopAllocations() {
     };
     for (int i = 0; i < 300; ++i)
         frame(i);
-    long worst = 0;
     float lowest = 1e9f, highest = -1e9f;
-    for (int i = 0; i < 1000; ++i) {
-        const long before = bench::AllocationCount();
+    const long worst = bench::WorstFrameAllocations(1000, [&](int i) {
         frame(i);
-        worst = std::max(worst, bench::AllocationCount() - before);
         lowest = std::min(lowest, list->anchoredPosition().y);
         highest = std::max(highest, list->anchoredPosition().y);
-    }
+    });
     // How far the list travelled, so that a list that stood still is seen.
     std::printf("shop list scrolled between %.0f and %.0f units\n", lowest, highest);
     bench::PrintFigure("shop_frame_allocs", static_cast<double>(worst), "allocations");

@@ -9,6 +9,7 @@
 #include "game/economy/sclad.h"
 #include "game/economy/shop.h"
 #include "game/scenes/GameScenes.h"
+#include "tests/engine/render/Offscreen.h"
 #include "tests/game/economy/EconomyFixture.h"
 
 namespace kravix {
@@ -24,30 +25,19 @@ class ScreensDrawTest : public EconomyTest {
   protected:
     void SetUp() override {
         EconomyTest::SetUp();
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
         RegisterGameScenes();
     }
     void TearDown() override {
         RenderSystem::Shutdown();
         EconomyTest::TearDown();
     }
-    bool Start(const Shape& s) {
+    static bool Start(const Shape& s) {
         RenderSystem::Shutdown();
-        RenderOptions o;
-        o.headless = false;
-        o.window.width = s.width;
-        o.window.height = s.height;
-        o.window.hidden = true;
-        if (!RenderSystem::Start(o) || !RenderSystem::Get().hasGpu()) return false;
+        if (!StartOffscreen(s.width, s.height)) return false;
         UiSystem::Install();
         return true;
     }
-    static PixelImage Draw() {
-        PixelImage img;
-        RenderSystem::Get().CaptureNextFrame([&](const PixelImage& p) { img = p; });
-        Frames(1);
-        return img;
-    }
+    static PixelImage Draw() { return DrawFrame(kFrame); }
     // Where the pictures go: KRAVIX_SCREENSHOTS when set, else the test's temporary folder.
     static std::filesystem::path Folder() {
         const char* dir = std::getenv("KRAVIX_SCREENSHOTS");
