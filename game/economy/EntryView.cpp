@@ -39,13 +39,7 @@ EntryView CreateEntryView(Transform* parent, Vector2 size) {
     frame->rectTransform()->Stretch();
     frame->raycastTarget = false;
     v.frame = frame;
-    Image* inner = UiFactory::CreateImage("inner", frame->transform(), {}, {});
-    inner->rectTransform()->Stretch();
-    inner->rectTransform()->SetOffsetMin({3, 3});
-    inner->rectTransform()->SetOffsetMax({-3, -3});
-    inner->color = Color(0.2f, 0.22f, 0.26f, 0.92f);
-    inner->raycastTarget = false;
-    Transform* t = inner->transform();
+    Transform* t = TileFace(frame, Color(0.2f, 0.22f, 0.26f, 0.92f));
     const float w = size.x - 6, h = size.y - 6;
     v.picture = UiFactory::CreateImage("picture", t, {0, 14}, {w - 40, h - 62});
     v.picture->preserveAspect = true;

@@ -26,6 +26,16 @@ Text* Label(std::string name, Transform* parent, Vector2 position, Vector2 size,
     return t;
 }
 
+Transform* TileFace(Image* outline, Color colour) {
+    Image* face = UiFactory::CreateImage("inner", outline->transform(), {}, {});
+    face->rectTransform()->Stretch();
+    face->rectTransform()->SetOffsetMin({3, 3});
+    face->rectTransform()->SetOffsetMax({-3, -3});
+    face->color = colour;
+    face->raycastTarget = false;
+    return face->transform();
+}
+
 namespace {
 
 // A dimmer over the whole screen holding a panel of `size` with an accent line on top.

@@ -32,6 +32,10 @@ Text* Label(std::string name, Transform* parent, Vector2 position, Vector2 size,
             std::string_view text, int fontSize, TextAnchor alignment = TextAnchor::MiddleCenter,
             Color colour = Color::white());
 
+// The face of a tile inside its outline: a child of `outline` inset by 3 units, of `colour`; the
+// outline's own colour draws the border.
+Transform* TileFace(Image* outline, Color colour);
+
 // A full-screen dimmer with a centred panel: a title, a picture, a name, a price with its
 // currency, and confirm and close buttons. Used for buying a camouflage and a skin.
 struct BuyPanel {

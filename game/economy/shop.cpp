@@ -102,13 +102,7 @@ shopButton* shop::addOffer(int32_t key, int32_t cls, std::shared_ptr<Sprite> art
     auto* button = back->gameObject()->AddComponent<Button>();
     auto* offer = back->gameObject()->AddComponent<shopButton>();
     // Parts of the offer, children of its first child: picture, new marker, name, price, coin.
-    Image* inner = UiFactory::CreateImage("inner", back->transform(), {}, {});
-    inner->rectTransform()->Stretch();
-    inner->rectTransform()->SetOffsetMin({3, 3});
-    inner->rectTransform()->SetOffsetMax({-3, -3});
-    inner->color = Color(0.09f, 0.1f, 0.12f, 0.92f);
-    inner->raycastTarget = false;
-    Transform* t = inner->transform();
+    Transform* t = TileFace(back, Color(0.09f, 0.1f, 0.12f, 0.92f));
     const float w = cell.x - 6, h = cell.y - 6;
     // The name across the top, the picture below it on the left, the price to its right.
     const float picture = std::min(92.0f, w * 0.36f);
