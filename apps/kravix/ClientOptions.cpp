@@ -1,12 +1,28 @@
 #include "apps/kravix/ClientOptions.h"
 
 #include <charconv>
+#include <string_view>
 
 namespace kravix {
+namespace {
+
+bool ParseNumber(std::string_view s, int& out) {
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size() && out >= 16 && out <= 8192;
+}
+
+bool ParseSize(std::string_view s, int& w, int& h) {
+    const size_t x = s.find('x');
+    if (x == std::string_view::npos) return false;
+    return ParseNumber(s.substr(0, x), w) && ParseNumber(s.substr(x + 1), h);
+}
+
+}  // namespace
 
 const char* ClientUsage() {
     return "usage: kravix [--headless] [--scene NAME] [--frames N] [--data-dir DIR]\n"
-           "              [--lang CODE] [--server HOST:PORT] [--list-scenes] [--help]\n"
+           "              [--lang CODE] [--server HOST:PORT] [--screenshot FILE] [--size WxH]\n"
+           "              [--version-url URL] [--after-load NAME] [--list-scenes] [--help]\n"
            "  --headless      no window or sound; frames run on a virtual clock\n"
            "  --scene NAME    the scene to start with (default: load)\n"
            "  --frames N      stop after N frames (default: run until the game quits)\n"
@@ -14,6 +30,11 @@ const char* ClientUsage() {
            "  --lang CODE     the device language, e.g. ru or en\n"
            "  --server HOST:PORT  the room server to play through (default: KRAVIX_SERVER,\n"
            "                  else a server started inside the game)\n"
+           "  --screenshot FILE  draw offscreen and write the last frame (--frames, default 60)\n"
+           "                  to FILE as a PNG, then quit\n"
+           "  --size WxH      window and screenshot size in pixels (default 1280x720)\n"
+           "  --version-url URL  where the main menu asks for the newest version (empty: never)\n"
+           "  --after-load NAME  the scene the start scene goes on to (default: main)\n"
            "  --list-scenes   print the registered scenes and exit\n";
 }
 
@@ -78,6 +99,22 @@ ParsedOptions ParseClientOptions(const std::vector<std::string>& args) {
             if (!v) return {std::nullopt, "--server needs HOST:PORT"};
             if (!ParseServerAddress(*v, o.serverHost, o.serverPort, error))
                 return {std::nullopt, "--server: " + error};
+        } else if (a == "--screenshot") {
+            const std::string* v = value();
+            if (!v || v->empty()) return {std::nullopt, "--screenshot needs a file name"};
+            o.screenshot = *v;
+        } else if (a == "--size") {
+            const std::string* v = value();
+            if (!v || !ParseSize(*v, o.width, o.height))
+                return {std::nullopt, "--size needs WIDTHxHEIGHT, each 16 to 8192"};
+        } else if (a == "--after-load") {
+            const std::string* v = value();
+            if (!v || v->empty()) return {std::nullopt, "--after-load needs a scene name"};
+            o.afterLoad = *v;
+        } else if (a == "--version-url") {
+            const std::string* v = value();
+            if (!v) return {std::nullopt, "--version-url needs a URL (or an empty text)"};
+            o.versionUrl = *v;
         } else {
             return {std::nullopt, "unknown argument " + a};
         }

@@ -16,6 +16,15 @@ struct ClientOptions {
     // The room server to play through; empty host: the embedded one.
     std::string serverHost;
     uint16_t serverPort = 0;
+    // Draws offscreen and writes the last frame there as a PNG, then quits.
+    std::string screenshot;
+    // The window (or screenshot) size in pixels.
+    int width = 1280;
+    int height = 720;
+    // The version check's endpoint; unset leaves the environment or the build setting.
+    std::optional<std::string> versionUrl;
+    // Where the start scene goes once the profile is read; empty: the main menu.
+    std::string afterLoad;
 };
 
 // "HOST:PORT" (the host may be a name, an IPv4 address or a bracketed IPv6 one); false with the

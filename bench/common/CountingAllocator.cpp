@@ -1,5 +1,6 @@
 #include "bench/common/CountingAllocator.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -41,17 +42,12 @@ long AllocationCount() {
     return g_allocations.load(std::memory_order_relaxed);
 }
 
-}  // namespace kravix::bench
-
-namespace kravix::bench {
-
 long WorstFrameAllocations(int frames, const std::function<void(int)>& frame) {
     long worst = 0;
     for (int i = 0; i < frames; ++i) {
         const long before = AllocationCount();
         frame(i);
-        const long made = AllocationCount() - before;
-        if (made > worst) worst = made;
+        worst = std::max(worst, AllocationCount() - before);
     }
     return worst;
 }

@@ -9,8 +9,26 @@
 #include "game/match/scenes/load.h"
 #include "game/match/scenes/loading.h"
 #include "game/scenes/GameScenes.h"
+#include "game/scenes/MainScene.h"
 
 namespace kravix {
+
+namespace {
+
+std::string& AfterLoad() {
+    static std::string scene;
+    return scene;
+}
+
+}  // namespace
+
+void SetSceneAfterLoad(std::string_view scene) {
+    AfterLoad() = std::string(scene);
+}
+
+std::string SceneAfterLoad() {
+    return AfterLoad().empty() ? std::string(kMainScene) : AfterLoad();
+}
 
 load* BuildLoadScene() {
     GameObject::Create("SessionManager")->AddComponent<SessionManager>();
@@ -20,8 +38,7 @@ load* BuildLoadScene() {
                                          Color(0.08f, 0.09f, 0.11f, 1.0f));
     back->rectTransform()->Stretch();
     auto* starter = back->gameObject()->AddComponent<load>();
-    // Until the main menu is in, the profile leads straight to the training ground.
-    starter->nextScene = std::string(kTrainingScene);
+    starter->nextScene = SceneAfterLoad();
     starter->applySettings = [](const DataFile& file) {
         ApplyStartupSettings(file, AudioMixer::Load("sounds/mixer").get());
     };

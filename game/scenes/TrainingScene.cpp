@@ -19,6 +19,7 @@
 #include "game/character/state/SoldierTemplate.h"
 #include "game/character/state/StatesManager.h"
 #include "game/character/weapons/ResourcesManager.h"
+#include "game/common/Localized.h"
 #include "game/common/MultiplayerRoomState.h"
 #include "game/controls/input/InputHandler.h"
 #include "game/controls/input/mina.h"
@@ -28,6 +29,7 @@
 #include "game/match/training/PolygonManager.h"
 #include "game/match/training/TrainingProps.h"
 #include "game/scenes/GameScenes.h"
+#include "game/scenes/MainScene.h"
 #include "game/scenes/PlayerView.h"
 
 namespace kravix {
@@ -121,22 +123,15 @@ TrainingGround BuildTrainingGround() {
 
     auto* exitHolder = GameObject::Create("Polygon");
     auto* exit = exitHolder->AddComponent<Polygon>();
-    // Until the main menu is in, the exit goes back to the start.
-    exit->exitScene = std::string(kStartScene);
+    // Until the inventory is in, the exit goes back to the main menu.
+    exit->exitScene = kMainScene;
     g.exit = exit;
-    Button* exitBut = UiFactory::CreateButton("exit", ui, {-850.0f, 330.0f}, {180, 70}, "Выход");
+    Button* exitBut =
+        UiFactory::CreateButton("exit", ui, {-850.0f, 330.0f}, {180, 70}, Tr("Выход", "Exit"));
     const Ref<Polygon> exitRef(exit);
     exitBut->onClick.AddListener([exitRef] {
         if (Polygon* p = exitRef.get()) p->Click();
     });
-
-    // Until the main menu is in, the lobby is reached from here, by a button beside the exit.
-    Button* lobbyBut =
-        UiFactory::CreateButton("lobby", ui, {-650.0f, 330.0f}, {180, 70}, "Мультиплеер");
-    if (Transform* t = lobbyBut->transform(); t->childCount() > 0)
-        if (auto* label = t->GetChild(0)->gameObject()->GetComponent<Text>()) label->fontSize = 24;
-    lobbyBut->onClick.AddListener([] { SceneManager::LoadSceneAsync(kLobbyScene); });
-    g.lobby = lobbyBut;
 
     return g;
 }

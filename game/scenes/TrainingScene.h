@@ -25,7 +25,6 @@ struct TrainingGround {
     Ref<CameraHandler> camera;
     Ref<Settinhs> settings;
     Ref<Polygon> exit;
-    Ref<Button> lobby;
     Ref<MovePlatform> platform;
     std::vector<Ref<PolygonManager>> dummies;
     TouchControls controls;

@@ -17,6 +17,22 @@ TEST(ClientOptionsTest, ParsesTheHeadlessRun) {
     EXPECT_EQ(d.options->frames, -1);
 }
 
+TEST(ClientOptionsTest, ParsesTheScreenshotRunAndTheVersionEndpoint) {
+    auto p =
+        ParseClientOptions({"--screenshot", "out/main.png", "--size", "2340x1080", "--version-url",
+                            "http://127.0.0.1:9/v", "--after-load", "states"});
+    ASSERT_TRUE(p.options);
+    EXPECT_EQ(p.options->screenshot, "out/main.png");
+    EXPECT_EQ(p.options->width, 2340);
+    EXPECT_EQ(p.options->height, 1080);
+    EXPECT_EQ(p.options->versionUrl, "http://127.0.0.1:9/v");
+    EXPECT_EQ(p.options->afterLoad, "states");
+    auto off = ParseClientOptions({"--version-url", ""});
+    ASSERT_TRUE(off.options);
+    EXPECT_EQ(off.options->versionUrl, "");
+    EXPECT_FALSE(ParseClientOptions({}).options->versionUrl.has_value());
+}
+
 TEST(ClientOptionsTest, RefusesBadArguments) {
     const std::vector<std::vector<std::string>> bad = {
         {"--frames"},
@@ -35,6 +51,12 @@ TEST(ClientOptionsTest, RefusesBadArguments) {
         {"--server", "host:5x"},
         {"--server", "ho st:5055"},
         {"--server", "a;rm -rf:5055"},
+        {"--frames"},       {"--frames", "-1"}, {"--frames", "12x"},
+        {"--frames", ""},   {"--scene"},        {"--scene", ""},
+        {"--bogus"},        {"--screenshot"},   {"--screenshot", ""},
+        {"--size"},         {"--size", "1280"}, {"--size", "1280x"},
+        {"--size", "x720"}, {"--size", "8x8"},  {"--size", "1280x720x2"},
+        {"--version-url"},  {"--after-load"},   {"--after-load", ""},
     };
     for (const auto& args : bad) {
         auto p = ParseClientOptions(args);

@@ -11,8 +11,10 @@
 #include "game/match/scenes/UIButton.h"
 #include "game/match/scenes/load.h"
 #include "game/match/scenes/loading.h"
+#include "game/menus/MenuSettings.h"
 #include "game/profile/DataSaver.h"
 #include "game/scenes/GameScenes.h"
+#include "game/scenes/MainScene.h"
 #include "tests/game/scenes/TrainingFixture.h"
 
 namespace kravix {
@@ -23,10 +25,13 @@ class LoadSceneTest : public TrainingTest {
     void SetUp() override {
         TrainingTest::SetUp();
         RegisterGameScenes();
+        // No version check leaves the machine.
+        SetVersionUrl("");
     }
     void TearDown() override {
         SetDeviceLanguage("");
         TrainingTest::TearDown();
+        ClearVersionUrl();
     }
     std::string Raw(const std::string& name) const {
         std::ifstream f(folder / name, std::ios::binary);
@@ -41,30 +46,33 @@ class LoadSceneTest : public TrainingTest {
     }
 };
 
-TEST_F(LoadSceneTest, TheStartSceneReadsTheProfileAndGoesOnToTheTrainingGround) {
+TEST_F(LoadSceneTest, TheStartSceneReadsTheProfileAndGoesOnToTheMainMenu) {
     SceneManager::LoadScene(kStartScene);
     Frames(3, kFrame);
     ASSERT_NE(SessionManager::singleton(), nullptr);
-    for (int i = 0; i < 20 && SceneManager::GetActiveScene().name != kTrainingScene; ++i)
+    for (int i = 0; i < 20 && SceneManager::GetActiveScene().name != kMainScene; ++i)
         Frames(1, kFrame);
-    EXPECT_EQ(SceneManager::GetActiveScene().name, kTrainingScene);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, kMainScene);
     EXPECT_TRUE(std::filesystem::exists(folder / "data.kravix"));
     // The session object came along.
     EXPECT_NE(SessionManager::singleton(), nullptr);
-    Run(0.5f);
-    EXPECT_NE(GameObject::Find("InputHandler"), nullptr);
-    EXPECT_TRUE(std::filesystem::exists(folder / "settings.kravix"));
 
-    // The exit goes back to the start, which comes round to the training ground again.
-    GameObject* exit = GameObject::Find("exit");
-    ASSERT_NE(exit, nullptr);
-    exit->GetComponent<Button>()->onClick.Invoke();
-    for (int i = 0; i < 20 && SceneManager::GetActiveScene().name != kStartScene; ++i)
-        Frames(1, kFrame);
-    EXPECT_EQ(SceneManager::GetActiveScene().name, kStartScene);
+    // The menu's training button leads to the training ground, whose exit comes back.
+    GameObject* training = GameObject::Find("polygon");
+    ASSERT_NE(training, nullptr);
+    training->GetComponent<Button>()->onClick.Invoke();
     for (int i = 0; i < 20 && SceneManager::GetActiveScene().name != kTrainingScene; ++i)
         Frames(1, kFrame);
     EXPECT_EQ(SceneManager::GetActiveScene().name, kTrainingScene);
+    Run(0.5f);
+    EXPECT_NE(GameObject::Find("InputHandler"), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(folder / "settings.kravix"));
+    GameObject* exit = GameObject::Find("exit");
+    ASSERT_NE(exit, nullptr);
+    exit->GetComponent<Button>()->onClick.Invoke();
+    for (int i = 0; i < 20 && SceneManager::GetActiveScene().name != kMainScene; ++i)
+        Frames(1, kFrame);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, kMainScene);
 }
 
 TEST_F(LoadSceneTest, ADamagedProfileStopsOnTheErrorPanelAndKeepsTheFile) {
@@ -116,9 +124,9 @@ TEST_F(LoadSceneTest, ThePanelNamesTheDamagedFilesAndTryingAgainGoesOn) {
     Write("set2.kravix", good);
     std::filesystem::remove(folder / "data.kravix");
     starter->retryBut->onClick.Invoke();
-    for (int i = 0; i < 20 && SceneManager::GetActiveScene().name != kTrainingScene; ++i)
+    for (int i = 0; i < 20 && SceneManager::GetActiveScene().name != kMainScene; ++i)
         Frames(1, kFrame);
-    EXPECT_EQ(SceneManager::GetActiveScene().name, kTrainingScene);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, kMainScene);
 }
 
 // The reset keeps each damaged file byte for byte as a dated copy, says so, and then goes on.
@@ -156,9 +164,9 @@ TEST_F(LoadSceneTest, ResettingKeepsDatedCopiesAndTellsThePlayer) {
     EXPECT_EQ(starter->retryBut->gameObject()->GetComponentInChildren<Text>()->text(), "Continue");
 
     starter->retryBut->onClick.Invoke();
-    for (int i = 0; i < 20 && SceneManager::GetActiveScene().name != kTrainingScene; ++i)
+    for (int i = 0; i < 20 && SceneManager::GetActiveScene().name != kMainScene; ++i)
         Frames(1, kFrame);
-    EXPECT_EQ(SceneManager::GetActiveScene().name, kTrainingScene);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, kMainScene);
 }
 
 // Damaged settings alone do not stop the start: the game goes on with the defaults.
@@ -168,9 +176,9 @@ TEST_F(LoadSceneTest, DamagedSettingsAloneDoNotStopTheStart) {
     Write("settings.kravix", "damaged!");
     Log::Capture cap;
     SceneManager::LoadScene(kStartScene);
-    for (int i = 0; i < 20 && SceneManager::GetActiveScene().name != kTrainingScene; ++i)
+    for (int i = 0; i < 20 && SceneManager::GetActiveScene().name != kMainScene; ++i)
         Frames(1, kFrame);
-    EXPECT_EQ(SceneManager::GetActiveScene().name, kTrainingScene);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, kMainScene);
     EXPECT_TRUE(
         cap.Contains("settings.kravix: truncated (8 bytes); the default settings are used"));
     // Kept as it was until the first settings save moves it aside.
