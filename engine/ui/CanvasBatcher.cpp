@@ -53,7 +53,7 @@ void CanvasBatcher::Visit(Transform* t, float alpha, bool clipped, const Rect& c
     Rect childClip = clip;
     bool childClipped = clipped;
     if (rt) {
-        rt->Sync();
+        // The layout pass just before placed every rectangle.
         const UiParts& parts = rt->parts();
         if (parts.graphic && parts.graphic->enabled()) graphic = parts.graphic;
         if (const CanvasGroup* group = parts.group; group && group->enabled())

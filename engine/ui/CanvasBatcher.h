@@ -17,6 +17,7 @@ class Transform;
 
 class CanvasBatcher {
   public:
+    // The canvas must be laid out first (UiSystem::Prepare does both).
     void Build(Canvas& canvas);
 
     std::span<const BatchVertex> vertices() const { return mesh_.vertices; }
