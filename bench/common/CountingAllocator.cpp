@@ -1,6 +1,5 @@
 #include "bench/common/CountingAllocator.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -42,12 +41,17 @@ long AllocationCount() {
     return g_allocations.load(std::memory_order_relaxed);
 }
 
+}  // namespace kravix::bench
+
+namespace kravix::bench {
+
 long WorstFrameAllocations(int frames, const std::function<void(int)>& frame) {
     long worst = 0;
     for (int i = 0; i < frames; ++i) {
         const long before = AllocationCount();
         frame(i);
-        worst = std::max(worst, AllocationCount() - before);
+        const long made = AllocationCount() - before;
+        if (made > worst) worst = made;
     }
     return worst;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiState.h"
 
 namespace kravix {
 namespace {
@@ -398,6 +399,48 @@ void ContentSizeFitter::Fit(int axis) {
                                                 : LayoutUtility::GetPreferredSize(rt, axis);
     rt->SetSizeWithCurrentAnchors(axis == 0 ? RectAxis::Horizontal : RectAxis::Vertical, size);
     rt->Sync();
+}
+
+void LayoutElement::AppendLayoutState(UiState& s) const {
+    s.Flag(ignoreLayout);
+    s.Float(minWidthValue);
+    s.Float(minHeightValue);
+    s.Float(preferredWidthValue);
+    s.Float(preferredHeightValue);
+    s.Float(flexibleWidthValue);
+    s.Float(flexibleHeightValue);
+}
+
+void LayoutGroup::AppendLayoutState(UiState& s) const {
+    s.Word(static_cast<uint32_t>(padding.left));
+    s.Word(static_cast<uint32_t>(padding.right));
+    s.Word(static_cast<uint32_t>(padding.top));
+    s.Word(static_cast<uint32_t>(padding.bottom));
+    s.Word(static_cast<uint32_t>(childAlignment));
+}
+
+void HorizontalOrVerticalLayoutGroup::AppendLayoutState(UiState& s) const {
+    LayoutGroup::AppendLayoutState(s);
+    s.Float(spacing);
+    s.Flag(childForceExpandWidth);
+    s.Flag(childForceExpandHeight);
+    s.Flag(childControlWidth);
+    s.Flag(childControlHeight);
+}
+
+void GridLayoutGroup::AppendLayoutState(UiState& s) const {
+    LayoutGroup::AppendLayoutState(s);
+    s.Vec2(cellSize);
+    s.Vec2(spacing);
+    s.Word(static_cast<uint32_t>(startCorner));
+    s.Word(static_cast<uint32_t>(startAxis));
+    s.Word(static_cast<uint32_t>(constraint));
+    s.Word(static_cast<uint32_t>(constraintCount));
+}
+
+void ContentSizeFitter::AppendLayoutState(UiState& s) const {
+    s.Word(static_cast<uint32_t>(horizontalFit));
+    s.Word(static_cast<uint32_t>(verticalFit));
 }
 
 }  // namespace kravix

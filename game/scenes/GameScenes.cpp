@@ -6,6 +6,7 @@
 #include "game/scenes/AboutScene.h"
 #include "game/scenes/LoadScene.h"
 #include "game/scenes/MainScene.h"
+#include "game/scenes/MatchScene.h"
 #include "game/scenes/StatesScene.h"
 #include "game/scenes/TrainingScene.h"
 
@@ -17,6 +18,7 @@ void RegisterGameScenes() {
     SceneManager::RegisterScene(kMainScene, [](Scene&) { BuildMainMenu(); });
     SceneManager::RegisterScene(kStatesScene, [](Scene&) { BuildStatesScreen(); });
     SceneManager::RegisterScene(kAboutScene, [](Scene&) { BuildAboutScreen(); });
+    RegisterMatchScenes();
 }
 
 }  // namespace kravix

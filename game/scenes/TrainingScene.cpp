@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/GameObject.h"
@@ -24,6 +25,7 @@
 #include "game/common/Localized.h"
 #include "game/common/MultiplayerRoomState.h"
 #include "game/controls/input/InputHandler.h"
+#include "game/controls/input/mina.h"
 #include "game/controls/settings/SettingsScreen.h"
 #include "game/controls/settings/Settinhs.h"
 #include "game/controls/touch/playerRotating.h"
@@ -82,6 +84,8 @@ std::shared_ptr<MultiplayerRoomState> TrainingRoom() {
     room->grenadePrefab = std::string(kTrainingGrenade);
     room->minaWayPoint = std::string(kTrainingMineMarker);
     room->grenadeWayPoint = std::string(kTrainingGrenadeMarker);
+    // The blast the ground's grenades and mines sound, read now rather than at the first one.
+    AudioClip::Load(kExplosionSound);
     return room;
 }
 

@@ -156,6 +156,7 @@ void InputHandler::Init() {
             if (p && p->childCount() > 2) parent = p->GetChild(2);
         }
         room_->objPool->Init(parent);
+        room_->objPool->Prewarm();
     }
     if (CameraHandler* cam = camHandler.get()) {
         cam->Init(st->camTransform.get());

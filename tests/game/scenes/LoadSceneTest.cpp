@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Selectable.h"
@@ -218,6 +219,51 @@ TEST_F(LoadSceneTest, TheIndicatorSpinsBothWaysAndButtonsShowTheirPress) {
     auto* bare = GameObject::Create("bare")->AddComponent<UIButton>();
     bare->OnPointerDown(e);
     bare->OnPointerUp(e);
+}
+
+// Everything the ground plays (shots, reloads, every slot's item, their sounds and effects) is
+// read while it loads: after its first frame, nothing comes from disk.
+class LateLoadTest : public TrainingTest {
+  protected:
+    void SetUp() override {
+        TrainingTest::SetUp();
+        RegisterGameScenes();
+        SceneManager::RegisterScene(std::string(kTrainingScene),
+                                    [this](Scene&) { g = BuildTrainingGround(); });
+    }
+};
+
+TEST_F(LateLoadTest, TheTrainingGroundReadsNothingAfterItsFirstFrameForEveryClass) {
+    for (int32_t cls = 1; cls <= 4; ++cls) {
+        gameData::gameClass = cls;
+        SceneManager::LoadScene(kTrainingScene);
+        for (int i = 0; i < 10 && (SceneManager::isLoading() || !g.soldier); ++i)
+            Frames(1, kFrame);
+        ASSERT_TRUE(g.soldier) << "class " << cls;
+        Frames(1, kFrame);
+        const long before = Resources::loadsAfterLoadEnd();
+        for (size_t slot = 0; slot < g.controls.switches.size(); ++slot) {
+            g.controls.switches[slot]->Click();
+            Run(0.3f);
+            g.controls.fire->Press();
+            Run(1.0f);
+            g.controls.fire->Release();
+            g.controls.reload->Click();
+            Run(1.5f);
+        }
+        EXPECT_EQ(Resources::loadsAfterLoadEnd(), before) << "class " << cls;
+    }
+}
+
+TEST_F(LateLoadTest, AReadAfterTheLoadEndedIsCounted) {
+    SceneManager::LoadScene(kTrainingScene);
+    Frames(3, kFrame);
+    const long before = Resources::loadsAfterLoadEnd();
+    ASSERT_TRUE(Resources::Load<TextAsset>("pools/objectPool"));
+    EXPECT_EQ(Resources::loadsAfterLoadEnd(), before + 1);
+    // Once cached, it costs no read.
+    Resources::Load<TextAsset>("pools/objectPool");
+    EXPECT_EQ(Resources::loadsAfterLoadEnd(), before + 1);
 }
 
 }  // namespace
