@@ -16,6 +16,7 @@
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/LoadScene.h"
 #include "services/device/Device.h"
+#include "services/device/UrlOpener.h"
 
 int main(int argc, char** argv) {
     using namespace kravix;
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
         SetSceneAfterLoad(o.afterLoad);
     }
     const bool shot = !o.screenshot.empty();
+    // Without a display there is nobody to show a browser to: links are only recorded.
+    if (o.headless || shot) SetUrlRecording(true);
     // Screenshots draw without a display, through SDL's offscreen driver.
     if (shot) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     // The UI routes pointers and lays out headless too; only drawing needs the window.

@@ -112,6 +112,18 @@ TEST_F(TopBarTest, AButtonForTheSceneShownDoesNothingAndOnlyKravixKeepsTheShopSt
     EXPECT_TRUE(Reach("main"));
 }
 
+TEST_F(TopBarTest, ASecondTapWhileASceneIsOnItsWayQueuesNothing) {
+    Open("main");
+    UI* ui = Bar();
+    ASSERT_NE(ui, nullptr);
+    ui->LoadScene("about");
+    ui->LoadScene("states");
+    ASSERT_TRUE(Reach("about"));
+    Frames(20, kFrame);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "about");
+    EXPECT_FALSE(SceneManager::isLoading());
+}
+
 TEST_F(TopBarTest, TheBackKeyQuitsOnlyOnTheMainMenu) {
     Open("states");
     PressBack();
