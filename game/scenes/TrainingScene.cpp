@@ -123,8 +123,8 @@ TrainingGround BuildTrainingGround() {
 
     auto* exitHolder = GameObject::Create("Polygon");
     auto* exit = exitHolder->AddComponent<Polygon>();
-    // Until the inventory is in, the exit goes back to the main menu.
-    exit->exitScene = kMainScene;
+    // The exit leads to the inventory, where the player equips what he just tried.
+    exit->exitScene = std::string(kScladScene);
     g.exit = exit;
     Button* exitBut =
         UiFactory::CreateButton("exit", ui, {-850.0f, 330.0f}, {180, 70}, Tr("Выход", "Exit"));
