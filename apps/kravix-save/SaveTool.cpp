@@ -12,6 +12,7 @@
 #include "engine/io/XmlText.h"
 #include "game/profile/DataFile.h"
 #include "game/profile/DataSaver.h"
+#include "game/profile/RecordCheck.h"
 #include "game/profile/SaveFiles.h"
 #include "services/device/Device.h"
 
@@ -23,7 +24,7 @@ namespace fs = std::filesystem;
 constexpr const char* kUsage =
     "usage: kravix-save [--data-dir DIR] [--lang CODE] COMMAND\n"
     "  decrypt FILE   print the text of an encrypted save file\n"
-    "  encrypt FILE   encrypt standard input into FILE (checked against the file's kind first)\n"
+    "  encrypt FILE   encrypt standard input into FILE (only the record that FILE holds)\n"
     "  show [DIR]     print the whole profile of DIR (default: the game's data folder)\n";
 
 // Runs a library call with its log lines kept, then passes them on as this tool's messages.
@@ -49,31 +50,6 @@ std::string Absolute(const std::string& path) {
     std::error_code ec;
     auto abs = fs::absolute(path, ec);
     return ec ? path : abs.string();
-}
-
-// The problem with a plain text meant for the file, or "" when the game will read it.
-std::string CheckPlainText(const fs::path& file, std::string_view text) {
-    std::string name = file.filename().string();
-    std::string stem = file.stem().string();
-    if (file.extension() == ".xml") {
-        pugi::xml_document doc;
-        if (!XmlFromText(text, doc)) return "not a well-formed XML document";
-        std::string root = doc.document_element().name();
-        std::string expected = stem == kBoxesFile ? "boxes" : stem;
-        bool known = stem == kBoxesFile || stem == kStatsFile;
-        for (auto category : kCategories) {
-            std::string c(category);
-            known = known || stem == c || stem == c + "Kamo" || stem == c + "Skins";
-        }
-        if (known && root != expected)
-            return "the root element is <" + root + ">, the game wants <" + expected + ">";
-        return {};
-    }
-    if (name == kProfileFile) return DataSaver::ParseProfile(text) ? "" : "not a profile record";
-    if (name == kSettingsFile) return ParseDataFile(text) ? "" : "not a settings record";
-    for (auto loadout : kLoadoutFiles)
-        if (name == loadout) return DataSaver::ParseLoadout(text) ? "" : "not a loadout record";
-    return ParseJsonObject(text) ? "" : "not a JSON object";
 }
 
 int Decrypt(const std::string& file, std::ostream& out, std::ostream& err) {
@@ -103,7 +79,7 @@ int Encrypt(const std::string& file, std::istream& in, std::ostream& err) {
         err << "kravix-save: nothing to encrypt; " << file << " is left as it was\n";
         return 2;
     }
-    if (auto problem = CheckPlainText(file, text); !problem.empty()) {
+    if (auto problem = CheckSaveText(file, text); !problem.empty()) {
         err << "kravix-save: " << problem << "; " << file << " is left as it was\n";
         return 2;
     }
@@ -132,7 +108,7 @@ bool ShowFile(const fs::path& dir, std::string_view name, bool optional, std::os
     log.Flush();
     std::string problem = !text           ? "cannot be read"
                           : text->empty() ? "does not decrypt with the save key"
-                                          : CheckPlainText(path, *text);
+                                          : CheckSaveText(path.string(), *text);
     if (!problem.empty()) {
         out << ": unreadable\n";
         err << "kravix-save: " << path.string() << ": " << problem << "\n";

@@ -40,14 +40,17 @@ int64_t NowNs() {
 RealClock::RealClock() : lastNs_(NowNs()) {}
 
 float RealClock::NextFrame() {
+    const double fps = targetFps_ > 0 ? targetFps_ : Engine::frameRateLimit();
+    const auto periodNs = static_cast<int64_t>(1e9 / fps);
     int64_t now = NowNs();
-    if (targetFps_ > 0) {
-        const int64_t frameNs = 1'000'000'000LL / targetFps_;
-        if (now - lastNs_ < frameNs) {
-            std::this_thread::sleep_for(std::chrono::nanoseconds(frameNs - (now - lastNs_)));
-            now = NowNs();
-        }
+    // Slots a period apart hold the average rate; after a stall longer than a period the slots
+    // start over from now rather than letting frames race to catch up.
+    if (dueNs_ == 0 || now - dueNs_ > periodNs) dueNs_ = now;
+    if (dueNs_ > now) {
+        std::this_thread::sleep_for(std::chrono::nanoseconds(dueNs_ - now));
+        now = NowNs();
     }
+    dueNs_ += periodNs;
     const float dt = static_cast<float>(now - lastNs_) * 1e-9f;
     lastNs_ = now;
     return dt;
@@ -163,6 +166,7 @@ void Engine::Reset() {
     Time::fixedDeltaTime = 0.02f;
     Time::frameCount = 0;
     fixedAccumulator_ = 0.0;
+    frameRateLimit_ = kDefaultFrameRateLimit;
     quitRequested_ = false;
     EachSystem([&](EngineSystem& s) { s.OnReset(); });
 }

@@ -44,16 +44,20 @@ class VirtualClock : public Clock {
     float frameTime_;
 };
 
-// Measures the wall clock; sleeps to hold the target frame rate when one is set.
+// Measures the wall clock and holds a frame rate: its own target when one is set, else the
+// engine's frame-rate limit. Frames that come slower than the rate (vertical sync, heavy
+// scenes) are never delayed further; frames that come faster (an idle screen without vertical
+// sync) wait for their slot, so no screen runs the CPU flat out.
 class RealClock : public Clock {
   public:
     RealClock();
     float NextFrame() override;
-    // Frames per second to hold; 0 or less runs as fast as the frames come.
+    // Frames per second to hold; 0 or less follows Engine::frameRateLimit().
     void SetTargetFrameRate(int fps) { targetFps_ = fps; }
 
   private:
     int64_t lastNs_;
+    int64_t dueNs_ = 0;
     int targetFps_ = 0;
 };
 
@@ -67,6 +71,15 @@ class Engine {
     // Runs frames from the clock until `frames` have run (negative: until Quit).
     static void Run(Clock& clock, int64_t frames = -1);
     static void Quit() { quitRequested_ = true; }
+
+    // The most frames per second a real-clock run draws when its clock has no target of its
+    // own; the render system sets it from the target frame rate or the display. A virtual
+    // clock never waits, whatever this says.
+    static void SetFrameRateLimit(double fps) {
+        frameRateLimit_ = fps > 0.0 ? fps : kDefaultFrameRateLimit;
+    }
+    static double frameRateLimit() { return frameRateLimit_; }
+    static constexpr double kDefaultFrameRateLimit = 60.0;
     static bool quitRequested() { return quitRequested_; }
 
     static void ScheduleDestroy(Object* obj, float delay);
@@ -82,6 +95,7 @@ class Engine {
   private:
     static void EndOfFrameDestroy();
     static inline bool quitRequested_ = false;
+    static inline double frameRateLimit_ = kDefaultFrameRateLimit;
     static inline double fixedAccumulator_ = 0.0;
 };
 

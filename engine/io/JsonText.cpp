@@ -78,4 +78,82 @@ bool ReadMember(const OrderedJson& object, const char* key, std::string& out) {
     return true;
 }
 
+namespace {
+
+std::string_view KindName(JsonKind kind) {
+    switch (kind) {
+        case JsonKind::Text:
+            return "a text";
+        case JsonKind::Int32:
+            return "an int32";
+        case JsonKind::Number:
+            return "a number";
+        case JsonKind::Bool:
+            return "true or false";
+        case JsonKind::IntPair:
+            break;
+    }
+    return "an object {\"x\":int32,\"y\":int32}";
+}
+
+bool IsInt32(const OrderedJson& value) {
+    OrderedJson holder = OrderedJson::object();
+    holder["v"] = value;
+    int32_t out = 0;
+    return (value.is_number_integer() || value.is_number_unsigned()) &&
+           ReadMember(holder, "v", out);
+}
+
+bool IsKind(const OrderedJson& value, JsonKind kind) {
+    switch (kind) {
+        case JsonKind::Text:
+            return value.is_string();
+        case JsonKind::Int32:
+            return IsInt32(value);
+        case JsonKind::Number: {
+            OrderedJson holder = OrderedJson::object();
+            holder["v"] = value;
+            float out = 0;
+            return value.is_number() && ReadMember(holder, "v", out);
+        }
+        case JsonKind::Bool:
+            return value.is_boolean();
+        case JsonKind::IntPair:
+            break;
+    }
+    return value.is_object() && value.size() == 2 && value.contains("x") && value.contains("y") &&
+           IsInt32(value["x"]) && IsInt32(value["y"]);
+}
+
+// A value as a message quotes it: short, whatever the file held.
+std::string Shown(const OrderedJson& value) {
+    std::string text = DumpCompact(value);
+    if (text.size() <= 40) return text;
+    size_t cut = 37;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    text = text.substr(0, cut) + "...";
+    return text;
+}
+
+}  // namespace
+
+std::string CheckJsonMembers(const OrderedJson& object, std::span<const JsonMember> members) {
+    if (!object.is_object()) return "not a JSON object";
+    for (const JsonMember& m : members) {
+        auto it = object.find(std::string(m.name));
+        if (it == object.end()) return "member \"" + std::string(m.name) + "\" is missing";
+        if (!IsKind(*it, m.kind))
+            return "member \"" + std::string(m.name) + "\" is " + Shown(*it) + ", not " +
+                   std::string(KindName(m.kind));
+    }
+    for (const auto& [key, value] : object.items()) {
+        bool known = false;
+        for (const JsonMember& m : members)
+            known = known || key == m.name;
+        if (!known) return "member \"" + key + "\" is not part of the record";
+    }
+    return {};
+}
+
 }  // namespace kravix

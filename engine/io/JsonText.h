@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,5 +30,15 @@ bool ReadMember(const OrderedJson& object, const char* key, int32_t& out);
 bool ReadMember(const OrderedJson& object, const char* key, float& out);
 bool ReadMember(const OrderedJson& object, const char* key, bool& out);
 bool ReadMember(const OrderedJson& object, const char* key, std::string& out);
+
+// The members of a plain record, for checking a text against it strictly.
+enum class JsonKind { Text, Int32, Number, Bool, IntPair };
+struct JsonMember {
+    std::string_view name;
+    JsonKind kind;
+};
+// "" when the object has exactly these members, each of its kind (an IntPair is an object of
+// the int32 members "x" and "y"); otherwise the first difference, as a short sentence.
+std::string CheckJsonMembers(const OrderedJson& object, std::span<const JsonMember> members);
 
 }  // namespace kravix

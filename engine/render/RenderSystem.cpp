@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <thread>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -276,13 +275,10 @@ void RenderSystem::Present() {
     const int fps = QualitySettings::targetFrameRate();
     window_->SetSwapInterval(fps > 0 ? 0 : 1);
     window_->Swap();
-    if (fps <= 0) return;
-    // Hold the chosen rate: sleep to the next frame's slot, and start over after a long stall.
-    const auto slot = std::chrono::nanoseconds(1'000'000'000LL / fps);
-    const auto now = std::chrono::steady_clock::now();
-    if (nextFrame_ < now - slot) nextFrame_ = now;
-    nextFrame_ += slot;
-    if (nextFrame_ > now) std::this_thread::sleep_until(nextFrame_);
+    // The frame loop holds the chosen rate. With vertical sync asked for, it holds a little more
+    // than the display's rate: a working sync then sets the pace alone, and one that does not
+    // throttle (refused, offscreen, a hidden window) still leaves an idle screen at that rate.
+    Engine::SetFrameRateLimit(fps > 0 ? fps : window_->refreshRate() * 1.05);
 }
 
 }  // namespace kravix

@@ -4,7 +4,6 @@
 // overlays draw in that camera (world-space canvases); then what overlays draw on the screen
 // (screen-space canvases). With a window the GL backend draws and the frame is shown; headless,
 // the null backend only counts. F11 toggles fullscreen and F12 saves a screenshot.
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -74,7 +73,6 @@ class RenderSystem : public EngineSystem {
     std::vector<float> transparentDistance_;
     std::vector<BatchVertex> particleVertices_;
     std::vector<uint32_t> particleIndices_;
-    std::chrono::steady_clock::time_point nextFrame_{};
     bool started_ = false;
 };
 

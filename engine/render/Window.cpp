@@ -110,6 +110,13 @@ void Window::SetSwapInterval(int interval) {
     SDL_GL_SetSwapInterval(interval);
 }
 
+double Window::refreshRate() const {
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    return 60.0;
+}
+
 void Window::Swap() {
     SDL_GL_SwapWindow(window_);
 }

@@ -40,6 +40,8 @@ class Window {
     void SetTitle(const std::string& title);
     // 1 waits for the display's refresh, 0 does not.
     void SetSwapInterval(int interval);
+    // The refresh rate of the window's display in hertz; 60 when the display does not say.
+    double refreshRate() const;
     void Swap();
 
   private:

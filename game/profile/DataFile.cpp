@@ -1,7 +1,11 @@
 #include "game/profile/DataFile.h"
 
+#include "engine/core/Log.h"
+#include "engine/io/FileIo.h"
 #include "engine/io/JsonText.h"
 #include "game/profile/DataSaver.h"
+#include "game/profile/RecordCheck.h"
+#include "game/profile/SaveDamage.h"
 #include "game/profile/SaveFiles.h"
 
 namespace kravix {
@@ -70,7 +74,39 @@ bool Decode(const OrderedJson& object, const char* key, T& out) {
     return ReadMember(object, key, out);
 }
 
+constexpr JsonKind KindOf(const IntPair&) {
+    return JsonKind::IntPair;
+}
+constexpr JsonKind KindOf(float) {
+    return JsonKind::Number;
+}
+constexpr JsonKind KindOf(bool) {
+    return JsonKind::Bool;
+}
+constexpr JsonKind KindOf(int32_t) {
+    return JsonKind::Int32;
+}
+
+// A settings file that is there but cannot be read as settings.
+bool SettingsDamaged() {
+    SaveText read = ReadSaveText(kSettingsFile);
+    if (read.damage) return read.damage->damage != SaveDamage::Missing;
+    return !ParseDataFile(read.text);
+}
+
 }  // namespace
+
+std::span<const JsonMember> DataFileMembers() {
+    static const std::vector<JsonMember> members = [] {
+        std::vector<JsonMember> list;
+        const DataFile record;
+        VisitFields(record, [&](const char* key, const auto& value) {
+            list.push_back({key, KindOf(value)});
+        });
+        return list;
+    }();
+    return members;
+}
 
 std::string DataFileToJson(const DataFile& record) {
     OrderedJson json = OrderedJson::object();
@@ -90,6 +126,17 @@ std::optional<DataFile> ParseDataFile(std::string_view text) {
 }
 
 bool SaveDataFile(const DataFile& record) {
+    // The player's old settings stay as a dated copy rather than vanish under the new ones.
+    if (SettingsDamaged()) {
+        std::string error;
+        auto aside = MoveAside(DataSaver::DataPath(kSettingsFile), "damaged", &error);
+        if (!aside) {
+            Log::Warning("settings not saved: " + error);
+            return false;
+        }
+        Log::Warning(std::string(kSettingsFile) + " could not be read; moved aside to " +
+                     aside->string());
+    }
     return DataSaver::saveJsonFile(kSettingsFile, DataFileToJson(record));
 }
 

@@ -9,6 +9,7 @@
 #include "engine/io/XmlText.h"
 #include "game/profile/CareerStats.h"
 #include "game/profile/InventoryFiles.h"
+#include "game/profile/RecordCheck.h"
 #include "game/profile/SaveFiles.h"
 #include "services/device/Device.h"
 
@@ -57,6 +58,22 @@ void CopyLoadout(const DataSaver::set& record, Loadout& loadout) {
     loadout.clear();
     for (size_t i = 0; i < std::size(kLoadoutKeys); ++i)
         loadout[kLoadoutKeys[i]] = record.values[i];
+}
+
+// A save file read as one record; nullopt, with the damage noted, when it cannot be.
+template <class Parse>
+auto ReadRecord(std::string_view name, Parse parse, std::vector<DamagedFile>& damaged)
+    -> decltype(parse(std::string_view())) {
+    SaveText read = ReadSaveText(name);
+    if (read.damage) {
+        damaged.push_back(std::move(*read.damage));
+        return std::nullopt;
+    }
+    auto record = parse(read.text);
+    if (!record)
+        damaged.push_back(
+            {std::string(name), SaveDamage::WrongRecord, CheckSaveText(name, read.text)});
+    return record;
 }
 
 void ZeroLoadout(Loadout& loadout) {
@@ -118,13 +135,16 @@ bool DataSaver::saveJsonFile(std::string_view path, std::string_view json) {
 }
 
 std::optional<std::string> DataSaver::loadJsonFile(std::string_view path) {
-    std::string error;
-    auto bytes = ReadFileBytes(DataPath(path), &error);
-    if (!bytes) {
-        Log::Warning(error);
-        return std::nullopt;
+    SaveText read = ReadSaveText(path);
+    if (!read.damage) return std::move(read.text);
+    switch (read.damage->damage) {
+        case SaveDamage::Truncated:
+        case SaveDamage::CannotDecrypt:
+            return std::string();
+        default:
+            Log::Warning(read.damage->detail);
+            return std::nullopt;
     }
-    return OpenText(*bytes, gameData::k);
 }
 
 bool DataSaver::saveXmlFile(std::string_view path, const pugi::xml_document& doc) {
@@ -196,22 +216,19 @@ bool DataSaver::Load() {
         saveXmlFile(kBoxesFile, doc);
     }
 
-    auto text = loadJsonFile(kProfileFile);
-    auto profile = text ? ParseProfile(*text) : std::nullopt;
-    if (!profile) {
+    // Every file is looked at before anything is copied, so a failed start names all the
+    // damaged files and leaves gameData whole.
+    damaged.clear();
+    damagedSettings.reset();
+    auto profile = ReadRecord(kProfileFile, ParseProfile, damaged);
+    std::array<std::optional<set>, 4> loadouts;
+    for (size_t n = 0; n < loadouts.size(); ++n)
+        loadouts[n] = ReadRecord(kLoadoutFiles[n], ParseLoadout, damaged);
+    if (!damaged.empty()) {
         Log::Error("error");
+        for (const DamagedFile& file : damaged)
+            Log::Error(Describe(file));
         return false;
-    }
-    // Loadouts are read before anything is copied, so a failed start leaves gameData whole.
-    std::array<set, 4> loadouts;
-    for (size_t n = 0; n < loadouts.size(); ++n) {
-        auto setText = loadJsonFile(kLoadoutFiles[n]);
-        auto record = setText ? ParseLoadout(*setText) : std::nullopt;
-        if (!record) {
-            Log::Error("error");
-            return false;
-        }
-        loadouts[n] = std::move(*record);
     }
 
     gameData::nikname = profile->_nikname;
@@ -227,8 +244,8 @@ bool DataSaver::Load() {
     for (size_t n = 0; n < loadouts.size(); ++n) {
         Loadout& loadout = gameData::Set(static_cast<int32_t>(n + 1));
         // A file that belongs to another class is not trusted.
-        if (loadouts[n].setName == kClassNames[n])
-            CopyLoadout(loadouts[n], loadout);
+        if (loadouts[n]->setName == kClassNames[n])
+            CopyLoadout(*loadouts[n], loadout);
         else
             ZeroLoadout(loadout);
     }
@@ -239,13 +256,54 @@ bool DataSaver::Load() {
         saveXmlFile(kStatsFile, doc);
     }
     if (!present.Has(kSettingsFile)) return true;
-    auto settings = LoadDataFile();
+    std::vector<DamagedFile> settingsDamage;
+    auto settings = ReadRecord(kSettingsFile, ParseDataFile, settingsDamage);
     if (!settings) {
-        Log::Warning("settings.kravix cannot be read");
-        return false;
+        damagedSettings = settingsDamage.front();
+        Log::Warning(Describe(*damagedSettings) + "; the default settings are used");
+        return true;
     }
     if (applySettings) applySettings(*settings);
     return true;
+}
+
+std::vector<DataSaver::ResetFile> DataSaver::ResetDamaged(std::span<const DamagedFile> files,
+                                                          std::string* error) {
+    std::vector<ResetFile> done;
+    for (const DamagedFile& file : files) {
+        // Only the files the start-up load reads are ever moved, whatever the list says.
+        bool known = file.name == kProfileFile || file.name == kSettingsFile;
+        for (auto loadout : kLoadoutFiles)
+            known = known || file.name == loadout;
+        if (!known) {
+            if (error) *error = file.name + ": not a file the game resets";
+            return done;
+        }
+        ResetFile reset{file.name, std::nullopt};
+        const auto path = DataPath(file.name);
+        std::error_code ec;
+        if (file.damage != SaveDamage::Missing ||
+            std::filesystem::symlink_status(path, ec).type() !=
+                std::filesystem::file_type::not_found) {
+            reset.copy = MoveAside(path, "damaged", error);
+            if (!reset.copy) return done;
+            Log::Warning(file.name + " moved aside to " + reset.copy->string());
+        }
+        bool written = true;
+        if (file.name == kProfileFile) {
+            DataSaver fresh;
+            fresh.local = LocalFromDevice();
+            written = saveJsonFile(kProfileFile, ProfileToJson(fresh));
+        }
+        for (int32_t n = 1; n <= 4; ++n)
+            if (file.name == kLoadoutFiles[n - 1]) written = SaveSet(n);
+        if (!written) {
+            if (error) *error = file.name + ": cannot write its default";
+            return done;
+        }
+        done.push_back(std::move(reset));
+    }
+    return done;
 }
 
 }  // namespace kravix

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/profile/DataFile.h"
+#include "game/profile/SaveDamage.h"
 #include "game/profile/gameData.h"
 
 namespace kravix {
@@ -47,8 +48,25 @@ class DataSaver {
     std::function<void(const DataFile&)> applySettings;
 
     // Creates missing files with their defaults, then reads the profile, the loadouts and the
-    // settings into gameData. False when one of them cannot be read.
+    // settings into gameData. False when the profile or a loadout cannot be read: every such
+    // file is then listed in `damaged` (and logged), and none of them is changed. A settings file
+    // that cannot be read does not stop the game: it is named in `damagedSettings`, the engine
+    // keeps its defaults, and the first settings save moves it aside before replacing it.
     bool Load();
+    std::vector<DamagedFile> damaged;
+    std::optional<DamagedFile> damagedSettings;
+
+    // A file put back to its default.
+    struct ResetFile {
+        std::string name;
+        // Where the damaged file went; none when there was nothing to keep (a missing file).
+        std::optional<std::filesystem::path> copy;
+    };
+    // Moves each damaged file aside as a dated copy next to it and writes the file's default in
+    // its place (a settings file is only moved: a missing one is not an error). Stops at the
+    // first file it cannot move or write, with the reason in error; what was done is returned.
+    static std::vector<ResetFile> ResetDamaged(std::span<const DamagedFile> files,
+                                               std::string* error = nullptr);
 
     // Each returns false (and logs why) when the file could not be written.
     static bool Save();

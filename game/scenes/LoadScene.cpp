@@ -44,10 +44,30 @@ load* BuildLoadScene() {
     br->SetAnchoredPosition(Vector2::zero());
     starter->loadBar = bar;
 
+    // The load-error panel: its first child is the title the game has always shown.
     Image* panel = UiFactory::CreateImage("errorPanel", back->transform(), Vector2::zero(),
-                                          {1000, 300}, nullptr, Color(0.25f, 0.05f, 0.05f, 0.95f));
-    UiFactory::CreateText("Text", panel->transform(), Vector2::zero(), {960, 260},
-                          "Ошибка загрузки данных", 44);
+                                          {1400, 760}, nullptr, Color(0.0f, 0.0f, 0.0f, 0.7f));
+    Text* title = UiFactory::CreateText("Text", panel->transform(), {0, 300}, {1300, 90},
+                                        "Ошибка загрузки данных", 48);
+    title->color = Color(1.0f, 0.27f, 0.0f, 1.0f);
+    starter->errorTitle = title;
+    UiFactory::CreateImage("rule", panel->transform(), {0, 245}, {1300, 4}, nullptr,
+                           Color(1.0f, 0.27f, 0.0f, 0.8f));
+    starter->errorText = UiFactory::CreateText("details", panel->transform(), {0, -5}, {1300, 410},
+                                               "", 30, TextAnchor::UpperLeft);
+    Button* retry =
+        UiFactory::CreateButton("retry", panel->transform(), {-330, -290}, {600, 110}, "Повторить");
+    retry->gameObject()->GetComponent<Image>()->color = Color(1.0f, 0.27f, 0.0f, 1.0f);
+    Button* reset = UiFactory::CreateButton("reset", panel->transform(), {330, -290}, {600, 110},
+                                            "Сбросить повреждённые");
+    reset->gameObject()->GetComponent<Image>()->color = Color(0.22f, 0.23f, 0.26f, 1.0f);
+    starter->retryBut = retry;
+    starter->resetBut = reset;
+    for (Button* b : {retry, reset}) {
+        Text* label = b->gameObject()->GetComponentInChildren<Text>();
+        label->color = Color::white();
+        label->fontSize = 36;
+    }
     panel->gameObject()->SetActive(false);
     return starter;
 }

@@ -69,8 +69,11 @@ TEST_F(SaveTool, EncryptWritesWhatTheGameReads) {
     EXPECT_EQ(gameData::nikname, "Волк");
     EXPECT_EQ(gameData::rank, 2);
 
-    EXPECT_EQ(Run({"encrypt", Path("sht.xml")}, "<sht><item id=\"0\"/></sht>"), 0) << err_.str();
-    EXPECT_EQ(DataSaver::loadXmlFile("sht"), "<sht><item id=\"0\"/></sht>");
+    const std::string weapons =
+        "<sht><item id=\"0\"><weapon>2</weapon><count>1</count><kamo1>0</kamo1><kamo2>1</kamo2>"
+        "<kamo3>0</kamo3><kamo4>0</kamo4></item></sht>";
+    EXPECT_EQ(Run({"encrypt", Path("sht.xml")}, weapons), 0) << err_.str();
+    EXPECT_EQ(DataSaver::loadXmlFile("sht"), weapons);
 }
 
 TEST_F(SaveTool, EncryptRefusesTextTheGameWouldNotReadAndKeepsTheFile) {
@@ -88,6 +91,67 @@ TEST_F(SaveTool, EncryptRefusesTextTheGameWouldNotReadAndKeepsTheFile) {
         EXPECT_EQ(Run({"encrypt", Path(c.file)}, c.text), 2);
         EXPECT_THAT(err_.str(), HasSubstr("is left as it was"));
         EXPECT_EQ(Raw(c.file), before);
+    }
+}
+
+// Each file takes only its own record: every field, of its type, nothing else; the refusal says
+// what is wrong.
+TEST_F(SaveTool, EncryptRefusesAnotherRecordWithTheReason) {
+    const std::string profile =
+        "\"_nikname\":\"a\",\"_xp\":1,\"_rank\":1,\"_gameClass\":1,\"_vb\":1,\"_kr\":1,\"_cr\":1,"
+        "\"_bonusDate\":\"\"";
+    const std::string loadout =
+        "\"_Osnov\":0,\"_OsnovKamo\":0,\"_OsnovW\":0,\"_Dop\":0,\"_DopKamo\":0,\"_DopW\":0,"
+        "\"_Bb\":0,\"_BbKamo\":0,\"_BbW\":0,\"_skin\":0,\"_skinW\":0";
+    struct Case {
+        const char* file;
+        std::string text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"data.kravix", "{}", "member \"_nikname\" is missing"},
+        {"data.kravix", "{" + profile + "}", "member \"local\" is missing"},
+        {"data.kravix", "{" + profile + ",\"local\":\"0\"}",
+         "member \"local\" is \"0\", not an int32"},
+        {"data.kravix", "{" + profile + ",\"local\":4294967296}",
+         "member \"local\" is 4294967296, not an int32"},
+        {"data.kravix", "{" + profile + ",\"local\":0,\"extra\":1}",
+         "member \"extra\" is not part of the record"},
+        {"data.kravix", "{\"setName\":\"sht\"," + loadout + "}", "member \"_nikname\" is missing"},
+        {"set1.kravix", "{" + profile + ",\"local\":0}", "member \"setName\" is missing"},
+        {"set2.kravix", "{\"setName\":\"sht\"," + loadout + "}",
+         "setName is \"sht\", but set2.kravix holds the loadout of \"med\""},
+        {"set3.kravix", "{\"setName\":\"eng\"," + loadout.substr(0, loadout.size() - 11) + "}",
+         "member \"_skinW\" is missing"},
+        {"settings.kravix", "{\"fpsMax\":60}", "member \"fire1Pos\" is missing"},
+        {"sht.xml", "<sht><item id=\"0\"><weapon>x</weapon></item></sht>",
+         "<item id=\"0\"> <weapon> is \"x\", not a number"},
+        {"sht.xml", "<sht><item id=\"0\"/><item id=\"0\"/></sht>", "the id is used twice"},
+        {"pist.xml",
+         "<pist><item id=\"0\"><weapon>1</weapon><count>t</count><kamo1>0</kamo1></item></pist>",
+         "time-limited but has no readable <day>"},
+        {"medSkins.xml", "<medSkins><thing/></medSkins>", "only <item> belongs there"},
+        {"engKamo.xml", "<engKamo><weapon id=\"a\"/></engKamo>", "needs a numeric id"},
+        {"kravix.xml", "<boxes><box id=\"b\"><bonus>2</bonus></box></boxes>",
+         "<bonus> must be 0 or 1"},
+        {"stats.xml", "<stats><stat id=\"kills\"/></stats>", "has no <stat id=\"killsAll\">"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " <- " + c.text);
+        std::string before = Raw(c.file);
+        EXPECT_EQ(Run({"encrypt", Path(c.file)}, c.text), 2);
+        EXPECT_THAT(err_.str(), HasSubstr(c.reason));
+        EXPECT_THAT(err_.str(), HasSubstr("is left as it was"));
+        EXPECT_EQ(Raw(c.file), before);
+    }
+
+    // What the game itself writes is always taken back.
+    for (const char* file : {"data.kravix", "set4.kravix", "sht.xml", "snipSkins.xml",
+                             "knifeKamo.xml", "kravix.xml", "stats.xml"}) {
+        SCOPED_TRACE(file);
+        ASSERT_EQ(Run({"decrypt", Path(file)}), 0);
+        const std::string text = out_.str();
+        EXPECT_EQ(Run({"encrypt", Path(file)}, text), 0) << err_.str();
     }
 }
 

@@ -80,4 +80,51 @@ TEST(JsonText, MemberReadersCheckTypeAndRange) {
 }
 
 }  // namespace
+// A record checked strictly: each member there and of its kind, nothing more.
+TEST(JsonText, RecordCheckNamesTheFirstDifference) {
+    const JsonMember members[] = {{"name", JsonKind::Text},
+                                  {"count", JsonKind::Int32},
+                                  {"size", JsonKind::Number},
+                                  {"on", JsonKind::Bool},
+                                  {"pos", JsonKind::IntPair}};
+    const std::string good = R"("name":"a","count":-3,"size":1.5,"on":true,"pos":{"x":1,"y":-2})";
+    struct Case {
+        std::string text;
+        const char* problem;  // "" for a record
+    };
+    const Case cases[] = {
+        {"{" + good + "}", ""},
+        {"[1]", "not a JSON object"},
+        {R"({"count":1})", "member \"name\" is missing"},
+        {"{" + good + R"(,"more":0})", "member \"more\" is not part of the record"},
+        {R"({"name":1,"count":1,"size":1,"on":true,"pos":{"x":1,"y":1}})",
+         "member \"name\" is 1, not a text"},
+        {R"({"name":"a","count":2147483648,"size":1,"on":true,"pos":{"x":1,"y":1}})",
+         "member \"count\" is 2147483648, not an int32"},
+        {R"({"name":"a","count":1.5,"size":1,"on":true,"pos":{"x":1,"y":1}})",
+         "member \"count\" is 1.5, not an int32"},
+        {R"({"name":"a","count":1,"size":1e300,"on":true,"pos":{"x":1,"y":1}})",
+         "member \"size\" is 1e+300, not a number"},
+        {R"({"name":"a","count":1,"size":1,"on":1,"pos":{"x":1,"y":1}})",
+         "member \"on\" is 1, not true or false"},
+        {R"({"name":"a","count":1,"size":1,"on":true,"pos":{"x":1}})",
+         "member \"pos\" is {\"x\":1}, not an object {\"x\":int32,\"y\":int32}"},
+        {R"({"name":"a","count":1,"size":1,"on":true,"pos":{"x":1,"y":2,"z":3}})",
+         "member \"pos\" is {\"x\":1,\"y\":2,\"z\":3}, not an object {\"x\":int32,\"y\":int32}"},
+        {R"({"name":")" + std::string(100, 'w') + R"(","count":1})", "member \"size\" is missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto json = ParseJson(c.text);
+        ASSERT_TRUE(json);
+        EXPECT_EQ(CheckJsonMembers(*json, members), c.problem);
+    }
+    // Long values are quoted short, never cut inside a character.
+    auto json = ParseJson(R"({"name":")" + std::string(29, 'a') + "ёёёёёё" + R"("})");
+    const JsonMember count[] = {{"name", JsonKind::Int32}};
+    const std::string problem = CheckJsonMembers(*json, count);
+    EXPECT_NE(problem.find("...,"), std::string::npos) << problem;
+    EXPECT_EQ(problem.find("\xD1..."), std::string::npos) << problem;
+}
+
 }  // namespace kravix

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include "ProfileFixture.h"
 #include "engine/core/Log.h"
@@ -226,8 +227,20 @@ TEST_F(DataSaverTest, InterruptedSaveLeavesTheOldProfile) {
     newer._vb = 1;
     auto cipher = SealText(DataSaver::ProfileToJson(newer), gameData::k);
     ASSERT_TRUE(cipher);
-    ASSERT_TRUE(StageFile(DataSaver::DataPath("data.kravix"), *cipher));
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(StageFile(DataSaver::DataPath("data.kravix"), *cipher) ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(RawBytes("data.kravix"), old);
+    auto temps = [&] {
+        size_t n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_))
+            n += entry.path().extension() == ".tmp";
+        return n;
+    };
+    EXPECT_EQ(temps(), 1u);
 
     gameData::ResetToInitial();
     gameData::k = std::string(kDefaultSaveKey);
@@ -236,7 +249,8 @@ TEST_F(DataSaverTest, InterruptedSaveLeavesTheOldProfile) {
     gameData::vb = 778;
     ASSERT_TRUE(DataSaver::Save());
     EXPECT_EQ(DataSaver::ParseProfile(Plain("data.kravix"))->_vb, 778);
-    EXPECT_FALSE(std::filesystem::exists(File("data.kravix.tmp")));
+    // The dead process's temporary went with the save.
+    EXPECT_EQ(temps(), 0u);
 }
 
 TEST_F(DataSaverTest, KeyIsASetting) {

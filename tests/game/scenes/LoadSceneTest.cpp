@@ -10,6 +10,7 @@
 #include "game/match/scenes/UIButton.h"
 #include "game/match/scenes/load.h"
 #include "game/match/scenes/loading.h"
+#include "game/profile/DataSaver.h"
 #include "game/scenes/GameScenes.h"
 #include "tests/game/scenes/TrainingFixture.h"
 
@@ -21,6 +22,21 @@ class LoadSceneTest : public TrainingTest {
     void SetUp() override {
         TrainingTest::SetUp();
         RegisterGameScenes();
+    }
+    void TearDown() override {
+        SetDeviceLanguage("");
+        TrainingTest::TearDown();
+    }
+    std::string Raw(const std::string& name) const {
+        std::ifstream f(folder / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(f), {}};
+    }
+    void Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(folder / name, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    static load* Starter() {
+        GameObject* back = GameObject::Find("background");
+        return back ? back->GetComponent<load>() : nullptr;
     }
 };
 
@@ -65,6 +81,99 @@ TEST_F(LoadSceneTest, ADamagedProfileStopsOnTheErrorPanelAndKeepsTheFile) {
     std::ifstream f(folder / "data.kravix", std::ios::binary);
     std::string kept((std::istreambuf_iterator<char>(f)), {});
     EXPECT_EQ(kept, "not a profile at all, just some bytes of garbage");
+}
+
+// The panel names each damaged file and why; trying again with the file whole goes on.
+TEST_F(LoadSceneTest, ThePanelNamesTheDamagedFilesAndTryingAgainGoesOn) {
+    SetDeviceLanguage("ru");
+    ASSERT_TRUE(DataSaver().Load());
+    gameData::ResetToInitial();
+    const std::string good = Raw("set2.kravix");
+    Write("set2.kravix", good.substr(0, good.size() - 3));
+    Write("data.kravix", "");
+
+    Log::Capture cap;
+    SceneManager::LoadScene(kStartScene);
+    Run(0.3f);
+    load* starter = Starter();
+    ASSERT_NE(starter, nullptr);
+    EXPECT_TRUE(starter->failed());
+    EXPECT_TRUE(GameObject::Find("errorPanel")->activeSelf());
+    const std::string details = starter->errorText->text();
+    EXPECT_NE(details.find("data.kravix — файл обрезан"), std::string::npos) << details;
+    EXPECT_NE(details.find("set2.kravix — файл обрезан"), std::string::npos) << details;
+    EXPECT_TRUE(
+        cap.Contains("set2.kravix: truncated (" + std::to_string(good.size() - 3) + " bytes)"));
+    EXPECT_TRUE(starter->resetBut->gameObject()->activeSelf());
+
+    // Still damaged: the panel stays, nothing changes.
+    starter->retryBut->onClick.Invoke();
+    Run(0.2f);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, kStartScene);
+    EXPECT_EQ(Raw("data.kravix"), "");
+
+    Write("set2.kravix", good);
+    std::filesystem::remove(folder / "data.kravix");
+    starter->retryBut->onClick.Invoke();
+    for (int i = 0; i < 20 && SceneManager::GetActiveScene().name != kTrainingScene; ++i)
+        Frames(1, kFrame);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, kTrainingScene);
+}
+
+// The reset keeps each damaged file byte for byte as a dated copy, says so, and then goes on.
+TEST_F(LoadSceneTest, ResettingKeepsDatedCopiesAndTellsThePlayer) {
+    SetDeviceLanguage("en");
+    ASSERT_TRUE(DataSaver().Load());
+    gameData::ResetToInitial();
+    std::string bad = Raw("set3.kravix");
+    bad[5] = static_cast<char>(bad[5] ^ 1);
+    Write("set3.kravix", bad);
+    const std::string set1 = Raw("set1.kravix");
+
+    SceneManager::LoadScene(kStartScene);
+    Run(0.3f);
+    load* starter = Starter();
+    ASSERT_TRUE(starter && starter->failed());
+    EXPECT_EQ(starter->errorTitle->text(), "Error loading data");
+    EXPECT_NE(starter->errorText->text().find("set3.kravix — not the expected record"),
+              std::string::npos);
+    starter->resetBut->onClick.Invoke();
+    Run(0.1f);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, kStartScene);
+    const std::string told = starter->errorText->text();
+    EXPECT_NE(told.find("Reset: set3.kravix."), std::string::npos) << told;
+    EXPECT_NE(told.find(folder.string()), std::string::npos) << told;
+    std::string copy;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with("set3.kravix."))
+            copy = entry.path().filename();
+    ASSERT_FALSE(copy.empty());
+    EXPECT_NE(told.find(copy), std::string::npos) << told;
+    EXPECT_EQ(Raw(copy), bad);
+    EXPECT_EQ(Raw("set1.kravix"), set1);
+    EXPECT_FALSE(starter->resetBut->gameObject()->activeSelf());
+    EXPECT_EQ(starter->retryBut->gameObject()->GetComponentInChildren<Text>()->text(), "Continue");
+
+    starter->retryBut->onClick.Invoke();
+    for (int i = 0; i < 20 && SceneManager::GetActiveScene().name != kTrainingScene; ++i)
+        Frames(1, kFrame);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, kTrainingScene);
+}
+
+// Damaged settings alone do not stop the start: the game goes on with the defaults.
+TEST_F(LoadSceneTest, DamagedSettingsAloneDoNotStopTheStart) {
+    ASSERT_TRUE(DataSaver().Load());
+    gameData::ResetToInitial();
+    Write("settings.kravix", "damaged!");
+    Log::Capture cap;
+    SceneManager::LoadScene(kStartScene);
+    for (int i = 0; i < 20 && SceneManager::GetActiveScene().name != kTrainingScene; ++i)
+        Frames(1, kFrame);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, kTrainingScene);
+    EXPECT_TRUE(
+        cap.Contains("settings.kravix: truncated (8 bytes); the default settings are used"));
+    // Kept as it was until the first settings save moves it aside.
+    EXPECT_EQ(Raw("settings.kravix"), "damaged!");
 }
 
 TEST_F(LoadSceneTest, ASecondSessionObjectDestroysItself) {
