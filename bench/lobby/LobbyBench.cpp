@@ -130,7 +130,9 @@ void RoomEntryFigure() {
     }
     MultiplayerRoomData::roomName = "bench";
     MultiplayerRoomData::createRoom = true;
-    MultiplayerRoomData::maxPlayers = 10;
+    // Room for more than ten, so that the tenth does not fill it and start the match: each round
+    // he leaves and enters again.
+    MultiplayerRoomData::maxPlayers = 12;
     MultiplayerRoomData::mapCode = 0;
     BuildRoomEntry(nets[0].get());
     Run([&] { return nets[0]->client().InRoom(); });

@@ -27,15 +27,7 @@ load* BuildLoadScene() {
     };
 
     // Children in this order: the spinner, the bar, the load-error panel.
-    RectTransform* spinner =
-        UiFactory::CreateRect("loading", back->transform(), Vector2::zero(), {160, 160});
-    auto* spin = spinner->gameObject()->AddComponent<loading>();
-    spin->load1 = UiFactory::CreateImage("load1", spinner->transform(), Vector2::zero(), {140, 140},
-                                         nullptr, Color(0.9f, 0.6f, 0.15f, 0.9f))
-                      ->transform();
-    spin->load2 = UiFactory::CreateImage("load2", spinner->transform(), Vector2::zero(), {90, 90},
-                                         nullptr, Color(0.95f, 0.95f, 0.95f, 0.9f))
-                      ->transform();
+    BuildLoading(back->transform(), Vector2::zero());
     Image* bar = UiFactory::CreateImage("loadBar", back->transform(), Vector2::zero(), {0, 10},
                                         nullptr, Color(0.9f, 0.6f, 0.15f, 1.0f));
     RectTransform* br = bar->rectTransform();

@@ -326,15 +326,8 @@ LobbyScreen BuildLobby(NetworkSystem* network) {
     create->gameObject()->SetActive(false);
 
     // The loading indicator and the connection error panel.
-    RectTransform* spinner = UiFactory::CreateRect("loading", ui, {0, 60}, {160, 160});
-    auto* spin = spinner->gameObject()->AddComponent<loading>();
-    spin->load1 = UiFactory::CreateImage("load1", spinner->transform(), Vector2::zero(), {140, 140},
-                                         nullptr, Color(1.0f, 0.45f, 0.1f, 0.9f))
-                      ->transform();
-    spin->load2 = UiFactory::CreateImage("load2", spinner->transform(), Vector2::zero(), {90, 90},
-                                         nullptr, Color(0.95f, 0.95f, 0.95f, 0.9f))
-                      ->transform();
-    l->loadingIndicator = spinner->gameObject();
+    GameObject* spinner = BuildLoading(ui, {0, 60})->gameObject();
+    l->loadingIndicator = spinner;
     Image* errorPanel = Panel("errorPanel", ui, {0, 40}, {900, 340});
     l->errorPanel = errorPanel->gameObject();
     l->errorPanelText =
@@ -351,7 +344,7 @@ LobbyScreen BuildLobby(NetworkSystem* network) {
     for (GameObject* g :
          {mapList, regionBox->gameObject(), fast->gameObject(), rooms->gameObject()})
         g->SetActive(false);
-    spinner->gameObject()->SetActive(false);
+    spinner->SetActive(false);
     if (!data || maps.empty()) {
         l->errorPanelText->SetText(Lang("Ошибка загрузки данных", "Data could not be loaded"));
         errorPanel->gameObject()->SetActive(true);

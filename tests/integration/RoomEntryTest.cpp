@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/input/Input.h"
 #include "game/character/state/StatesManager.h"
 #include "game/common/MultiplayerRoomState.h"
 #include "game/controls/hud/playerInfoTab.h"
@@ -231,9 +232,18 @@ TEST_F(RoomEntryTest, GoingToTheBackgroundLeavesTheRoomAtOnce) {
     Choose("pause", false, 4, 0);
     Enter(b);
     ASSERT_TRUE(AllRegistered({&a, &b}, 2));
-    b.entry.connecter->OnApplicationPause(true);
-    EXPECT_TRUE(Shown(b.entry.errorBox.get()));
-    EXPECT_TRUE(RunUntil([&] { return !InRoom(b) && Registered(a, 1); }));
+    // The window is minimised: the engine's input hears it at the next frame. Both players live
+    // in this one process, so both go.
+    Input::InjectApplicationPause(true);
+    RunFor(0.05);
+    for (Player* p : {&a, &b}) {
+        EXPECT_FALSE(InRoom(*p)) << "left at once";
+        EXPECT_TRUE(Shown(p->entry.errorBox.get()));
+    }
+    Input::InjectApplicationPause(false);
+    RunFor(0.05);
+    EXPECT_FALSE(InRoom(b));
+    EXPECT_TRUE(Shown(b.entry.errorBox.get())) << "coming back shows the error panel";
 }
 
 TEST_F(RoomEntryTest, WithoutAConnectionTheMatchShowsTheErrorPanel) {

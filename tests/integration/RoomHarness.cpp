@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Templates.h"
+#include "engine/input/InputSystem.h"
 #include "game/common/MultiplayerRoomState.h"
 #include "game/match/maps/Map.h"
 #include "game/match/room/MultiplayerRoomData.h"
@@ -23,6 +24,8 @@ void RoomHarness::SetUp() {
     gameData::ResetToInitial();
     gameData::local = 0;
     RegisterMapLoader();
+    // As in the client: the frame starts with the devices' input (and the application's pause).
+    InputSystem::Install();
     server = std::make_unique<net::EmbeddedServer>(net::EmbeddedServerConfig("kravix"));
     ASSERT_TRUE(server->running());
 }
