@@ -9,6 +9,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
+#include "game/match/mode/SoldierSync.h"
 #include "services/net/client/Client.h"
 
 namespace kravix {
@@ -48,6 +49,7 @@ class NetworkSystem : public EngineSystem, public net::ClientListener {
     void OnObjectDestroyed(const net::NetworkedObject& o) override;
     void OnLeftRoom() override { DropObjects(); }
     void OnDisconnected(net::DisconnectCause) override { DropObjects(); }
+    const SoldierSyncStats& syncStats() const { return syncStats_; }
 
   private:
     void DropObjects();
@@ -55,6 +57,7 @@ class NetworkSystem : public EngineSystem, public net::ClientListener {
     net::Client client_;
     std::shared_ptr<MultiplayerRoomState> room_;
     std::unordered_map<int32_t, Ref<GameObject>> objects_;
+    SoldierSyncStats syncStats_;
 };
 
 }  // namespace kravix
