@@ -1,6 +1,7 @@
 #include "game/match/room/MultiplayerGameMode.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "game/character/state/StatesManager.h"
 #include "game/common/MultiplayerRoomState.h"
 #include "game/controls/hud/CombatHud.h"
@@ -10,16 +11,38 @@
 #include "game/match/room/NetworkSystem.h"
 
 namespace kravix {
+namespace {
+
+void Bind(GameObject* go, const std::shared_ptr<GameEvent>& e, std::function<void()> f) {
+    auto* l = go->AddComponent<GameEventListener>();
+    // It registers when enabled, so the event goes in while it is off.
+    l->SetEnabled(false);
+    l->gameEvent = e;
+    l->response.AddListener(std::move(f));
+    l->SetEnabled(true);
+}
+
+}  // namespace
 
 void MultiplayerGameMode::Awake() {
     if (!network) network = &NetworkSystem::Shared();
     m_room = network->roomState();
     if (!timer) timer = std::make_shared<M_TimeManager>();
+    timer->isStopped = true;
     m_room->mGame = this;
     m_room->Reset();
     m_room->curMap = LoadMap(MultiplayerRoomData::mapCode);
+    if (m_room->curMap && m_room->curMap->roundTime > 0) roundTime = m_room->curMap->roundTime;
+    guard_ = std::make_unique<CallGuard>(m_room);
+    Bind(gameObject(), timer->OnTimerChange, [this] { TimerChange(); });
+    Bind(gameObject(), timer->OnTimerBelow, [this] { SyncTimer(); });
+    Bind(gameObject(), timer->OnTimerZero, [this] { TimerZero(); });
     network->client().AddListener(this);
     listening_ = true;
+}
+
+void MultiplayerGameMode::Update() {
+    if (timer) timer->Tick(Time::deltaTime);
 }
 
 void MultiplayerGameMode::OnDestroy() {
@@ -39,18 +62,125 @@ void MultiplayerGameMode::InitPlayerUI(int32_t n, bool local) {
     p->infoTab = row;
 }
 
-void MultiplayerGameMode::BroadcastStartMatch() {
-    network->client().Rpc(kMatchObjectId, "PRC_BroadcastStartMatch", net::RpcTarget::AllViaServer,
-                          {});
+bool MultiplayerGameMode::IsMaster() const {
+    return network && network->client().IsMasterClient();
 }
 
-void MultiplayerGameMode::OnRemoteCall(const net::RemoteCall& call) {
-    if (call.objectId != kMatchObjectId || call.method != "PRC_BroadcastStartMatch") return;
-    // Only the master starts the match.
-    const net::Player* master = network->client().MasterClient();
-    if (!master || master->actorNumber != call.sender || !inLobby) return;
-    inLobby = false;
-    if (startMatch) startMatch->Raise();
+void MultiplayerGameMode::Send(const char* method, net::ValueArray args) {
+    if (network)
+        network->client().Rpc(kMatchObjectId, method, net::RpcTarget::AllViaServer,
+                              std::move(args));
+}
+
+void MultiplayerGameMode::BroadcastStartMatch() {
+    Send("PRC_BroadcastStartMatch", {});
+}
+
+void MultiplayerGameMode::SendDamage(float d, int32_t kID, uint8_t wType, int32_t killType,
+                                     int32_t dID) {
+    Send("Damage", {d, kID, wType, killType, dID});
+}
+
+void MultiplayerGameMode::SendChangeGameClass(int32_t cl, int32_t netId) {
+    Send("RPC_ChangeGameClass", {cl, netId});
+}
+
+void MultiplayerGameMode::SendRes(int32_t reserId, int32_t deatherId) {
+    Send("RPC_Res", {reserId, deatherId});
+}
+
+void MultiplayerGameMode::SendAddHp(int32_t hp, int32_t rId, int32_t netId) {
+    Send("RPC_AddHp", {hp, rId, netId});
+}
+
+void MultiplayerGameMode::SendAddBr(int32_t hp, int32_t rId, int32_t netId) {
+    Send("RPC_AddBr", {hp, rId, netId});
+}
+
+void MultiplayerGameMode::SendEnd(int32_t id) {
+    Send("RPC_End", {id});
+}
+
+void MultiplayerGameMode::TimerChange() {
+    CheckTimerState();
+}
+
+void MultiplayerGameMode::CheckTimerState() {
+    if (IsMaster()) timer->CheckTime();
+}
+
+void MultiplayerGameMode::SyncTimer() {
+    if (IsMaster()) Send("RPC_SyncGameTime", {timer->timer_actual->value});
+}
+
+void MultiplayerGameMode::TimerZero() {
+    if (waitStart) {
+        StartGame();
+        return;
+    }
+    timerEnd = true;
+    EndRound();
+}
+
+void MultiplayerGameMode::WaitForNewRound() {
+    if (IsMaster()) Send("RPC_StartNewRound", {});
+}
+
+void MultiplayerGameMode::RestartRound() {
+    if (m_room->p_references && m_room->p_references->killsInRound)
+        m_room->p_references->killsInRound->value = 0;
+    team1Alive = team2Alive = 0;
+    for (const auto& p : m_room->all_players)
+        if (p) ResetCharacter(*p);
+    SetPlayerSpawnPosition();
+    timerEnd = false;
+    waitStart = true;
+    timer->startTimer = countdown;
+    timer->Init();
+    roundEnd = false;
+}
+
+void MultiplayerGameMode::StartGame() {
+    waitStart = false;
+    timer->startTimer = roundTime;
+    timer->Init();
+    if (startRound) startRound->Raise();
+}
+
+void MultiplayerGameMode::EndRound() {
+    timer->isStopped = true;
+    if (IsMaster())
+        Send("RPC_EndRound", {gameEnd, team1Win, team2Win, winTeamIsGh, timerEnd, bombActivated});
+}
+
+void MultiplayerGameMode::ResetCharacter(PlayerContainer2& pc) {
+    StatesManager* st = pc.states.get();
+    if (!st) return;
+    if (st->states.isDead) {
+        st->Res();
+        st->states.isDead = false;
+        if (playerInfoTab* row = pc.infoTab.get()) row->ResetPLayer();
+    }
+    (pc.isGrimholde ? team2Alive : team1Alive) += 1;
+    if (st->character && st->oldClass != st->character->gCl) {
+        st->ChangeClass();
+        if (playerInfoTab* row = pc.infoTab.get()) row->ChangeClass(st->oldClass);
+    }
+    st->ResetCharacter();
+}
+
+void MultiplayerGameMode::CheckPlayerCount() {
+    if (inLobby || gameEnd) return;
+    if (team1Count > 0 && team2Count > 0) return;
+    winTeamIsGh = team1Count <= 0;
+    timer->isStopped = true;
+    gameEnd = true;
+    EndRoundInfo();
+    if (endRound) endRound->Raise();
+}
+
+void MultiplayerGameMode::OnPlayerLeftRoom(const net::Player& p) {
+    if (guard_) guard_->Forget(p.actorNumber);
 }
 
 }  // namespace kravix
