@@ -1,0 +1,215 @@
+// A match on loopback: four real clients on a real server. Each sees the others' soldiers move
+// and crouch as their owners do, a hit counts exactly once everywhere, a kill in the same order
+// on every client, and a rogue client's forged calls change nothing on the honest ones.
+#include <cmath>
+
+#include "game/character/combat/DamageRules.h"
+#include "game/character/state/StatesManager.h"
+#include "game/common/MultiplayerRoomState.h"
+#include "game/match/room/MultiplayerConnecter.h"
+#include "game/match/room/MultiplayerGameMode.h"
+#include "tests/integration/RoomHarness.h"
+
+namespace kravix::test {
+namespace {
+
+class MatchTest : public RoomHarness {
+  protected:
+    // Four players in a full room, the match started on every client; the first is the master.
+    void StartMatch() {
+        for (int i = 0; i < 4; ++i)
+            ps.push_back(&AddPlayer());
+        ASSERT_TRUE(Connect(ps));
+        Choose("match", true, 4, 0);
+        Enter(*ps[0]);
+        ASSERT_TRUE(RunUntil([&] { return ps[0]->client().InRoom(); }));
+        Choose("match", false, 4, 0);
+        for (size_t i = 1; i < ps.size(); ++i)
+            Enter(*ps[i]);
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                for (Player* p : ps)
+                    if (p->room().all_players.size() != 4 || p->entry.game->inLobby) return false;
+                return true;
+            },
+            20.0));
+        ASSERT_TRUE(ps[0]->client().IsMasterClient());
+    }
+    static StatesManager* SoldierOf(Player& on, Player& owner) {
+        auto p = on.room().GetPlayer(owner.actor());
+        return p ? p->states.get() : nullptr;
+    }
+    static MultiplayerGameMode& Game(Player& p) { return *p.entry.game; }
+    // Two players of opposite teams: the shooter and his target.
+    std::pair<Player*, Player*> Enemies() {
+        for (Player* a : ps)
+            for (Player* b : ps)
+                if (a != b && a->room().GetPlayer(a->actor())->isGrimholde !=
+                                  a->room().GetPlayer(b->actor())->isGrimholde)
+                    return {a, b};
+        return {nullptr, nullptr};
+    }
+    float OneHit(Player& shooter) {
+        return BulletDamage(SoldierOf(shooter, shooter)->w_manager.m_weapon->w_actual->stats, 0,
+                            5.0f, false);
+    }
+
+    std::vector<Player*> ps;
+};
+
+TEST_F(MatchTest, EveryClientSeesTheOthersMoveTurnAndCrouchAsTheirOwnersDo) {
+    StartMatch();
+    Player& owner = *ps[1];
+    StatesManager* own = SoldierOf(owner, owner);
+    ASSERT_TRUE(own && own->isLocal);
+    const Vector3 to = own->transform()->position() + Vector3(3, 0, 4);
+    const Quaternion turned = Quaternion::Euler(0, 90, 0);
+    own->transform()->SetPosition(to);
+    own->transform()->SetRotation(turned);
+    own->states.isCrouching = true;
+    own->inp.aimPosition = to + Vector3(0, 1, 10);
+    const bool seen = RunUntil(
+        [&] {
+            for (Player* p : ps) {
+                if (p == &owner) continue;
+                StatesManager* copy = SoldierOf(*p, owner);
+                if (!copy || copy->isLocal) return false;
+                if (Vector3::Distance(copy->transform()->position(), to) > 0.05f) return false;
+                if (Quaternion::Angle(copy->transform()->rotation(), turned) > 1.0f) return false;
+                if (!copy->states.isCrouching) return false;
+                if (Vector3::Distance(copy->targetAimPosition, own->inp.aimPosition) > 1e-3f)
+                    return false;
+            }
+            return true;
+        },
+        10.0);
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(MatchTest, AHitCountsExactlyOnceAndAKillOnceOnEveryClientInTheSameOrder) {
+    StartMatch();
+    auto [shooter, target] = Enemies();
+    ASSERT_TRUE(shooter && target);
+    const float hit = OneHit(*shooter);
+    float health = kFullHealth;
+    float armour = kFullArmour;
+    ApplyDamage(health, armour, hit);
+    Game(*shooter).SendDamage(hit, shooter->actor(), kSlotMain, kKillBody, target->actor());
+    auto everywhere = [&](const std::function<bool(Player&)>& f) {
+        for (Player* p : ps)
+            if (!f(*p)) return false;
+        return true;
+    };
+    ASSERT_TRUE(RunUntil([&] {
+        return everywhere([&](Player& p) { return SoldierOf(p, *target)->health == health; });
+    }));
+    RunFor(0.5);
+    for (Player* p : ps) {
+        EXPECT_FLOAT_EQ(SoldierOf(*p, *target)->health, health) << "applied once";
+        EXPECT_FLOAT_EQ(SoldierOf(*p, *target)->brone, armour);
+    }
+    // Hits until the target falls, each at the weapon's pace.
+    const float rate = SoldierOf(*shooter, *shooter)->w_manager.m_weapon->w_actual->stats.fireRate;
+    int sent = 1;
+    while (health > 0.0f && sent < 100) {
+        ApplyDamage(health, armour, hit);
+        Game(*shooter).SendDamage(hit, shooter->actor(), kSlotMain, kKillBody, target->actor());
+        RunFor(rate);
+        ++sent;
+    }
+    ASSERT_TRUE(RunUntil([&] {
+        return everywhere([&](Player& p) { return SoldierOf(p, *target)->states.isDead; });
+    }));
+    RunFor(0.5);
+    for (Player* p : ps) {
+        EXPECT_EQ(SoldierOf(*p, *shooter)->kills, 1) << "one kill on every client";
+        EXPECT_EQ(SoldierOf(*p, *shooter)->killsForGame, 1);
+        EXPECT_TRUE(SoldierOf(*p, *target)->states.isDead);
+        EXPECT_EQ(Game(*p).guard().refused(), 0u) << "honest play is never refused";
+    }
+}
+
+TEST_F(MatchTest, ARogueClientsForgedCallsChangeNothingOnTheHonestOnes) {
+    StartMatch();
+    Player& rogue = *ps[3];
+    Player& victim = *ps[1];
+    Player& other = *ps[2];
+    ASSERT_FALSE(rogue.client().IsMasterClient());
+    const int32_t v = victim.actor();
+    const int32_t o = other.actor();
+    const int32_t master = ps[0]->actor();
+    for (Player* p : ps)
+        SoldierOf(*p, victim)->health = 60.0f;
+    const int32_t clockBefore = Game(*ps[0]).timer->timer_actual->value;
+    struct Call {
+        const char* method;
+        net::ValueArray args;
+    };
+    const Call forged[] = {
+        {"Damage", {80.0f, o, uint8_t{0}, int32_t{0}, v}},
+        {"Damage", {80.0f, v, uint8_t{0}, int32_t{2}, v}},
+        {"Damage", {80.0f, o, uint8_t{5}, int32_t{3}, v}},
+        {"RPC_AddHp", {int32_t{10}, o, v}},
+        {"RPC_AddBr", {int32_t{10}, o, v}},
+        {"RPC_Res", {o, v}},
+        {"RPC_ChangeGameClass", {int32_t{4}, v}},
+        {"RPC_End", {v}},
+        {"PRC_BroadcastStartMatch", {}},
+        {"RPC_SyncGameTime", {int32_t{999}}},
+        {"RPC_StartNewRound", {}},
+        {"RPC_EndRound", {true, int32_t{99}, int32_t{0}, false, false, false}},
+    };
+    for (const Call& c : forged)
+        ASSERT_TRUE(
+            rogue.client().Rpc(kMatchObjectId, c.method, net::RpcTarget::AllViaServer, c.args));
+    const size_t n = std::size(forged);
+    ASSERT_TRUE(RunUntil([&] {
+        for (Player* p : ps)
+            if (p != &rogue && Game(*p).guard().refusedFrom(rogue.actor()) < n) return false;
+        return true;
+    }));
+    for (Player* p : ps) {
+        if (p == &rogue) continue;
+        SCOPED_TRACE(p->actor());
+        StatesManager* st = SoldierOf(*p, victim);
+        EXPECT_FLOAT_EQ(st->health, 60.0f);
+        EXPECT_FLOAT_EQ(st->brone, kFullArmour);
+        EXPECT_FALSE(st->states.isDead);
+        EXPECT_NE(st->oldClass, 4);
+        EXPECT_EQ(Game(*p).team1Win, 0);
+        EXPECT_FALSE(Game(*p).gameEnd);
+        EXPECT_FALSE(Game(*p).roundEnd);
+        EXPECT_LT(Game(*p).timer->timer_actual->value, 999);
+        EXPECT_LE(std::abs(Game(*p).timer->timer_actual->value - clockBefore), 2);
+        EXPECT_EQ(Game(*p).guard().refusedFrom(rogue.actor()), n);
+        EXPECT_EQ(Game(*p).guard().refusedFrom(master), 0u);
+    }
+}
+
+TEST_F(MatchTest, TheMasterLeavingMidRoundHandsOverAndTheRoundGoesOn) {
+    StartMatch();
+    Player& first = *ps[0];
+    const int32_t leaver = first.actor();
+    first.entry.connecter->ExitRoom();
+    const std::vector<Player*> stay = {ps[1], ps[2], ps[3]};
+    Player* next = nullptr;
+    ASSERT_TRUE(RunUntil([&] {
+        for (Player* p : stay) {
+            if (p->room().GetPlayer(leaver)) return false;
+            if (p->client().IsMasterClient()) next = p;
+        }
+        return next != nullptr;
+    }));
+    Game(*next).SyncTimer();
+    Game(*next).WaitForNewRound();
+    EXPECT_TRUE(RunUntil([&] {
+        for (Player* p : stay)
+            if (!Game(*p).waitStart || Game(*p).timer->isStopped) return false;
+        return true;
+    }));
+    for (Player* p : stay)
+        EXPECT_EQ(Game(*p).guard().refused(), 0u) << "the new master's calls are his own";
+}
+
+}  // namespace
+}  // namespace kravix::test
