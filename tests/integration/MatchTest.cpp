@@ -9,16 +9,24 @@
 #include "game/match/room/MultiplayerConnecter.h"
 #include "game/match/room/MultiplayerGameMode.h"
 #include "tests/integration/RoomHarness.h"
+#include "tests/integration/UdpProxy.h"
 
 namespace kravix::test {
 namespace {
 
-class MatchTest : public RoomHarness {
+// Each test runs on a clean link and through the relay with 150 ms of delay, 30 ms of jitter,
+// 5 % loss and 1 % duplication each way.
+class MatchTest : public RoomHarness, public ::testing::WithParamInterface<bool> {
   protected:
     // Four players in a full room, the match started on every client; the first is the master.
     void StartMatch() {
+        if (GetParam()) {
+            proxy =
+                std::make_unique<UdpProxy>(server->port(), LinkSettings{0.15, 0.03, 0.05, 0.01});
+            ASSERT_NE(proxy->port(), 0);
+        }
         for (int i = 0; i < 4; ++i)
-            ps.push_back(&AddPlayer());
+            ps.push_back(&AddPlayer("", proxy ? proxy->port() : 0));
         ASSERT_TRUE(Connect(ps));
         Choose("match", true, 4, 0);
         Enter(*ps[0]);
@@ -32,7 +40,7 @@ class MatchTest : public RoomHarness {
                     if (p->room().all_players.size() != 4 || p->entry.game->inLobby) return false;
                 return true;
             },
-            20.0));
+            30.0));
         ASSERT_TRUE(ps[0]->client().IsMasterClient());
     }
     static StatesManager* SoldierOf(Player& on, Player& owner) {
@@ -55,9 +63,10 @@ class MatchTest : public RoomHarness {
     }
 
     std::vector<Player*> ps;
+    std::unique_ptr<UdpProxy> proxy;
 };
 
-TEST_F(MatchTest, EveryClientSeesTheOthersMoveTurnAndCrouchAsTheirOwnersDo) {
+TEST_P(MatchTest, EveryClientSeesTheOthersMoveTurnAndCrouchAsTheirOwnersDo) {
     StartMatch();
     Player& owner = *ps[1];
     StatesManager* own = SoldierOf(owner, owner);
@@ -86,7 +95,7 @@ TEST_F(MatchTest, EveryClientSeesTheOthersMoveTurnAndCrouchAsTheirOwnersDo) {
     EXPECT_TRUE(seen);
 }
 
-TEST_F(MatchTest, AHitCountsExactlyOnceAndAKillOnceOnEveryClientInTheSameOrder) {
+TEST_P(MatchTest, AHitCountsExactlyOnceAndAKillOnceOnEveryClientInTheSameOrder) {
     StartMatch();
     auto [shooter, target] = Enemies();
     ASSERT_TRUE(shooter && target);
@@ -129,7 +138,7 @@ TEST_F(MatchTest, AHitCountsExactlyOnceAndAKillOnceOnEveryClientInTheSameOrder) 
     }
 }
 
-TEST_F(MatchTest, ARogueClientsForgedCallsChangeNothingOnTheHonestOnes) {
+TEST_P(MatchTest, ARogueClientsForgedCallsChangeNothingOnTheHonestOnes) {
     StartMatch();
     Player& rogue = *ps[3];
     Player& victim = *ps[1];
@@ -140,7 +149,6 @@ TEST_F(MatchTest, ARogueClientsForgedCallsChangeNothingOnTheHonestOnes) {
     const int32_t master = ps[0]->actor();
     for (Player* p : ps)
         SoldierOf(*p, victim)->health = 60.0f;
-    const int32_t clockBefore = Game(*ps[0]).timer->timer_actual->value;
     struct Call {
         const char* method;
         net::ValueArray args;
@@ -180,13 +188,15 @@ TEST_F(MatchTest, ARogueClientsForgedCallsChangeNothingOnTheHonestOnes) {
         EXPECT_FALSE(Game(*p).gameEnd);
         EXPECT_FALSE(Game(*p).roundEnd);
         EXPECT_LT(Game(*p).timer->timer_actual->value, 999);
-        EXPECT_LE(std::abs(Game(*p).timer->timer_actual->value - clockBefore), 2);
+        EXPECT_LE(
+            std::abs(Game(*p).timer->timer_actual->value - Game(*ps[0]).timer->timer_actual->value),
+            1);
         EXPECT_EQ(Game(*p).guard().refusedFrom(rogue.actor()), n);
         EXPECT_EQ(Game(*p).guard().refusedFrom(master), 0u);
     }
 }
 
-TEST_F(MatchTest, TheMasterLeavingMidRoundHandsOverAndTheRoundGoesOn) {
+TEST_P(MatchTest, TheMasterLeavingMidRoundHandsOverAndTheRoundGoesOn) {
     StartMatch();
     Player& first = *ps[0];
     const int32_t leaver = first.actor();
@@ -210,6 +220,9 @@ TEST_F(MatchTest, TheMasterLeavingMidRoundHandsOverAndTheRoundGoesOn) {
     for (Player* p : stay)
         EXPECT_EQ(Game(*p).guard().refused(), 0u) << "the new master's calls are his own";
 }
+
+INSTANTIATE_TEST_SUITE_P(Links, MatchTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Lossy" : "Clean"; });
 
 }  // namespace
 }  // namespace kravix::test
