@@ -9,7 +9,6 @@ namespace kravix {
 namespace {
 
 constexpr float kSmoothing = 9.0f;
-constexpr float kReviveTime = 1.5f;
 
 }  // namespace
 
@@ -59,15 +58,7 @@ void StatesManager::NetworkTick(float d) {
             rT = 0.0f;
         }
     }
-    if (reser) {
-        rT += delta;
-        if (rT > kReviveTime) {
-            rT = 0.0f;
-            reser = false;
-            if (a_hook) a_hook->disable_m_h = false;
-            if (!states.isRunning) Play("no1");
-        }
-    }
+    TickRevive();
     HandleAnimationsAll();
     if (a_hook) a_hook->Tick(d);
     HandleClientShooting();

@@ -158,6 +158,8 @@ class StatesManager : public MonoBehaviour {
     void HandleAnimationsNormal(float vertical, float horizontal);
     void HandleAnimationsAiming(float vertical, float horizontal);
     void endReload();
+    // The revive animation's timer on the shared `rT`; true on the frame it runs out.
+    bool TickRevive();
     void SetWaeponAmin();
     void HandleShootingLogic(RuntimeWeapon& c);
     void HandleDamage(const RaycastHit& hit, RuntimeWeapon& c);

@@ -21,11 +21,6 @@ class ReplicationTest : public SoldierTest {
         net::StreamReader in(values, 1);
         return st->ReadState(in);
     }
-    size_t PoolSize(std::string_view key) const {
-        for (const Pool& p : room->objPool->pool)
-            if (p.prefab == key) return p.createdObjects.size();
-        return 0;
-    }
 };
 
 TEST_F(ReplicationTest, TheFallFlagTravelsOnlyWhileAirborne) {
