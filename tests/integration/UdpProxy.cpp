@@ -100,6 +100,14 @@ void UdpProxy::Flush(double now) {
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
+std::vector<UdpProxy::Traffic> UdpProxy::traffic() {
+    std::lock_guard lock(mutex_);
+    std::vector<Traffic> t;
+    for (const Peer& p : peers_)
+        t.push_back(p.bytes);
+    return t;
+}
+
 double UdpProxy::NextDue() const {
     double due = 1e300;
     for (const Pending& p : pending_)
@@ -131,11 +139,20 @@ void UdpProxy::Run() {
                 if (it == peers_.end()) {
                     const int up = OpenSocket();
                     if (up < 0) continue;
-                    peers_.push_back({from, up});
+                    std::lock_guard lock(mutex_);
+                    peers_.push_back({from, up, {}});
                     it = peers_.end() - 1;
+                }
+                {
+                    std::lock_guard lock(mutex_);
+                    it->bytes.up += size;
                 }
                 Schedule(it->upstream, server_, buffer.data(), size, now);
             } else {
+                {
+                    std::lock_guard lock(mutex_);
+                    peers_[i - 1].bytes.down += size;
+                }
                 Schedule(front_, peers_[i - 1].client, buffer.data(), size, now);
             }
         }

@@ -32,12 +32,20 @@ class UdpProxy {
     uint16_t port() const { return port_; }
     void Set(const LinkSettings& s);
     uint64_t dropped() const { return dropped_; }
+    // Datagram bytes (UDP payload) each client sent toward the server and was sent back, in the
+    // order the clients first spoke.
+    struct Traffic {
+        uint64_t up = 0;
+        uint64_t down = 0;
+    };
+    std::vector<Traffic> traffic();
     uint64_t relayed() const { return relayed_; }
 
   private:
     struct Peer {
         sockaddr_in client{};
         int upstream = -1;
+        Traffic bytes;
     };
     struct Pending {
         double due;
