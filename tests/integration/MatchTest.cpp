@@ -3,6 +3,8 @@
 // on every client, and a rogue client's forged calls change nothing on the honest ones.
 #include <cmath>
 
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "game/character/combat/DamageRules.h"
 #include "game/character/state/StatesManager.h"
 #include "game/common/MultiplayerRoomState.h"
@@ -64,6 +66,11 @@ class MatchTest : public RoomHarness, public ::testing::WithParamInterface<bool>
 
     std::vector<Player*> ps;
     std::unique_ptr<UdpProxy> proxy;
+};
+
+class MatchKillTest : public RoomHarness {
+  protected:
+    std::vector<Player*> ps;
 };
 
 TEST_P(MatchTest, EveryClientSeesTheOthersMoveTurnAndCrouchAsTheirOwnersDo) {
@@ -219,6 +226,49 @@ TEST_P(MatchTest, TheMasterLeavingMidRoundHandsOverAndTheRoundGoesOn) {
     }));
     for (Player* p : stay)
         EXPECT_EQ(Game(*p).guard().refused(), 0u) << "the new master's calls are his own";
+}
+
+// The victim's link is his own relay: ending it and then his client is a process that died,
+// with no farewell reaching the server, which finds him gone by his silence.
+TEST_F(MatchKillTest, AClientKilledMidMatchIsRemovedEverywhere) {
+    for (int i = 0; i < 3; ++i)
+        ps.push_back(&AddPlayer());
+    auto own = std::make_unique<UdpProxy>(server->port(), LinkSettings{});
+    ps.push_back(&AddPlayer("", own->port()));
+    ASSERT_TRUE(Connect(ps));
+    Choose("killed", true, 4, 0);
+    Enter(*ps[0]);
+    ASSERT_TRUE(RunUntil([&] { return ps[0]->client().InRoom(); }));
+    Choose("killed", false, 4, 0);
+    for (size_t i = 1; i < ps.size(); ++i)
+        Enter(*ps[i]);
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            for (Player* p : ps)
+                if (p->room().all_players.size() != 4 || p->entry.game->inLobby) return false;
+            return true;
+        },
+        30.0));
+    Player& dying = *ps[3];
+    const int32_t gone = dying.actor();
+    own.reset();
+    // His scene goes with his process; whatever it says on the way out reaches nobody.
+    Object::Destroy(dying.entry.game->gameObject());
+    Object::Destroy(dying.entry.connecter->gameObject());
+    Engine::Step(1.0f / 60.0f);
+    dying.net.reset();
+    const std::vector<Player*> stay = {ps[0], ps[1], ps[2]};
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            for (Player* p : stay)
+                if (p->room().GetPlayer(gone) || p->net->FindSoldier(gone)) return false;
+            return true;
+        },
+        40.0));
+    for (Player* p : stay) {
+        EXPECT_EQ(p->room().all_players.size(), 3u);
+        EXPECT_EQ(p->entry.game->team1Count + p->entry.game->team2Count, 3);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, MatchTest, ::testing::Values(false, true),
