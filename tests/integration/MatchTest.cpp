@@ -8,6 +8,7 @@
 #include "game/character/combat/DamageRules.h"
 #include "game/character/state/StatesManager.h"
 #include "game/common/MultiplayerRoomState.h"
+#include "game/controls/hud/PlayerUI.h"
 #include "game/match/room/MultiplayerConnecter.h"
 #include "game/match/room/MultiplayerGameMode.h"
 #include "tests/integration/RoomHarness.h"
@@ -226,6 +227,27 @@ TEST_P(MatchTest, TheMasterLeavingMidRoundHandsOverAndTheRoundGoesOn) {
     }));
     for (Player* p : stay)
         EXPECT_EQ(Game(*p).guard().refused(), 0u) << "the new master's calls are his own";
+}
+
+TEST_P(MatchTest, EveryOtherSoldierHasAPlateShownToTeamMatesOnlyAndAHiddenBoard) {
+    StartMatch();
+    for (Player* p : ps) {
+        const bool mine = p->room().localPlayer->isGrimholde;
+        for (const auto& entry : p->room().all_players) {
+            StatesManager* st = entry->states.get();
+            SCOPED_TRACE(std::to_string(p->actor()) + " sees " + std::to_string(entry->netID));
+            if (entry->netID == p->actor()) {
+                EXPECT_FALSE(st->pUI) << "no plate over oneself";
+                continue;
+            }
+            auto* plate = dynamic_cast<PlayerUI*>(st->pUI.get());
+            ASSERT_NE(plate, nullptr);
+            EXPECT_EQ(plate->nik->text(), st->nikname);
+            EXPECT_EQ(Shown(plate->gameObject()), entry->isGrimholde == mine);
+            ASSERT_TRUE(st->statusBar);
+            EXPECT_FALSE(Shown(st->statusBar->gameObject())) << "boards give way in the match";
+        }
+    }
 }
 
 // The victim's link is his own relay: ending it and then his client is a process that died,

@@ -9,6 +9,7 @@
 #include "game/character/state/StatesManager.h"
 #include "game/common/MultiplayerRoomState.h"
 #include "game/controls/hud/KillBar.h"
+#include "game/controls/hud/PlayerUI.h"
 #include "game/controls/hud/playerInfoTab.h"
 #include "game/match/room/MultiplayerGameMode.h"
 #include "game/match/room/NetworkSystem.h"
@@ -197,6 +198,8 @@ void MultiplayerGameMode::OnRes(int32_t reserId, int32_t deatherId) {
     if (m_room->localPlayer && m_room->localPlayer->netID == deatherId && refs &&
         refs->localRespawn)
         refs->localRespawn->Raise();
+    else if (auto* plate = dynamic_cast<PlayerUI*>(st->pUI.get()); plate && TeamMate(*p))
+        plate->Act();
     if (KillBar* bar = killBar.get())
         bar->AddKill(medic->nikname, st->nikname, FeedSide(*r), FeedSide(*p), nullptr, false);
 }

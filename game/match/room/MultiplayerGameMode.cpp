@@ -5,6 +5,7 @@
 #include "game/character/state/StatesManager.h"
 #include "game/common/MultiplayerRoomState.h"
 #include "game/controls/hud/CombatHud.h"
+#include "game/controls/hud/PlayerUI.h"
 #include "game/controls/hud/playerInfoTab.h"
 #include "game/match/maps/Map.h"
 #include "game/match/room/MultiplayerRoomData.h"
@@ -54,12 +55,33 @@ void MultiplayerGameMode::OnDestroy() {
 void MultiplayerGameMode::InitPlayerUI(int32_t n, bool local) {
     std::shared_ptr<PlayerContainer2> p = m_room ? m_room->GetPlayer(n) : nullptr;
     if (!p) return;
-    Transform* rows = (p->isGrimholde ? team2Rows : team1Rows).get();
     StatesManager* st = p->states.get();
-    if (!rows || !st) return;
+    if (!st) return;
+    // The board over the head shows the name and rank while the room fills.
+    if (!local && !st->statusBar) {
+        StatusBar* bar = BuildStatusBar(st->transform(), 2.3f);
+        bar->SetStatusBar(st->nikname, st->rank);
+        // A soldier that arrives after the start call goes straight to the match's look.
+        if (!inLobby) bar->StartGame();
+        st->statusBar = bar;
+    }
+    if (Transform* parent = plates.get(); parent && !local && !st->pUI) {
+        PlayerUI* plate = BuildNamePlate(parent);
+        plate->target = st->camTransform ? st->camTransform : Ref<Transform>(st->transform());
+        plate->offestY = st->camTransform ? Vector3(0.0f, 0.5f, 0.0f) : plate->offestY;
+        plate->StartGame(TeamMate(*p) ? 1 : 0, st->nikname, st->oldClass);
+        st->pUI = plate;
+    }
+    Transform* rows = (p->isGrimholde ? team2Rows : team1Rows).get();
+    if (!rows) return;
     playerInfoTab* row = BuildScoreRow(rows);
     row->Init(st->nikname, st->rank, st->oldClass, local);
     p->infoTab = row;
+}
+
+bool MultiplayerGameMode::TeamMate(const PlayerContainer2& p) const {
+    const PlayerContainer2* local = m_room ? m_room->localPlayer.get() : nullptr;
+    return local && local->netID != p.netID && local->isGrimholde == p.isGrimholde;
 }
 
 bool MultiplayerGameMode::IsMaster() const {
@@ -162,8 +184,19 @@ void MultiplayerGameMode::ResetCharacter(PlayerContainer2& pc) {
         if (playerInfoTab* row = pc.infoTab.get()) row->ResetPLayer();
     }
     (pc.isGrimholde ? team2Alive : team1Alive) += 1;
+    auto* plate = dynamic_cast<PlayerUI*>(st->pUI.get());
+    if (plate) {
+        if (TeamMate(pc))
+            plate->Act();
+        else
+            plate->Deact(false);
+    }
+    // In the match the boards give way to the plates.
+    if (auto* bar = dynamic_cast<StatusBar*>(st->statusBar.get()); bar && !inLobby)
+        bar->StartGame();
     if (st->character && st->oldClass != st->character->gCl) {
         st->ChangeClass();
+        if (plate) plate->ChangeClass(st->oldClass);
         if (playerInfoTab* row = pc.infoTab.get()) row->ChangeClass(st->oldClass);
     }
     st->ResetCharacter();

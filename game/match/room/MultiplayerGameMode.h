@@ -29,6 +29,8 @@ class MultiplayerGameMode : public MatchController, public net::ClientListener {
     // The scoreboard's columns of rows: team 1 (Vortane) and team 2 (Grimholde).
     Ref<Transform> team1Rows;
     Ref<Transform> team2Rows;
+    // Where the other players' name plates go (a screen canvas); none, no plates.
+    Ref<Transform> plates;
     Ref<KillBar> killBar;
     std::shared_ptr<GameEvent> restartRound = std::make_shared<GameEvent>();
     std::shared_ptr<GameEvent> startRound = std::make_shared<GameEvent>();
@@ -93,6 +95,7 @@ class MultiplayerGameMode : public MatchController, public net::ClientListener {
     void Kill(StatesManager& victim, PlayerContainer2& vp, StatesManager& killer,
               const PlayerContainer2& kp, uint8_t wType, int32_t killType);
     int32_t FeedSide(const PlayerContainer2& p) const;
+    bool TeamMate(const PlayerContainer2& p) const;
 
     bool listening_ = false;
     std::unique_ptr<CallGuard> guard_;
