@@ -72,6 +72,17 @@ void MultiplayerGameMode::InitPlayerUI(int32_t n, bool local) {
         plate->StartGame(TeamMate(*p) ? 1 : 0, st->nikname, st->oldClass);
         st->pUI = plate;
     }
+    // The others' plates were made before we knew our own team: show them to team-mates now.
+    if (local)
+        for (const auto& other : m_room->all_players)
+            if (auto* plate = other && other->states
+                                  ? dynamic_cast<PlayerUI*>(other->states->pUI.get())
+                                  : nullptr) {
+                if (TeamMate(*other))
+                    plate->Act();
+                else
+                    plate->Deact(false);
+            }
     Transform* rows = (p->isGrimholde ? team2Rows : team1Rows).get();
     if (!rows) return;
     playerInfoTab* row = BuildScoreRow(rows);
