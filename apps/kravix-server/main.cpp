@@ -21,8 +21,11 @@ constexpr const char* kUsage =
     "                     [--message-burst N] [--bytes-per-second N] [--byte-burst N]\n"
     "                     [--malformed-limit N] [--hello-timeout-ms N] [--online-interval-ms N]\n"
     "                     [--round-interval-us N] [--send-hold-us N] [--hold-busy-percent N]\n"
-    "                     [--room-clock-interval-ms N]\n"
-    "The settings file holds the same settings as \"key = value\" lines (max_ccu = 3000).\n";
+    "                     [--room-clock-interval-ms N] [--lobby-interval-ms N]\n"
+    "                     [--memory-budget-mib N] [--room-max-objects N] [--room-object-bytes N]\n"
+    "                     [--room-relay-bytes-per-second N] [--peer-buffer-bytes N]\n"
+    "The settings file holds the same settings as \"key = value\" lines (max_ccu = 3000);\n"
+    "it must be a regular file of at most 64 KiB.\n";
 
 }  // namespace
 

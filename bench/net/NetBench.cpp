@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "bench/net/BareRelay.h"
+#include "bench/net/Hostile.h"
 #include "bench/net/SimClients.h"
 #include "services/net/protocol/MessageCodec.h"
 #include "services/net/server/Server.h"
@@ -43,9 +44,14 @@ int GeneratorCpu(int i) {
     return cpus > 1 ? 1 + i % (cpus - 1) : 0;
 }
 
+// How a bench server limits its peers: not at all for saturation runs, which send far more than
+// a player would, or as a production server does.
+enum class Limits { Off, Production };
+
 class PinnedServer {
   public:
-    PinnedServer(const ServerConfig& settings, int maxCcu) : server_(Config(settings, maxCcu)) {
+    PinnedServer(const ServerConfig& settings, int maxCcu, Limits limits = Limits::Off)
+        : server_(Config(settings, maxCcu, limits)) {
         ok_ = server_.Start();
         thread_ = std::thread([this] {
             PinToCpu(kServerCpu);
@@ -65,15 +71,16 @@ class PinnedServer {
     double CpuSeconds() { return ThreadCpuSeconds(thread_); }
 
   private:
-    static ServerConfig Config(ServerConfig c, int maxCcu) {
+    static ServerConfig Config(ServerConfig c, int maxCcu, Limits limits) {
         c.address = "127.0.0.1";
         c.port = 0;
         c.maxCcu = maxCcu;
-        // Saturation runs send far more than a player would.
+        if (limits == Limits::Production) return c;
         c.messagesPerSecond = 1000000;
         c.messageBurst = 1000000;
         c.bytesPerSecond = 1 << 30;
         c.byteBurst = 1 << 30;
+        c.roomRelayBytesPerSecond = 1 << 30;
         return c;
     }
     Server server_;
@@ -159,16 +166,35 @@ struct LoadResult {
     double datagramsInPerSecond = 0.0;
     // The server's hold at the end.
     int holdUs = 0;
+    uint64_t rejoins = 0;
 };
 
-LoadResult PlayersLoad(const ServerConfig& settings, int players) {
-    PinnedServer server(settings, std::min(players + 16, kMaxEnetPeers - kRefusalSlots));
+DelayHistogram Delays(const Fleet& fleet, uint64_t& callsLost) {
+    DelayHistogram all;
+    callsLost = 0;
+    for (const auto& p : fleet.parts) {
+        all.Merge(p->delays);
+        callsLost += p->callsExpected - std::min(p->callsExpected, p->callsReceived);
+    }
+    return all;
+}
+
+// How one load step is run.
+struct LoadPlan {
+    Traffic traffic;
+    Limits limits = Limits::Off;
+    double measuredSeconds = 4.0;
+};
+
+LoadResult PlayersLoad(const ServerConfig& settings, int players, const LoadPlan& plan = {}) {
+    PinnedServer server(settings, std::min(players + 16, kMaxEnetPeers - kRefusalSlots),
+                        plan.limits);
     LoadResult r;
     if (!server.ok()) return r;
     Fleet fleet(Target::RoomServer, server.port(), players / 10);
     r.seated = fleet.Setup();
     if (!r.seated) return r;
-    fleet.Run(Traffic{});
+    fleet.Run(plan.traffic);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     fleet.Reset();
     const double start = Seconds();
@@ -176,7 +202,7 @@ LoadResult PlayersLoad(const ServerConfig& settings, int players) {
     const double playersCpuStart = fleet.CpuSeconds();
     const uint64_t outStart = server.stats().datagramsSent.load();
     const uint64_t inStart = server.stats().datagramsReceived.load();
-    std::this_thread::sleep_for(std::chrono::seconds(4));
+    std::this_thread::sleep_for(std::chrono::duration<double>(plan.measuredSeconds));
     const double seconds = Seconds() - start;
     r.busy = (server.CpuSeconds() - cpuStart) / seconds;
     r.playersBusy =
@@ -187,11 +213,9 @@ LoadResult PlayersLoad(const ServerConfig& settings, int players) {
         static_cast<double>(server.stats().datagramsReceived.load() - inStart) / seconds;
     r.holdUs = server.stats().sendHoldUs.load();
     fleet.Stop();
-    DelayHistogram all;
-    for (const auto& p : fleet.parts) {
-        all.Merge(p->delays);
-        r.callsLost += p->callsExpected - std::min(p->callsExpected, p->callsReceived);
-    }
+    const DelayHistogram all = Delays(fleet, r.callsLost);
+    for (const auto& p : fleet.parts)
+        r.rejoins += p->rejoins;
     r.p50Ms = all.PercentileMs(0.5);
     r.p90Ms = all.PercentileMs(0.9);
     r.p99Ms = all.PercentileMs(0.99);
@@ -203,13 +227,131 @@ void ReportLoad(int players, const LoadResult& r) {
     std::fprintf(
         stderr,
         "net: %d players: seated %d, delay p50 %.2f p90 %.2f p99 %.2f ms, calls lost %llu, "
-        "%llu relayed; server "
+        "%llu relayed, %llu rejoins; server "
         "core %.0f %% busy, hold %.1f ms, %.0f datagrams/s out, %.0f in; player threads %.0f %% "
         "busy\n",
         players, r.seated ? 1 : 0, r.p50Ms, r.p90Ms, r.p99Ms,
         static_cast<unsigned long long>(r.callsLost), static_cast<unsigned long long>(r.delivered),
-        r.busy * 100.0, r.holdUs / 1000.0, r.datagramsOutPerSecond, r.datagramsInPerSecond,
-        r.playersBusy * 100.0);
+        static_cast<unsigned long long>(r.rejoins), r.busy * 100.0, r.holdUs / 1000.0,
+        r.datagramsOutPerSecond, r.datagramsInPerSecond, r.playersBusy * 100.0);
+}
+
+// Resident memory growth of a production server (in a process of its own) while 50 peers each
+// withhold one reliable packet and send the largest packets a client may behind it; a room of
+// ten honest players plays on meanwhile.
+double RogueResidentMib() {
+    ServerConfig config;
+    config.address = "127.0.0.1";
+    config.port = 0;
+    ServerProcess server(config);
+    if (!server.ok()) return -1.0;
+    Fleet honest(Target::RoomServer, server.port(), 1);
+    constexpr int kRogues = 50;
+    HostileFleet rogues(server.port(), Part::Withhold, kRogues, "rogue", GeneratorCpu(1));
+    if (!honest.Setup() || !rogues.Setup(30.0)) return -1.0;
+    honest.Run(Traffic{});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    honest.Reset();
+    const size_t before = server.ResidentBytes();
+    rogues.Run(1000.0);
+    const double until = Seconds() + 10.0;
+    while (Seconds() < until && rogues.Disconnected() < kRogues)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const size_t peak = server.PeakResidentBytes();
+    const size_t after = server.ResidentBytes();
+    rogues.Stop();
+    honest.Stop();
+    uint64_t lost = 0;
+    const DelayHistogram delays = Delays(honest, lost);
+    std::fprintf(stderr,
+                 "net: rogues: %d of %d cut; server resident %.1f MiB before, peak %.1f, %.1f "
+                 "after; the honest room meanwhile: p99 %.2f ms, %llu calls lost\n",
+                 rogues.Disconnected(), kRogues, before / 1048576.0, peak / 1048576.0,
+                 after / 1048576.0, delays.PercentileMs(0.99),
+                 static_cast<unsigned long long>(lost));
+    return (static_cast<double>(peak) - static_cast<double>(before)) / 1048576.0;
+}
+
+// The p99 relay delay of ten honest rooms on a production server while twenty members of
+// another room fan 400-byte events out to it at 500 a second each, and a master rewrites a
+// lobby-listed property 500 times a second with 300 peers in the lobby: all within their limits.
+double IsolationP99Ms(const ServerConfig& settings) {
+    PinnedServer server(settings, 600, Limits::Production);
+    if (!server.ok()) return -1.0;
+    Fleet honest(Target::RoomServer, server.port(), 10);
+    HostileFleet flood(server.port(), Part::Flood, 20, "flood", GeneratorCpu(1));
+    HostileFleet writer(server.port(), Part::LobbyWrite, 1, "listed", GeneratorCpu(2));
+    HostileFleet lobby(server.port(), Part::LobbyListen, 300, "", GeneratorCpu(2));
+    if (!honest.Setup() || !flood.Setup(30.0) || !writer.Setup(30.0) || !lobby.Setup(30.0))
+        return -1.0;
+    honest.Run(Traffic{});
+    flood.Run(500.0);
+    writer.Run(500.0);
+    lobby.Run(1.0);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    honest.Reset();
+    const uint64_t lobbyBefore = lobby.received(), floodBefore = flood.received();
+    const double cpuStart = server.CpuSeconds();
+    const double start = Seconds();
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    const double seconds = Seconds() - start;
+    const double busy = (server.CpuSeconds() - cpuStart) / seconds;
+    const uint64_t lobbyHeard = lobby.received() - lobbyBefore;
+    const uint64_t floodHeard = flood.received() - floodBefore;
+    lobby.Stop();
+    writer.Stop();
+    flood.Stop();
+    honest.Stop();
+    uint64_t lost = 0;
+    const DelayHistogram delays = Delays(honest, lost);
+    std::fprintf(stderr,
+                 "net: isolation: honest rooms p50 %.2f p99 %.2f ms, %llu calls lost; server "
+                 "%.0f %% busy, %llu relays dropped over room budgets; lobby members heard %.0f "
+                 "updates/s in all, flooders %.0f events/s; %d hostile peers cut\n",
+                 delays.PercentileMs(0.5), delays.PercentileMs(0.99),
+                 static_cast<unsigned long long>(lost), busy * 100.0,
+                 static_cast<unsigned long long>(server.stats().roomRelayDrops.load()),
+                 lobbyHeard / seconds, floodHeard / seconds,
+                 flood.Disconnected() + writer.Disconnected() + lobby.Disconnected());
+    return lost == 0 ? delays.PercentileMs(0.99) : -1.0;
+}
+
+// The p99 relay delay of ten honest rooms on a production server while one process opens
+// `connections` connections at once and greets the server on each.
+double BurstP99Ms(const ServerConfig& settings, int connections) {
+    PinnedServer server(settings, connections + 200, Limits::Production);
+    if (!server.ok()) return -1.0;
+    Fleet honest(Target::RoomServer, server.port(), 10);
+    if (!honest.Setup()) return -1.0;
+    honest.Run(Traffic{});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    honest.Reset();
+    const double cpuStart = server.CpuSeconds();
+    const double start = Seconds();
+    bool greeted = false;
+    {
+        // The burst runs on a core of its own, so that only the server sees it.
+        const int cpu = GeneratorCount() + 1;
+        HostileFleet burst(server.port(), Part::Connect, connections, "", cpu);
+        std::thread([&] {
+            PinToCpu(cpu);
+            greeted = burst.Setup(30.0);
+        }).join();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double seconds = Seconds() - start;
+    const double busy = (server.CpuSeconds() - cpuStart) / seconds;
+    honest.Stop();
+    uint64_t lost = 0;
+    const DelayHistogram delays = Delays(honest, lost);
+    std::fprintf(stderr,
+                 "net: burst of %d connections (all greeted %d): honest rooms p50 %.2f p99 %.2f "
+                 "p99.99 %.2f ms, %llu calls lost; server %.0f %% busy\n",
+                 connections, greeted ? 1 : 0, delays.PercentileMs(0.5), delays.PercentileMs(0.99),
+                 delays.PercentileMs(0.9999), static_cast<unsigned long long>(lost), busy * 100.0);
+    return lost == 0 ? delays.PercentileMs(0.99) : -1.0;
 }
 
 // One player alone sends updates one datagram each; the host counts what left.
@@ -301,10 +443,23 @@ int main(int argc, char** argv) {
     // "--load N" runs one load of N players and nothing else, e.g. to profile the server.
     ServerConfig settings;
     int onlyLoad = 0;
+    std::string_view only;
+    // "--load N" runs with the plan of the jittered figure when any of these is given.
+    LoadPlan loadPlan;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string_view key = argv[i];
         std::string error;
-        if (key == "--load") {
+        if (key == "--only") {
+            only = argv[i + 1];
+        } else if (key == "--spread-ms") {
+            loadPlan.traffic.sendSpreadMs = std::atof(argv[i + 1]);
+        } else if (key == "--churn") {
+            loadPlan.traffic.churnPerSecond = std::atof(argv[i + 1]);
+        } else if (key == "--production") {
+            loadPlan.limits = std::atoi(argv[i + 1]) ? Limits::Production : Limits::Off;
+        } else if (key == "--seconds") {
+            loadPlan.measuredSeconds = std::atof(argv[i + 1]);
+        } else if (key == "--load") {
             onlyLoad = std::atoi(argv[i + 1]);
         } else if (!key.starts_with("--") ||
                    !SetServerSetting(settings, key.substr(2), argv[i + 1], error)) {
@@ -313,53 +468,98 @@ int main(int argc, char** argv) {
         }
     }
     if (onlyLoad > 0) {
-        ReportLoad(onlyLoad, PlayersLoad(settings, onlyLoad));
+        ReportLoad(onlyLoad, PlayersLoad(settings, onlyLoad, loadPlan));
         return 0;
     }
 
-    std::printf("figure net_bytes_per_update %.1f bytes\n", BytesPerUpdate(settings));
-    std::fflush(stdout);
-
-    constexpr int kRelayRooms = 40;
-    double bare = 0.0;
-    {
-        BareRelay relay(kRelayRooms * 10, kServerCpu);
-        bare = RelayRate(Target::BareRelay, relay.port(), kRelayRooms);
+    // The rogue server is a process of its own, forked before the other figures start threads.
+    if (only.empty() || only == "rogue") {
+        std::printf("figure net_rogue_rss_mib %.1f MiB\n", RogueResidentMib());
+        std::fflush(stdout);
     }
-    double ours = 0.0;
-    {
-        PinnedServer server(settings, kRelayRooms * 10 + 16);
-        ours = RelayRate(Target::RoomServer, server.port(), kRelayRooms);
+    if (only.empty() || only == "isolation") {
+        std::printf("figure net_isolation_p99_ms %.2f ms\n", IsolationP99Ms(settings));
+        std::fflush(stdout);
     }
-    std::fprintf(stderr, "net: relayed per second: ours %.0f, bare ENet %.0f\n", ours, bare);
-    std::printf("figure net_relay_ratio %.3f ratio\n", bare > 0 ? ours / bare : 0.0);
-    std::fflush(stdout);
-
+    if (only.empty() || only == "burst") {
+        double worst = 0.0;
+        for (int connections : {500, 2000}) {
+            const double p99 = BurstP99Ms(settings, connections);
+            worst = p99 < 0.0 || worst < 0.0 ? -1.0 : std::max(worst, p99);
+        }
+        std::printf("figure net_burst_p99_ms %.2f ms\n", worst);
+        std::fflush(stdout);
+    }
+    if (!only.empty() && only != "relay" && only != "jitter") return 0;
     int held = 0;
     LoadResult heldResult;
-    // Steps up until a load fails twice: a shared machine's hiccups only ever add delay, so one
-    // good run of a load shows the server can hold it.
-    for (int players : {1000, 1250, 1500, 1750, 2000, 2250, 2500, 2750, 3000, 3500, 4000}) {
-        bool heldThis = false;
-        for (int attempt = 0; attempt < 2 && !heldThis; ++attempt) {
-            const LoadResult r = PlayersLoad(settings, players);
-            ReportLoad(players, r);
-            heldThis = r.seated && r.p99Ms <= 10.0 && r.callsLost == 0;
-            if (heldThis) heldResult = r;
+    if (only.empty() || only == "relay") {
+        std::printf("figure net_bytes_per_update %.1f bytes\n", BytesPerUpdate(settings));
+        std::fflush(stdout);
+
+        constexpr int kRelayRooms = 40;
+        double bare = 0.0;
+        {
+            BareRelay relay(kRelayRooms * 10, kServerCpu);
+            bare = RelayRate(Target::BareRelay, relay.port(), kRelayRooms);
         }
-        if (!heldThis) break;
-        held = players;
+        double ours = 0.0;
+        {
+            PinnedServer server(settings, kRelayRooms * 10 + 16);
+            ours = RelayRate(Target::RoomServer, server.port(), kRelayRooms);
+        }
+        std::fprintf(stderr, "net: relayed per second: ours %.0f, bare ENet %.0f\n", ours, bare);
+        std::printf("figure net_relay_ratio %.3f ratio\n", bare > 0 ? ours / bare : 0.0);
+        std::fflush(stdout);
+
+        // Steps up until a load fails twice: a shared machine's hiccups only ever add delay, so one
+        // good run of a load shows the server can hold it.
+        for (int players : {1000, 1250, 1500, 1750, 2000, 2250, 2500, 2750, 3000, 3500, 4000}) {
+            bool heldThis = false;
+            for (int attempt = 0; attempt < 2 && !heldThis; ++attempt) {
+                const LoadResult r = PlayersLoad(settings, players);
+                ReportLoad(players, r);
+                heldThis = r.seated && r.p99Ms <= 10.0 && r.callsLost == 0;
+                if (heldThis) heldResult = r;
+            }
+            if (!heldThis) break;
+            held = players;
+        }
+        if (held > 0) {
+            // What bounds the figure: the server's time goes to datagrams, so this is its cost of
+            // one.
+            const double datagrams =
+                heldResult.datagramsOutPerSecond + heldResult.datagramsInPerSecond;
+            std::fprintf(
+                stderr,
+                "net: at %d players each player costs the server %.1f datagrams out and %.1f "
+                "in a second, %.2f us of its core per datagram\n",
+                held, heldResult.datagramsOutPerSecond / held,
+                heldResult.datagramsInPerSecond / held, heldResult.busy / datagrams * 1e6);
+        }
+        std::printf("figure net_ccu_per_core %d players\n", held);
+        std::printf("figure net_relay_p99_ms %.2f ms\n", heldResult.p99Ms);
+        std::fflush(stdout);
     }
-    if (held > 0) {
-        // What bounds the figure: the server's time goes to datagrams, so this is its cost of one.
-        const double datagrams = heldResult.datagramsOutPerSecond + heldResult.datagramsInPerSecond;
-        std::fprintf(stderr,
-                     "net: at %d players each player costs the server %.1f datagrams out and %.1f "
-                     "in a second, %.2f us of its core per datagram\n",
-                     held, heldResult.datagramsOutPerSecond / held,
-                     heldResult.datagramsInPerSecond / held, heldResult.busy / datagrams * 1e6);
+
+    // The same players with their sends spread over 30 ms at random, production limits, and
+    // players leaving and joining their rooms, each load measured for ten seconds.
+    LoadPlan jittered;
+    jittered.traffic.sendSpreadMs = 30.0;
+    jittered.traffic.churnPerSecond = 0.01;
+    jittered.limits = Limits::Production;
+    jittered.measuredSeconds = 10.0;
+    int heldJittered = 0;
+    LoadResult heldJitteredResult;
+    for (int players : {1000, 1500, 2000, 2500, 3000, 3500}) {
+        const LoadResult r = PlayersLoad(settings, players, jittered);
+        ReportLoad(players, r);
+        // Calls to a member who is between rooms are lost by design; only the delay counts.
+        if (!r.seated || r.p99Ms > 10.0) break;
+        heldJittered = players;
+        heldJitteredResult = r;
     }
-    std::printf("figure net_ccu_per_core %d players\n", held);
-    std::printf("figure net_relay_p99_ms %.2f ms\n", heldResult.p99Ms);
+    std::printf("figure net_ccu_per_core_jitter30 %d players\n", heldJittered);
+    std::printf("figure net_relay_jitter30_p99_ms %.2f ms\n", heldJitteredResult.p99Ms);
     return 0;
 }

@@ -59,6 +59,13 @@ void PinToCpu(int cpu) {
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), -10);
 }
 
+ENetHost* MakePlayersHost(size_t peers) {
+    ENetHost* host = enet_host_create(nullptr, peers, kChannelCount, 0, 0);
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 8 * 1024 * 1024);
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, 8 * 1024 * 1024);
+    return host;
+}
+
 double ThreadCpuSeconds(std::thread& thread) {
     clockid_t clock;
     timespec t{};
@@ -95,9 +102,7 @@ SimClients::SimClients(Target target, uint16_t port, int firstGroup, int groups,
     : target_(target), firstGroup_(firstGroup), groups_(groups), cpu_(cpu) {
     EnsureEnet();
     const size_t count = static_cast<size_t>(groups) * 10;
-    host_ = enet_host_create(nullptr, count, kChannelCount, 0, 0);
-    enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, 8 * 1024 * 1024);
-    enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, 8 * 1024 * 1024);
+    host_ = MakePlayersHost(count);
     ResolveAddress("127.0.0.1", port, address_);
     players_.resize(count);
     for (size_t i = 0; i < count; ++i) {
@@ -175,6 +180,12 @@ void SimClients::OnReceive(Player& p, const ENetPacket* packet) {
                 SetRoomClock(p, m.tickPhaseUs);
                 if (traffic_.statesPerSecond > 0)
                     p.nextState = NextTick(p, Seconds(), traffic_.statesPerSecond);
+            } else if constexpr (std::is_same_v<M, LeftRoom>) {
+                p.leaving = false;
+                ++rejoins;
+                scratch_.clear();
+                Encode(JoinRoom{"g" + std::to_string(p.group), {}}, scratch_);
+                SendBytes(p, scratch_, true);
             } else if constexpr (std::is_same_v<M, Joined>) {
                 SetRoomClock(p, m.tickPhaseUs);
                 p.actor = m.actor;
@@ -249,7 +260,8 @@ void SimClients::ResetCounters() {
 void SimClients::Run(const Traffic& traffic) {
     traffic_ = traffic;
     stop_ = false;
-    callsSent = callsReceived = callsExpected = 0;
+    callsSent = callsReceived = callsExpected = rejoins = 0;
+    rng_.seed(static_cast<uint32_t>(firstGroup_ + 7));
     std::mt19937 rng(static_cast<uint32_t>(firstGroup_ + 1));
     std::uniform_real_distribution<double> phase(0.0, 1.0);
     const double now = Seconds();
@@ -284,16 +296,40 @@ void SimClients::SendCall(Player& p, int32_t self, RpcTarget target) {
     callsExpected += target == RpcTarget::AllViaServer ? 10 : 9;
 }
 
+double SimClients::Spread() {
+    if (traffic_.sendSpreadMs <= 0) return 0.0;
+    return std::uniform_real_distribution<double>(0.0, traffic_.sendSpreadMs / 1000.0)(rng_);
+}
+
+void SimClients::Churn(double seconds) {
+    churnDebt_ += traffic_.churnPerSecond * static_cast<double>(players_.size()) * seconds;
+    std::uniform_int_distribution<size_t> pick(0, players_.size() - 1);
+    for (int tries = 0; churnDebt_ >= 1.0 && tries < 100; ++tries) {
+        Player& p = players_[pick(rng_)];
+        if (p.seat == 0 || !p.seated || p.leaving) continue;
+        churnDebt_ -= 1.0;
+        p.seated = false;
+        p.leaving = true;
+        scratch_.clear();
+        Encode(LeaveRoom{false}, scratch_);
+        SendBytes(p, scratch_, true);
+    }
+}
+
 void SimClients::Loop() {
     const bool windowed = traffic_.callWindow > 0;
+    double last = Seconds();
     while (!stop_.load(std::memory_order_relaxed)) {
         const double now = Seconds();
+        if (traffic_.churnPerSecond > 0) Churn(now - last);
+        last = now;
         for (size_t i = 0; i < players_.size(); ++i) {
             Player& p = players_[i];
+            if (!p.seated) continue;
             const int32_t self = static_cast<int32_t>(i);
             const bool stateDue = traffic_.statesPerSecond > 0 && now >= p.nextState;
             if (stateDue) {
-                p.nextState = NextTick(p, now, traffic_.statesPerSecond);
+                p.nextState = NextTick(p, now, traffic_.statesPerSecond) + Spread();
                 scratch_.clear();
                 EncodeTrusted(SendState{p.objectId, p.sequence++, StatePayload(Micros())},
                               scratch_);
@@ -311,7 +347,7 @@ void SimClients::Loop() {
                 ++p.pendingCalls;
             }
             const bool sendDue = now >= p.nextSend;
-            if (sendDue) p.nextSend = NextTick(p, now, traffic_.sendsPerSecond);
+            if (sendDue) p.nextSend = NextTick(p, now, traffic_.sendsPerSecond) + Spread();
             if (!sendDue && !stateDue) continue;
             for (; p.pendingCalls > 0; --p.pendingCalls)
                 SendCall(p, self, RpcTarget::Others);

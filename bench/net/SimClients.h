@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -28,6 +29,12 @@ struct Traffic {
     double sendsPerSecond = 30;
     // Saturation mode: every player keeps this many echoed calls in flight instead (0: off).
     int callWindow = 0;
+    // Each state write and each send leaves up to this much after its tick, at random, as
+    // players on real networks and machines do.
+    double sendSpreadMs = 0;
+    // Share of the players a second that leave their room and join it again (seat 0, who made
+    // the room, stays).
+    double churnPerSecond = 0;
 };
 
 // Delivery delays in 10 microsecond buckets up to one second.
@@ -57,6 +64,7 @@ class SimClients {
     uint64_t callsSent = 0;
     uint64_t callsReceived = 0;
     uint64_t callsExpected = 0;
+    uint64_t rejoins = 0;
     DelayHistogram delays;
     void ResetCounters();
     double CpuSeconds() { return ThreadCpuSeconds(thread_); }
@@ -79,6 +87,7 @@ class SimClients {
         int pendingCalls = 0;
         int32_t sequence = 0;
         int inFlight = 0;
+        bool leaving = false;
     };
 
     void ConnectSome(size_t n);
@@ -90,6 +99,9 @@ class SimClients {
     void SendCall(Player& p, int32_t self, RpcTarget target);
     void SendBytes(Player& p, const std::vector<uint8_t>& bytes, bool reliable);
     void Loop();
+    // Sends one player of a room out of it; he joins again when he hears he is out.
+    void Churn(double seconds);
+    double Spread();
 
     Target target_;
     int firstGroup_;
@@ -104,9 +116,13 @@ class SimClients {
     std::atomic<bool> counting_{false};
     std::thread thread_;
     std::vector<uint8_t> scratch_;
+    std::mt19937 rng_;
+    double churnDebt_ = 0.0;
 };
 
 double Seconds();
 void PinToCpu(int cpu);
+// A host for `peers` simulated players, with socket buffers large enough for their bursts.
+ENetHost* MakePlayersHost(size_t peers);
 
 }  // namespace kravix::net::bench

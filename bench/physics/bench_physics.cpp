@@ -5,13 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench/common/Callgrind.h"
+#include "bench/common/RayCasts.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/CharacterController.h"
@@ -28,13 +28,10 @@ constexpr int kRays = 20000;
 constexpr float kRayLength = 100.0f;
 constexpr int kMoves = 500;
 
-struct Ray {
-    Vector3 origin;
-    Vector3 direction;
-};
+using bench::BenchRay;
 
 struct Yard {
-    std::vector<Ray> rays;
+    std::vector<BenchRay> rays;
     CharacterController* player = nullptr;
 };
 
@@ -76,35 +73,6 @@ btCollisionWorld& Bullet() {
     return PhysicsSystem::Get().QueryWorld()->bullet();
 }
 
-int OurRays(const std::vector<Ray>& rays) {
-    int hits = 0;
-    RaycastHit hit;
-    for (const Ray& r : rays)
-        hits += Physics::Raycast(r.origin, r.direction, hit, kRayLength) ? 1 : 0;
-    return hits;
-}
-
-int BulletRays(const std::vector<Ray>& rays) {
-    btCollisionWorld& world = Bullet();
-    int hits = 0;
-    for (const Ray& r : rays) {
-        const btVector3 from(r.origin.x, r.origin.y, r.origin.z);
-        const btVector3 to =
-            from + btVector3(r.direction.x, r.direction.y, r.direction.z) * kRayLength;
-        btCollisionWorld::ClosestRayResultCallback cb(from, to);
-        world.rayTest(from, to, cb);
-        hits += cb.hasHit() ? 1 : 0;
-    }
-    return hits;
-}
-
-double Seconds(int (*fn)(const std::vector<Ray>&), const std::vector<Ray>& rays, int& hits) {
-    const auto t0 = std::chrono::steady_clock::now();
-    hits = fn(rays);
-    const auto t1 = std::chrono::steady_clock::now();
-    return std::chrono::duration<double>(t1 - t0).count();
-}
-
 // A soldier walking in circles through the crates, pressed to the ground.
 void Walk(CharacterController* cc, int moves, int& phase) {
     for (int i = 0; i < moves; ++i, ++phase) {
@@ -116,18 +84,12 @@ void Walk(CharacterController* cc, int moves, int& phase) {
 
 double RaycastRatio(const Yard& s) {
     // Alternate the two, several rounds, and take the median: the machine is noisy.
-    std::vector<double> ratios;
-    int ours = 0, theirs = 0;
-    for (int round = 0; round < 9; ++round) {
-        const double tb = Seconds(BulletRays, s.rays, theirs);
-        const double to = Seconds(OurRays, s.rays, ours);
-        ratios.push_back(tb / to);
-    }
+    const bench::RaycastRatios r = bench::MeasureRaycastRatio(s.rays, kRayLength);
     // Ours tests boxes exactly; Bullet's convex cast also reports rays that pass an edge by up
     // to a few centimetres.
-    std::printf("# rays hitting: ours %d, Bullet's rayTest %d, of %d\n", ours, theirs, kRays);
-    std::sort(ratios.begin(), ratios.end());
-    return ratios[ratios.size() / 2];
+    std::printf("# rays hitting: ours %d, Bullet's rayTest %d, of %d\n", r.ourHits, r.bulletHits,
+                kRays);
+    return r.median();
 }
 
 // The callgrind side: only the walk is counted.
@@ -146,7 +108,7 @@ void BM_PhysicsRaycast(benchmark::State& state) {
     size_t i = 0;
     RaycastHit hit;
     for (auto _ : state) {
-        const Ray& r = shared->rays[i++ % shared->rays.size()];
+        const BenchRay& r = shared->rays[i++ % shared->rays.size()];
         benchmark::DoNotOptimize(Physics::Raycast(r.origin, r.direction, hit, kRayLength));
     }
 }
@@ -156,7 +118,7 @@ void BM_BulletRayTest(benchmark::State& state) {
     size_t i = 0;
     btCollisionWorld& world = Bullet();
     for (auto _ : state) {
-        const Ray& r = shared->rays[i++ % shared->rays.size()];
+        const BenchRay& r = shared->rays[i++ % shared->rays.size()];
         const btVector3 from(r.origin.x, r.origin.y, r.origin.z);
         const btVector3 to =
             from + btVector3(r.direction.x, r.direction.y, r.direction.z) * kRayLength;

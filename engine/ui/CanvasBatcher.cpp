@@ -27,7 +27,9 @@ void CanvasBatcher::Build(Canvas& canvas) {
     scale_ = canvas.scaleFactor();
     canvasSpace_ = canvas.renderMode == RenderMode::WorldSpace;
     if (canvasSpace_) toCanvas_ = canvas.transform()->worldToLocalMatrix();
-    Visit(canvas.transform(), 1.0f, false, {});
+    Transform* root = canvas.transform();
+    Visit(root, root->parent() ? root->parent()->localToWorldMatrix() : Matrix4x4::identity(),
+          1.0f, false, {});
     AssignLayers();
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         if (a.layer != b.layer) return a.layer < b.layer;
@@ -45,7 +47,8 @@ void CanvasBatcher::Build(Canvas& canvas) {
     }
 }
 
-void CanvasBatcher::Visit(Transform* t, float alpha, bool clipped, const Rect& clip) {
+void CanvasBatcher::Visit(Transform* t, const Matrix4x4& parentWorld, float alpha, bool clipped,
+                          const Rect& clip) {
     GameObject* go = t->gameObject();
     if (!go->activeInHierarchy()) return;
     RectTransform* rt = go->GetComponent<RectTransform>();
@@ -64,12 +67,14 @@ void CanvasBatcher::Visit(Transform* t, float alpha, bool clipped, const Rect& c
             childClipped = true;
         }
     }
+    const Matrix4x4 world =
+        parentWorld * Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale());
     if (graphic && rt && alpha > 0.0f) {
         const uint32_t firstIndex = static_cast<uint32_t>(mesh_.indices.size());
         const size_t firstVertex = mesh_.vertices.size();
         const Color modulate{graphic->tint.r, graphic->tint.g, graphic->tint.b,
                              graphic->tint.a * alpha};
-        mesh_.Begin(t->localToWorldMatrix(), modulate, clipped ? &clip : nullptr);
+        mesh_.Begin(world, modulate, clipped ? &clip : nullptr);
         graphic->Populate(mesh_, rt->rect(), scale_);
         const uint32_t count = static_cast<uint32_t>(mesh_.indices.size()) - firstIndex;
         if (count > 0) {
@@ -92,7 +97,7 @@ void CanvasBatcher::Visit(Transform* t, float alpha, bool clipped, const Rect& c
         }
     }
     for (Transform* child : t->children())
-        Visit(child, alpha, childClipped, childClip);
+        Visit(child, world, alpha, childClipped, childClip);
 }
 
 void CanvasBatcher::AssignLayers() {

@@ -33,7 +33,10 @@ class CanvasBatcher {
         int layer;
         int order;
     };
-    void Visit(Transform* t, float alpha, bool clipped, const Rect& clip);
+    // `parentWorld` is the parent's local-to-world matrix, carried down the walk so that no
+    // element climbs its ancestors again.
+    void Visit(Transform* t, const Matrix4x4& parentWorld, float alpha, bool clipped,
+               const Rect& clip);
     void AssignLayers();
 
     UiMesh mesh_;

@@ -289,12 +289,12 @@ LobbyScreen BuildLobby(NetworkSystem* network) {
          std::string(Lang("3-е лицо", "Third person"))});
     Style(view);
     l->viewPersonDrop = view;
-    Label("map label", ct, {-330, 80}, {260, 48}, "Карта", "Map", 26, TextAnchor::MiddleLeft);
+    Label("map label", ct, {-330, 20}, {260, 48}, "Карта", "Map", 26, TextAnchor::MiddleLeft);
     RectTransform* footer = UiFactory::CreateRect("footer", ct, {0, -290}, {1000, 80});
     Button* doCreate =
         Action("create", footer->transform(), {330, 0}, {280, 76}, "СОЗДАТЬ", "CREATE", true);
     Button* cancel = Action("cancel", footer->transform(), {30, 0}, {240, 76}, "Отмена", "Cancel");
-    Text* err = UiFactory::CreateText("errorText", footer->transform(), {-300, 0}, {380, 76}, "",
+    Text* err = UiFactory::CreateText("errorText", footer->transform(), {-255, 0}, {330, 76}, "",
                                       22, TextAnchor::MiddleLeft);
     err->color = Color(1.0f, 0.45f, 0.35f, 1.0f);
     err->gameObject()->SetActive(false);

@@ -4,7 +4,7 @@
 namespace kravix {
 
 // Registers a scene for every map description "0", "1", ... found in the data; safe to call
-// often.
+// often. A match scene whose layout cannot be read goes back to the start scene.
 void RegisterMatchScenes();
 
 }  // namespace kravix

@@ -2,12 +2,14 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 #include "game/character/combat/ObjectPooler.h"
 #include "game/character/weapons/ResourcesManager.h"
 #include "game/common/MultiplayerRoomState.h"
+#include "game/controls/input/InputHandler.h"
 #include "game/match/lobby/LobbySprites.h"
 #include "game/match/lobby/LobbyTexts.h"
 #include "game/match/maps/MatchSceneBuilder.h"
@@ -15,6 +17,7 @@
 #include "game/match/room/MultiplayerGameMode.h"
 #include "game/match/room/NetworkSystem.h"
 #include "game/scenes/GameScenes.h"
+#include "game/scenes/PlayerView.h"
 
 namespace kravix {
 namespace {
@@ -35,11 +38,15 @@ void Listen(const std::shared_ptr<GameEvent>& e, GameObject* on, F&& f) {
 // A team's column: its name, its count and the rows of its players.
 Transform* Column(Transform* parent, float x, std::string_view name, const Color& c,
                   Ref<Text>& count) {
-    Image* box = UiFactory::CreateImage("team", parent, {x, -30}, {600, 560}, LobbyPanel());
-    Text* title = UiFactory::CreateText("name", box->transform(), {-80, 240}, {400, 56}, name, 32);
+    // The two columns leave the middle of the screen, where the crosshair is, and the controls
+    // at the sides clear.
+    Image* box = UiFactory::CreateImage("team", parent, {x, -30}, {500, 560}, LobbyPanel());
+    Text* title = UiFactory::CreateText("name", box->transform(), {-70, 240}, {320, 56}, name, 32);
     title->color = c;
-    count = UiFactory::CreateText("count", box->transform(), {210, 240}, {140, 56}, "0/0", 32);
+    count = UiFactory::CreateText("count", box->transform(), {175, 240}, {120, 56}, "0/0", 32);
     RectTransform* rows = UiFactory::CreateRect("rows", box->transform(), {0, -30}, {560, 460});
+    // The scoreboard's rows are made for the wider scoreboard.
+    rows->transform()->SetLocalScale({0.85f, 0.85f, 1.0f});
     auto* column = rows->gameObject()->AddComponent<VerticalLayoutGroup>();
     column->childControlHeight = false;
     column->childControlWidth = false;
@@ -54,6 +61,7 @@ RoomEntry BuildRoomEntry(NetworkSystem* network) {
     RoomEntry r;
     NetworkSystem* net = network ? network : &NetworkSystem::Shared();
     std::shared_ptr<MultiplayerRoomState> room = net->roomState();
+    r.room = room;
     if (!room->r_manager) room->r_manager = std::make_shared<ResourcesManager>();
     if (!room->p_references) room->p_references = PlayerReferences::CreateAssets();
     if (!room->objPool) room->objPool = ObjectPooler::Load("pools/objectPool");
@@ -81,13 +89,15 @@ RoomEntry BuildRoomEntry(NetworkSystem* network) {
 
     // The waiting room: both teams as the room fills.
     RectTransform* waiting = UiFactory::CreateRect("waitingRoom", ui, {0, 0}, {1300, 700});
+    // The controls under it stay usable while the room fills.
+    waiting->gameObject()->AddComponent<CanvasGroup>()->blocksRaycasts = false;
     Text* state = UiFactory::CreateText("roomState", waiting->transform(), {0, 300}, {1200, 60},
                                         Lang("Ожидание игроков", "Waiting for players"), 34);
     Ref<Text> count1, count2;
     Transform* rows1 =
-        Column(waiting->transform(), -320, Lang("Вортан", "Vortane"), kVortane, count1);
+        Column(waiting->transform(), -300, Lang("Вортан", "Vortane"), kVortane, count1);
     Transform* rows2 =
-        Column(waiting->transform(), 320, Lang("Гримхольд", "Grimholde"), kGrimholde, count2);
+        Column(waiting->transform(), 300, Lang("Гримхольд", "Grimholde"), kGrimholde, count2);
     game->team1Rows = rows1;
     game->team2Rows = rows2;
     r.waitingRoom = waiting->gameObject();
@@ -146,7 +156,14 @@ RoomEntry BuildRoomEntry(NetworkSystem* network) {
 }
 
 void RegisterRoomEntryStep() {
-    AddMatchSceneStep("room entry", [](MatchScene&) { BuildRoomEntry(); });
+    AddMatchSceneStep("room entry", [](MatchScene& scene) {
+        RoomEntry r = BuildRoomEntry();
+        r.game->spawnPos1 = scene.spawnPos1;
+        r.game->spawnPos2 = scene.spawnPos2;
+        // The player's view; its input controller starts on the local soldier once registered.
+        PlayerView view = BuildPlayerView(*r.room);
+        view.input->mGame = r.game.get();
+    });
 }
 
 }  // namespace kravix

@@ -2,6 +2,8 @@
 // What every match scene adds to its map for the room: the match controller, room entry, the
 // find panel, the waiting room with both teams' columns and counts, and the error panel that
 // leads back to the lobby.
+#include <memory>
+
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Selectable.h"
@@ -11,8 +13,10 @@ namespace kravix {
 class MultiplayerConnecter;
 class MultiplayerGameMode;
 class NetworkSystem;
+struct MultiplayerRoomState;
 
 struct RoomEntry {
+    std::shared_ptr<MultiplayerRoomState> room;
     Ref<MultiplayerGameMode> game;
     Ref<MultiplayerConnecter> connecter;
     Ref<GameObject> waitingRoom;

@@ -3,17 +3,21 @@
 // checked: the lobby's panels stand out from the backdrop and the texts are drawn.
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "game/character/state/StatesManager.h"
 #include "game/common/MultiplayerRoomState.h"
 #include "game/match/lobby/MapsSelected.h"
 #include "game/match/lobby/MultiplayerLauncher.h"
 #include "game/match/room/MultiplayerConnecter.h"
+#include "game/match/scenes/SessionManager.h"
 #include "game/profile/gameData.h"
+#include "game/scenes/GameScenes.h"
 #include "tests/integration/RoomHarness.h"
 
 namespace kravix::test {
@@ -134,6 +138,50 @@ TEST_P(LobbyDrawTest, EveryScreenOfTheLobbyIsDrawnInBothLanguages) {
         EXPECT_GT(Bright(wait, b.entry.connecter->team1Count->rectTransform()), 10);
         players.clear();
     }
+}
+
+// From the lobby's choice to the match scene: the map's world, the player's HUD and the waiting
+// room over it, the local soldier on his spawn point.
+TEST_P(LobbyDrawTest, TheMatchSceneShowsTheMapTheHudAndTheWaitingRoom) {
+    const Shape& shape = kShapes[GetParam()];
+    if (!Open(shape)) GTEST_SKIP() << "no GL context from SDL's offscreen driver";
+    RegisterGameScenes();
+    net::ClientSettings s;
+    s.serverAddress = "127.0.0.1";
+    s.port = server->port();
+    NetworkSystem::ConfigureShared(s);
+    NetworkSystem& shared = NetworkSystem::Shared();
+    shared.client().ConnectUsingSettings();
+    ASSERT_TRUE(RunUntil([&] { return shared.client().IsConnectedAndReady(); }));
+    for (int local : {0, 1}) {
+        gameData::local = local;
+        gameData::nikname = local ? "Hawk" : "Сокол";
+        GameObject::Create("SessionManager")->AddComponent<SessionManager>();
+        Choose(local ? "english" : "русская", true, 6, static_cast<uint8_t>(local));
+        ASSERT_TRUE(SessionManager::singleton()->LoadLevelFromGameSettings());
+        ASSERT_TRUE(RunUntil([&] {
+            const auto& p = shared.roomState()->localPlayer;
+            return p && p->states && shared.client().InRoom();
+        }));
+        RunFor(0.5);
+        const std::string tag = std::string(local ? "en_" : "ru_") + shape.name;
+        PixelImage img = Draw("match_" + tag + ".png");
+        ASSERT_EQ(img.width, shape.width);
+        std::set<uint32_t> tones;
+        for (int y = 4; y < img.height; y += img.height / 12)
+            for (int x = 4; x < img.width; x += img.width / 16) {
+                const Color32 c = img.At(x, y);
+                tones.insert((uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b);
+            }
+        EXPECT_GT(tones.size(), 14u) << "the world is drawn behind the panels";
+        GameObject* soldier = shared.roomState()->localPlayer->playerInstance.get();
+        ASSERT_NE(soldier, nullptr);
+        EXPECT_GT(soldier->transform()->position().sqrMagnitude(), 1.0f) << "on a spawn point";
+        shared.client().LeaveRoom();
+        ASSERT_TRUE(RunUntil([&] { return shared.client().IsConnectedAndReady(); }));
+        Engine::Reset();
+    }
+    NetworkSystem::ShutdownShared();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LobbyDrawTest, ::testing::Values(0, 1, 2));

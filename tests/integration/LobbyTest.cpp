@@ -213,6 +213,11 @@ TEST_F(LobbyTest, EnglishTextsFollowTheProfileFlag) {
     l->CreateRoomPanelActivate();
     l->CreateRoom();
     EXPECT_EQ(l->errorText->text(), "Select a map");
+    screen.maps->Sel(0);
+    const std::shared_ptr<Map> map = LoadMap(0);
+    EXPECT_EQ(screen.maps->mainT->text(), map->mapName + "\nDestroy the enemy squad");
+    EXPECT_EQ(screen.maps->tt->text().rfind("Team deathmatch\n", 0), 0u);
+    EXPECT_EQ(screen.maps->tt->text().substr(screen.maps->tt->text().size() - 5), " min.");
 }
 
 TEST_F(LobbyTest, AfterARegionChangeADisconnectionReconnectsSilently) {

@@ -1,5 +1,6 @@
 // Room entry with real clients on a real server: quick play, rooms by name, slots taken at the
 // same moment, every soldier on every client, leavers and lost connections.
+#include <chrono>
 #include <map>
 #include <set>
 
@@ -29,6 +30,22 @@ class RoomEntryTest : public RoomHarness {
     std::string RoomOf(Player& p) {
         const net::RoomState* r = p.client().CurrentRoom();
         return r ? r->name : std::string();
+    }
+    // `n` players in the room `name` of `size`: the first creates it, the others then join in
+    // the same frame; empty when they did not all get their soldiers registered everywhere.
+    std::vector<Player*> FillRoom(const std::string& name, uint8_t size, int n) {
+        std::vector<Player*> ps;
+        for (int i = 0; i < n; ++i)
+            ps.push_back(&AddPlayer());
+        if (!Connect(ps)) return {};
+        Choose(name, true, size, 0);
+        Enter(*ps[0]);
+        if (!RunUntil([&] { return InRoom(*ps[0]); })) return {};
+        Choose(name, false, size, 0);
+        for (size_t i = 1; i < ps.size(); ++i)
+            Enter(*ps[i]);
+        if (!AllRegistered(ps, ps.size(), 30.0)) return {};
+        return ps;
     }
     // Waits until each player's registry holds `n` soldiers.
     bool AllRegistered(const std::vector<Player*>& ps, size_t n, double seconds = 15.0) {
@@ -109,18 +126,9 @@ TEST_F(RoomEntryTest, ARoomIsCreatedAndJoinedByNameButNotWhenFullOrClosed) {
 }
 
 TEST_F(RoomEntryTest, TenPlayersEnteringAtOnceTakeTenSlotsFivePerTeam) {
-    std::vector<Player*> ps;
-    for (int i = 0; i < 10; ++i)
-        ps.push_back(&AddPlayer());
-    ASSERT_TRUE(Connect(ps));
-    Choose("ten", true, 10, 0);
-    Enter(*ps[0]);
-    ASSERT_TRUE(RunUntil([&] { return InRoom(*ps[0]); }));
-    Choose("ten", false, 10, 0);
     // The other nine join in the same frame: each sees the others before their slots arrive.
-    for (size_t i = 1; i < ps.size(); ++i)
-        Enter(*ps[i]);
-    ASSERT_TRUE(AllRegistered(ps, 10, 30.0));
+    const std::vector<Player*> ps = FillRoom("ten", 10, 10);
+    ASSERT_EQ(ps.size(), 10u);
 
     std::set<int32_t> slots;
     int team2 = 0;
@@ -165,17 +173,8 @@ TEST_F(RoomEntryTest, TenPlayersEnteringAtOnceTakeTenSlotsFivePerTeam) {
 }
 
 TEST_F(RoomEntryTest, ALeaverIsRemovedEverywhereAndTheCountsFollow) {
-    std::vector<Player*> ps;
-    for (int i = 0; i < 4; ++i)
-        ps.push_back(&AddPlayer());
-    ASSERT_TRUE(Connect(ps));
-    Choose("four", true, 6, 0);
-    Enter(*ps[0]);
-    ASSERT_TRUE(RunUntil([&] { return InRoom(*ps[0]); }));
-    Choose("four", false, 6, 0);
-    for (size_t i = 1; i < ps.size(); ++i)
-        Enter(*ps[i]);
-    ASSERT_TRUE(AllRegistered(ps, 4));
+    const std::vector<Player*> ps = FillRoom("four", 6, 4);
+    ASSERT_EQ(ps.size(), 4u);
     const int32_t leaver = ps[2]->actor();
     const bool leaverTeam2 = IsGrimholdeSlot(*ps[2]->entry.connecter->slot(), 6);
     const int before = leaverTeam2 ? ps[0]->entry.game->team2Count : ps[0]->entry.game->team1Count;
@@ -199,15 +198,10 @@ TEST_F(RoomEntryTest, ALeaverIsRemovedEverywhereAndTheCountsFollow) {
 }
 
 TEST_F(RoomEntryTest, ALostConnectionWhileWaitingShowsTheErrorPanel) {
-    Player& a = AddPlayer();
-    Player& b = AddPlayer();
-    ASSERT_TRUE(Connect({&a, &b}));
-    Choose("wait", true, 4, 0);
-    Enter(a);
-    ASSERT_TRUE(RunUntil([&] { return InRoom(a); }));
-    Choose("wait", false, 4, 0);
-    Enter(b);
-    ASSERT_TRUE(AllRegistered({&a, &b}, 2));
+    const std::vector<Player*> ps = FillRoom("wait", 4, 2);
+    ASSERT_EQ(ps.size(), 2u);
+    Player& a = *ps[0];
+    Player& b = *ps[1];
     EXPECT_FALSE(Shown(b.entry.errorBox.get()));
     EXPECT_FALSE(Shown(b.entry.connecter->findPanel.get())) << "the local soldier hides it";
     int disconnects = 0;
@@ -223,15 +217,10 @@ TEST_F(RoomEntryTest, ALostConnectionWhileWaitingShowsTheErrorPanel) {
 }
 
 TEST_F(RoomEntryTest, GoingToTheBackgroundLeavesTheRoomAtOnce) {
-    Player& a = AddPlayer();
-    Player& b = AddPlayer();
-    ASSERT_TRUE(Connect({&a, &b}));
-    Choose("pause", true, 4, 0);
-    Enter(a);
-    ASSERT_TRUE(RunUntil([&] { return InRoom(a); }));
-    Choose("pause", false, 4, 0);
-    Enter(b);
-    ASSERT_TRUE(AllRegistered({&a, &b}, 2));
+    const std::vector<Player*> ps = FillRoom("pause", 4, 2);
+    ASSERT_EQ(ps.size(), 2u);
+    Player& a = *ps[0];
+    Player& b = *ps[1];
     // The window is minimised: the engine's input hears it at the next frame. Both players live
     // in this one process, so both go.
     Input::InjectApplicationPause(true);
@@ -270,6 +259,28 @@ TEST_F(RoomEntryTest, TheLobbysChoiceLoadsTheMapsMatchSceneWithItsRoomEntry) {
     MultiplayerRoomData::mapCode = 200;
     EXPECT_FALSE(SessionManager::singleton()->LoadLevelFromGameSettings()) << "no such map";
     NetworkSystem::ShutdownShared();
+}
+
+// An earlier player who never takes a slot (a client stuck on a bad line) holds the later ones
+// up for a few seconds only.
+TEST_F(RoomEntryTest, AStuckEarlierPlayerDelaysTheNextOneButDoesNotStrandHim) {
+    Player& host = AddPlayer();
+    Player& stuck = AddPlayer();
+    Player& late = AddPlayer();
+    ASSERT_TRUE(Connect({&host, &stuck, &late}));
+    Choose("stuck", true, 4, 0);
+    Enter(host);
+    ASSERT_TRUE(RunUntil([&] { return Registered(host, 1); }));
+    stuck.client().JoinRoom("stuck");
+    ASSERT_TRUE(RunUntil([&] { return InRoom(stuck); }));
+    Choose("stuck", false, 4, 0);
+    Enter(late);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(RunUntil([&] { return Registered(late, 2); }, 8.0));
+    const double waited =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GT(waited, 2.0) << "he waited for the earlier player";
+    EXPECT_EQ(late.entry.connecter->slot(), 1) << "the host holds slot 0";
 }
 
 }  // namespace

@@ -3,21 +3,13 @@
 #include <cmath>
 
 #include "game/character/combat/DamageRules.h"
+#include "game/character/state/SoldierMovement.h"
 #include "game/character/state/StatesManager.h"
 
 namespace kravix {
 namespace {
 
-constexpr float kWalkSpeed = 4.0f;
-constexpr float kSprintSpeed = 5.0f;
-constexpr float kSlideSpeed = 4.0f;
-constexpr float kSlowSpeed = 2.0f;
 constexpr float kJumpClamp = 4.0f;
-// Take-off speed for a jump 2.3 high at the gravity below.
-constexpr float kJumpSpeed = 6.717589f;
-constexpr float kGravity = -9.81f;
-// Keeps the controller pressed to the ground.
-constexpr float kGroundedFall = -2.0f;
 constexpr float kFallDamageSpeed = -10.0f;
 constexpr float kFallDamagePerSpeed = 3.0f;
 // A drop at least this high counts as a fall rather than a step.

@@ -149,7 +149,7 @@ std::shared_ptr<Sprite> LobbyBackdrop() {
 }
 
 std::shared_ptr<Sprite> LobbyPanel(bool opaque) {
-    static std::shared_ptr<Sprite> clear = DrawPanel(0.66f), solid = DrawPanel(0.97f);
+    static std::shared_ptr<Sprite> clear = DrawPanel(0.66f), solid = DrawPanel(1.0f);
     return opaque ? solid : clear;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "game/match/lobby/LobbySprites.h"
+#include "game/match/lobby/LobbyTexts.h"
 #include "game/match/maps/Map.h"
 #include "game/match/room/MultiplayerRoomData.h"
 
@@ -22,17 +23,20 @@ void MapsSelected::Sel(int n) {
     if (GameObject* p = pan.get()) p->SetActive(true);
     const bool tdm = map->type == MapType::tdm;
     const bool ptb = map->type == MapType::ptb;
-    if (Text* t = mainT.get())
-        t->SetText(map->mapName + "\n" +
-                   (tdm ? "Уничтожьте отряд врага"
-                    : ptb ? "Взорвите стратегически важный объект врага"
-                          : ""));
+    // The lobby speaks both languages; the description's English forms are ours.
+    const std::string_view objective =
+        tdm ? Lang("Уничтожьте отряд врага", "Destroy the enemy squad")
+        : ptb ? Lang("Взорвите стратегически важный объект врага",
+                     "Blow up the enemy's strategic object")
+              : std::string_view();
+    const std::string_view mode = tdm   ? Lang("Командный бой", "Team deathmatch")
+                                  : ptb ? Lang("Подрыв", "Plant the bomb")
+                                        : std::string_view();
+    if (Text* t = mainT.get()) t->SetText(map->mapName + "\n" + std::string(objective));
     if (Text* t = tt.get())
-        t->SetText(std::string(tdm   ? "Командный бой"
-                               : ptb ? "Подрыв"
-                                     : "") +
-                   "\n" + std::to_string(map->maxPlayers) + "\n" + std::to_string(map->maxRounds) +
-                   "\n" + std::to_string(map->roundTime / 60) + " мин.");
+        t->SetText(std::string(mode) + "\n" + std::to_string(map->maxPlayers) + "\n" +
+                   std::to_string(map->maxRounds) + "\n" + std::to_string(map->roundTime / 60) +
+                   std::string(Lang(" мин.", " min.")));
     if (Image* m = minimap.get()) m->sprite = LobbyMinimap(*map);
     Transform* buttons = transform()->childCount() > 1 ? transform()->GetChild(1) : nullptr;
     RectTransform* f = frame.get();

@@ -1,6 +1,5 @@
 #include "game/match/maps/Map.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
 namespace kravix {
@@ -31,17 +30,7 @@ std::shared_ptr<Map> Map::Parse(const DataJson& doc, const std::string& path, st
 }
 
 void RegisterMapLoader() {
-    static const bool registered = [] {
-        Resources::RegisterLoader<Map>([](std::string_view path) -> std::shared_ptr<Map> {
-            std::string error;
-            auto doc = ReadDataObject(path, error);
-            auto map = doc ? Map::Parse(*doc, std::string(path), error) : nullptr;
-            if (!map) Log::Error(error);
-            return map;
-        });
-        return true;
-    }();
-    (void)registered;
+    RegisterDataLoader<Map>(Map::Parse);
 }
 
 std::shared_ptr<Map> LoadMap(int code) {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "game/match/maps/MapMaterials.h"
 
@@ -218,19 +217,12 @@ std::string MapDataPath(std::string_view level) {
 }
 
 void RegisterMapDataLoader() {
-    static const bool registered = [] {
-        Resources::RegisterLoader<MapData>([](std::string_view path) -> std::shared_ptr<MapData> {
-            std::string error;
-            auto doc = ReadDataObject(path, error);
-            const std::string_view level =
-                path.starts_with("maps/") ? path.substr(5) : std::string_view(path);
-            auto data = doc ? MapData::Parse(*doc, std::string(level), error) : nullptr;
-            if (!data) Log::Error(error);
-            return data;
-        });
-        return true;
-    }();
-    (void)registered;
+    RegisterDataLoader<MapData>([](const DataJson& doc, const std::string& path,
+                                   std::string& error) {
+        const std::string_view level =
+            std::string_view(path).starts_with("maps/") ? std::string_view(path).substr(5) : path;
+        return MapData::Parse(doc, std::string(level), error);
+    });
 }
 
 std::shared_ptr<MapData> LoadMapData(std::string_view level) {

@@ -1,6 +1,7 @@
 #include "game/match/maps/MatchSceneBuilder.h"
 
 #include <map>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -16,7 +17,9 @@
 #include "game/common/MultiplayerRoomState.h"
 #include "game/match/maps/Map.h"
 #include "game/match/maps/MapData.h"
+#include "game/match/maps/MapDetails.h"
 #include "game/match/maps/MapMaterials.h"
+#include "game/match/maps/NavGraph.h"
 
 namespace kravix {
 namespace {
@@ -26,9 +29,10 @@ std::vector<std::pair<std::string, MatchSceneStep>>& Steps() {
     return steps;
 }
 
-// A faint value change per piece, so a row of equal blocks does not read as one slab.
-Color Shade(size_t i) {
-    const float v = 0.92f + 0.08f * static_cast<float>((i * 2654435761u) % 97u) / 96.0f;
+// A faint value change per piece, so a row of equal blocks does not read as one slab, times
+// the tint of a detail.
+Color Shade(size_t i, float tint = 1.0f) {
+    const float v = (0.92f + 0.08f * static_cast<float>((i * 2654435761u) % 97u) / 96.0f) * tint;
     return Color(v, v, v, 1.0f);
 }
 
@@ -36,22 +40,62 @@ void BuildGeometry(const MapData& data, Transform* root) {
     std::map<std::string, std::vector<CombineInstance>> byMaterial;
     std::vector<std::shared_ptr<Mesh>> meshes;
     meshes.reserve(data.pieces.size());
+    const std::shared_ptr<Mesh> unit = Meshes::Box();
     for (size_t i = 0; i < data.pieces.size(); ++i) {
         const MapPiece& p = data.pieces[i];
         GameObject* go = GameObject::Create(p.name, root);
         go->tag = std::string(SurfaceTag(p.material));
+        go->layer = kLevelLayer;
         go->transform()->SetPosition(p.center);
         go->transform()->SetRotation(p.rotation);
         go->AddComponent<BoxCollider>(p.size);
         meshes.push_back(Meshes::Box(p.size));
-        byMaterial[p.material].push_back(
+        std::vector<CombineInstance>& parts = byMaterial[p.material];
+        parts.push_back(
             {meshes.back().get(), Matrix4x4::TRS(p.center, p.rotation, Vector3::one()), Shade(i)});
+        for (const MapDetail& d : DetailsOf(p))
+            parts.push_back({unit.get(),
+                             Matrix4x4::TRS(p.center + p.rotation * d.center, p.rotation, d.size),
+                             Shade(i, d.tint)});
     }
     // One draw per material: the pieces never move.
     for (auto& [material, parts] : byMaterial) {
         GameObject* go = GameObject::Create("draw " + material, root);
         go->AddComponent<MeshRenderer>(CombineMeshes(parts), MapMaterial(material));
     }
+}
+
+// Strokes of a letter 2 m tall lying flat, in its own frame: centre, length, angle about Y.
+struct Stroke {
+    float x, z, length, yaw;
+};
+constexpr Stroke kLetterA[] = {{-0.35f, 0, 2.1f, 19}, {0.35f, 0, 2.1f, -19}, {0, -0.2f, 0.7f, 90}};
+// The bowls' corners left open so that it reads as a B, not an 8.
+constexpr Stroke kLetterB[] = {{-0.45f, 0, 2.0f, 0},    {-0.05f, 0.95f, 0.8f, 90},
+                               {-0.05f, 0, 0.8f, 90},   {-0.05f, -0.95f, 0.8f, 90},
+                               {0.42f, 0.48f, 0.7f, 0}, {0.42f, -0.48f, 0.7f, 0}};
+
+// The site's letter painted on the ground under it, so a player knows which one is which.
+void PaintLetter(std::span<const Stroke> strokes, const Vector3& site,
+                 std::vector<CombineInstance>& out, const Mesh* unit) {
+    const Vector3 at = site + Vector3(0.0f, 0.01f, 0.0f);
+    for (const Stroke& s : strokes)
+        out.push_back({unit,
+                       Matrix4x4::TRS(at + Vector3(s.x, 0.0f, s.z), Quaternion::Euler(0, s.yaw, 0),
+                                      Vector3(0.22f, 0.02f, s.length)),
+                       Color::white()});
+}
+
+void PaintSites(const MapData& d, Transform* root) {
+    const std::shared_ptr<Mesh> unit = Meshes::Box();
+    std::vector<CombineInstance> strokes;
+    PaintLetter(kLetterA, d.plant1, strokes, unit.get());
+    PaintLetter(kLetterB, d.plant2, strokes, unit.get());
+    auto paint = std::make_shared<Material>();
+    paint->color = Color(1.0f, 0.27f, 0.0f, 1.0f);
+    paint->castShadows = false;
+    GameObject* go = GameObject::Create("site paint", root);
+    go->AddComponent<MeshRenderer>(CombineMeshes(strokes), paint);
 }
 
 Transform* Marker(const char* name, Transform* parent, const Vector3& at, const Vector3& euler) {
@@ -104,6 +148,7 @@ MatchScene BuildMatchWorld(std::shared_ptr<Map> map, std::shared_ptr<MapData> da
     scene.spawnPos1 = SpawnGroup("spawnPos1", nullptr, d.spawnPos1);
     scene.spawnPos2 = SpawnGroup("spawnPos2", nullptr, d.spawnPos2);
     if (d.hasSites) {
+        PaintSites(d, level->transform());
         scene.plant1 = Marker("plant1", nullptr, d.plant1, Vector3::zero());
         scene.plant2 = Marker("plant2", nullptr, d.plant2, Vector3::zero());
     }
@@ -121,6 +166,7 @@ MatchScene BuildMatchScene(int mapCode) {
     if (!data) return {};
     MultiplayerRoomState::Instance()->curMap = map;
     MatchScene scene = BuildMatchWorld(map, data);
+    scene.nav = LoadNavGraph(map->targetLevel);
     // A copy: a step may add or replace steps for the next match.
     const auto steps = Steps();
     for (const auto& [name, step] : steps)

@@ -15,11 +15,17 @@ class Transform;
 class Light;
 struct Map;
 struct MapData;
+struct NavGraph;
+
+// The layer of the level geometry.
+inline constexpr int kLevelLayer = 0;
 
 // What the builder made, handed to every set-up step.
 struct MatchScene {
     std::shared_ptr<Map> map;
     std::shared_ptr<MapData> data;
+    // The generated navigation graph the bots walk; null (logged) when the build made none.
+    std::shared_ptr<NavGraph> nav;
     // Root of the geometry: one child per solid piece, each with its box collider and tag, and
     // one drawn child per material.
     Ref<GameObject> level;

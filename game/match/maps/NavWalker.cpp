@@ -6,18 +6,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CharacterController.h"
+#include "game/character/state/SoldierMovement.h"
 
 namespace kravix {
 namespace {
 
-// The soldier's movement (StatesMovement): walk and crouch speeds, take-off speed, gravity
-// and the push that keeps a grounded capsule down.
-constexpr float kWalkSpeed = 4.0f;
-constexpr float kCrouchSpeed = 2.0f;
-constexpr float kRunSpeed = 5.0f;
-constexpr float kJumpSpeed = 6.717589f;
-constexpr float kGravity = -9.81f;
-constexpr float kGroundedFall = -2.0f;
 constexpr float kStep = 1.0f / 50.0f;
 constexpr float kReach = 0.3f;
 constexpr float kHeightReach = 0.45f;
@@ -30,9 +23,11 @@ void Place(CharacterController& cc, const Vector3& at) {
 
 // One frame of movement as the soldier makes it; `vy` carries the vertical speed.
 void Frame(CharacterController& cc, const Vector3& horizontal, float& vy, bool jumpNow) {
-    if (cc.isGrounded() && vy < 0.0f) vy = kGroundedFall;
+    // Grounded as of the last frame, as the soldier decides it before moving.
+    const bool grounded = cc.isGrounded();
+    if (grounded && vy < 0.0f) vy = kGroundedFall;
     cc.Move(horizontal * kStep);
-    if (jumpNow && cc.isGrounded()) vy += kJumpSpeed;
+    if (jumpNow && grounded) vy += kJumpSpeed;
     vy += kGravity * kStep;
     cc.Move(Vector3(0.0f, vy * kStep, 0.0f));
 }
@@ -42,15 +37,21 @@ void Frame(CharacterController& cc, const Vector3& horizontal, float& vy, bool j
 NavWalkResult WalkLink(CharacterController& cc, const Vector3& from, const Vector3& to,
                        NavLinkKind kind) {
     Place(cc, from);
-    const float speed = kind == NavLinkKind::crouch ? kCrouchSpeed : kWalkSpeed;
-    const Vector3 flat(to.x - from.x, 0.0f, to.z - from.z);
-    const float limit = 2.0f * flat.magnitude() / speed + 1.5f;
-    NavWalkResult r;
-    float vy = 0.0f;
-    bool jumped = kind != NavLinkKind::jump;
     // Settle on the ground first, as a soldier standing there would be.
+    float vy = 0.0f;
     for (int i = 0; i < 3; ++i)
         Frame(cc, Vector3::zero(), vy, false);
+    return WalkTo(cc, to, kind);
+}
+
+NavWalkResult WalkTo(CharacterController& cc, const Vector3& to, NavLinkKind kind) {
+    const float speed = kind == NavLinkKind::crouch ? kSlowSpeed : kWalkSpeed;
+    const Vector3 start = cc.transform()->position();
+    const Vector3 flat(to.x - start.x, 0.0f, to.z - start.z);
+    const float limit = 2.0f * flat.magnitude() / speed + 1.5f;
+    NavWalkResult r;
+    float vy = cc.isGrounded() ? kGroundedFall : 0.0f;
+    bool jumped = kind != NavLinkKind::jump;
     for (float t = 0.0f; t < limit; t += kStep) {
         const Vector3 at = cc.transform()->position();
         const Vector3 left(to.x - at.x, 0.0f, to.z - at.z);
@@ -74,7 +75,7 @@ NavWalkResult WalkLink(CharacterController& cc, const Vector3& from, const Vecto
 Vector3 RunFrom(CharacterController& cc, const Vector3& from, const Vector3& direction,
                 float seconds, bool jump) {
     Place(cc, from);
-    const Vector3 flat = Vector3(direction.x, 0.0f, direction.z).normalized() * kRunSpeed;
+    const Vector3 flat = Vector3(direction.x, 0.0f, direction.z).normalized() * kSprintSpeed;
     float vy = 0.0f;
     for (float t = 0.0f; t < seconds; t += kStep)
         Frame(cc, flat, vy, jump);

@@ -22,6 +22,9 @@ struct NavWalkResult {
 NavWalkResult WalkLink(CharacterController& cc, const Vector3& from, const Vector3& to,
                        NavLinkKind kind);
 
+// The same from wherever the controller stands now, without settling first.
+NavWalkResult WalkTo(CharacterController& cc, const Vector3& to, NavLinkKind kind);
+
 // Runs (and jumps when `jump`) from `from` along `direction` for `seconds`; where it ends.
 Vector3 RunFrom(CharacterController& cc, const Vector3& from, const Vector3& direction,
                 float seconds, bool jump);

@@ -27,16 +27,4 @@ void UnbindSoldierStream(net::Client& client, int32_t objectId) {
     client.ClearStreamHandlers(objectId);
 }
 
-void SyncSoldierPose(net::Client& client, int32_t objectId, StatesManager& st) {
-    Transform* t = st.transform();
-    if (st.isLocal) {
-        client.SetObjectTransform(objectId, t->position(), t->rotation());
-        return;
-    }
-    if (std::optional<net::Pose> pose = client.ObjectTransform(objectId)) {
-        t->SetPosition(pose->position);
-        t->SetRotation(pose->rotation);
-    }
-}
-
 }  // namespace kravix

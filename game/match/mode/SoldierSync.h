@@ -1,6 +1,6 @@
 #pragma once
-// Ties a networked soldier to the room client: its state stream (written by the owner, read by
-// every copy) and its pose (published by the owner each frame, shown interpolated on copies).
+// Ties a networked soldier's state stream to the room client: written by the owner at the
+// serialization rate, read by every copy.
 #include <cstdint>
 
 #include "engine/core/Ref.h"
@@ -18,7 +18,5 @@ struct SoldierSyncStats {
 void BindSoldierStream(net::Client& client, int32_t objectId, Ref<StatesManager> st,
                        SoldierSyncStats* stats);
 void UnbindSoldierStream(net::Client& client, int32_t objectId);
-// Once a frame: the owner's pose goes out with its next update, a copy takes the received one.
-void SyncSoldierPose(net::Client& client, int32_t objectId, StatesManager& st);
 
 }  // namespace kravix

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/physics/CharacterController.h"
 #include "game/character/state/StatesManager.h"
 #include "game/common/MultiplayerRoomState.h"
 #include "game/controls/hud/CombatHud.h"
@@ -50,6 +51,21 @@ void MultiplayerGameMode::OnDestroy() {
     if (listening_ && network) network->client().RemoveListener(this);
     listening_ = false;
     if (m_room && m_room->mGame.get() == this) m_room->mGame.reset();
+}
+
+void MultiplayerGameMode::SetPlayerSpawnPosition() {
+    const std::shared_ptr<PlayerContainer2> local = m_room ? m_room->localPlayer : nullptr;
+    GameObject* go = local ? local->playerInstance.get() : nullptr;
+    if (!go) return;
+    const int half = MultiplayerRoomData::maxPlayers / 2;
+    Transform* group = (local->isGrimholde ? spawnPos2 : spawnPos1).get();
+    const int i = local->isGrimholde ? playerNumber - half : playerNumber;
+    if (!group || i < 0 || i >= group->childCount()) return;
+    Transform* point = group->GetChild(i);
+    CharacterController* cc = go->GetComponent<CharacterController>();
+    if (cc) cc->SetEnabled(false);
+    go->transform()->SetPositionAndRotation(point->position(), point->rotation());
+    if (cc) cc->SetEnabled(true);
 }
 
 void MultiplayerGameMode::InitPlayerUI(int32_t n, bool local) {

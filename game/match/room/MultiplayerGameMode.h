@@ -34,6 +34,9 @@ class MultiplayerGameMode : public MatchController, public net::ClientListener {
     Ref<KillBar> killBar;
     std::shared_ptr<GameEvent> restartRound = std::make_shared<GameEvent>();
     std::shared_ptr<GameEvent> startRound = std::make_shared<GameEvent>();
+    // The spawn groups of the two teams: child i is the spawn point of the side's slot i.
+    Ref<Transform> spawnPos1;
+    Ref<Transform> spawnPos2;
     std::shared_ptr<GameEvent> startMatch = std::make_shared<GameEvent>();
     std::shared_ptr<GameEvent> endRound = std::make_shared<GameEvent>();
     // The room service this scene plays through; the shared one when none is set.
@@ -52,6 +55,8 @@ class MultiplayerGameMode : public MatchController, public net::ClientListener {
     void Update() override;
     void OnDestroy() override;
 
+    // Puts the local soldier on his slot's spawn point, his capsule off while he is moved.
+    void SetPlayerSpawnPosition() override;
     void InitPlayerUI(int32_t n, bool local) override;
     void CheckPlayerCount() override;
     void BroadcastStartMatch() override;

@@ -65,9 +65,20 @@ GameObject* NetworkSystem::FindSoldier(int32_t actor) const {
 
 void NetworkSystem::OnFrameBegin() {
     client_.Service();
-    for (auto& [id, ref] : objects_)
-        if (GameObject* go = ref.get())
-            if (auto* st = go->GetComponent<StatesManager>()) SyncSoldierPose(client_, id, *st);
+    SyncPoses();
+}
+
+void NetworkSystem::SyncPoses() {
+    for (auto& [id, ref] : objects_) {
+        GameObject* go = ref.get();
+        const net::NetworkedObject* o = go ? client_.FindObject(id) : nullptr;
+        if (!o) continue;
+        Transform* t = go->transform();
+        if (o->isMine)
+            client_.SetObjectTransform(id, t->position(), t->rotation());
+        else if (std::optional<net::Pose> pose = client_.ObjectTransform(id))
+            t->SetPositionAndRotation(pose->position, pose->rotation);
+    }
 }
 
 void NetworkSystem::OnObjectCreated(const net::NetworkedObject& o) {

@@ -1,7 +1,8 @@
 #pragma once
 // The game's side of the room service: it owns the room client, services it at the start of
 // every frame, and turns every networked soldier the service creates into a "Controller" in the
-// scene, set up from its instantiation data and entered in the player registry. One of them,
+// scene, set up from its instantiation data and entered in the player registry, and keeps the
+// soldiers' poses in step through the service's position synchronisation. One of them,
 // Shared(), lives for the whole process; tests make several, one per player.
 #include <cstdint>
 #include <memory>
@@ -53,6 +54,8 @@ class NetworkSystem : public EngineSystem, public net::ClientListener {
 
   private:
     void DropObjects();
+    // Our soldiers' poses go out with their next update; the others' come in, interpolated.
+    void SyncPoses();
 
     net::Client client_;
     std::shared_ptr<MultiplayerRoomState> room_;

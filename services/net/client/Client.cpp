@@ -212,15 +212,15 @@ bool Client::SetLocalPlayerProperties(const Properties& changes) {
 }
 
 bool Client::SetRoomProperties(const Properties& changes) {
-    return InRoom() && Queue(net::SetRoomProperties{changes});
+    return IsMasterClient() && Queue(net::SetRoomProperties{changes});
 }
 
 bool Client::SetRoomOpen(bool open) {
-    return InRoom() && Queue(SetRoomFlags{open, room_.isVisible});
+    return IsMasterClient() && Queue(SetRoomFlags{open, room_.isVisible});
 }
 
 bool Client::SetRoomVisible(bool visible) {
-    return InRoom() && Queue(SetRoomFlags{room_.isOpen, visible});
+    return IsMasterClient() && Queue(SetRoomFlags{room_.isOpen, visible});
 }
 
 int32_t Client::Instantiate(std::string_view resource, const Vector3& position,

@@ -70,6 +70,7 @@ class Client {
     int32_t LocalActorNumber() const { return InRoom() ? actor_ : 0; }
     // Merged into the local player's properties; outside a room they go with the next join.
     bool SetLocalPlayerProperties(const Properties& changes);
+    // Room properties and flags change from the master client only; false elsewhere.
     bool SetRoomProperties(const Properties& changes);
     bool SetRoomOpen(bool open);
     bool SetRoomVisible(bool visible);

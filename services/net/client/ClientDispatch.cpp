@@ -125,6 +125,14 @@ void Client::Handle(PlayerLeft& m) {
     std::erase_if(objects_, [&](const NetworkedObject& o) { return o.owner == m.actor; });
     for (const NetworkedObject& o : destroyed)
         streams_.erase(o.id);
+    // Scene streams restart with the new master: the old master's sequence means nothing now.
+    if (masterChanged) {
+        for (auto& [id, stream] : streams_) {
+            if (id >= kObjectsPerActor) continue;
+            stream.lastSequence = -1;
+            stream.nextSequence = 0;
+        }
+    }
 
     const uint32_t generation = generation_;
     Notify([&](ClientListener& l) { l.OnPlayerLeftRoom(left); });

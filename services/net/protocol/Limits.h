@@ -27,6 +27,8 @@ inline constexpr int kMaxEventCode = 199;
 // joining player receives stays bounded.
 inline constexpr size_t kMaxPlayerPropertiesBytes = 1024;
 inline constexpr size_t kMaxRoomPropertiesBytes = 4096;
+// Of a room's properties, those listed in the lobby: every lobby member is sent them.
+inline constexpr size_t kMaxListedPropertiesBytes = 256;
 // Whole packets.
 inline constexpr size_t kMaxClientPacketBytes = 16 * 1024;
 inline constexpr size_t kMaxServerPacketBytes = 512 * 1024;

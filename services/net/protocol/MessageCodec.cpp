@@ -24,7 +24,7 @@ struct VersionHash {
 };
 
 // Bumped by hand only when the value encoding in WireCodec.cpp changes.
-constexpr int kValueEncodingRevision = 1;
+constexpr int kValueEncodingRevision = 2;
 
 constexpr uint32_t ComputeProtocolVersion() {
     VersionHash h;

@@ -163,4 +163,35 @@ bool Value::operator==(const Value& o) const {
     }
 }
 
+size_t MemorySize(const std::string& s) {
+    // Short strings live inside the object; longer ones take a heap block of their capacity.
+    return s.capacity() > std::string().capacity() ? s.capacity() + 1 : 0;
+}
+
+size_t MemorySize(const Value& v) {
+    size_t bytes = sizeof(Value);
+    switch (v.type()) {
+        case ValueType::String:
+            bytes += MemorySize(v.AsString());
+            break;
+        case ValueType::Array:
+            for (const Value& e : v.AsArray())
+                bytes += MemorySize(e);
+            break;
+        case ValueType::Table:
+            bytes += MemorySize(v.AsTable());
+            break;
+        default:
+            break;
+    }
+    return bytes;
+}
+
+size_t MemorySize(const Properties& p) {
+    size_t bytes = sizeof(Properties);
+    for (const Property& e : p)
+        bytes += sizeof(Property) + MemorySize(e.key) + MemorySize(e.value) - sizeof(Value);
+    return bytes;
+}
+
 }  // namespace kravix::net

@@ -1,6 +1,7 @@
 #pragma once
 // The typed values the room service carries: remote call arguments, event contents,
 // instantiation data, state streams and custom properties.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -93,5 +94,11 @@ struct Property {
     std::string key;
     Value value;
 };
+
+// About what a value or a table takes in memory, heap included: what a server that keeps it
+// pays, as opposed to its encoded size.
+size_t MemorySize(const Value& v);
+size_t MemorySize(const Properties& p);
+size_t MemorySize(const std::string& s);
 
 }  // namespace kravix::net

@@ -1,5 +1,6 @@
 #include "services/net/protocol/WireCodec.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "services/net/protocol/Limits.h"
@@ -142,7 +143,8 @@ bool ByteReader::F32(float& v) {
     uint32_t bits;
     if (!U32(bits)) return false;
     std::memcpy(&v, &bits, sizeof v);
-    return true;
+    // No value of the game is infinite or NaN; one that is would poison every sum it enters.
+    return std::isfinite(v);
 }
 
 bool ByteReader::Length(uint32_t& v, uint32_t max) {
@@ -264,6 +266,12 @@ bool ByteReader::TableBody(Properties& table, uint32_t maxCount, int itemDepth) 
 
 bool ValueFitsLimits(const Value& v, int depth) {
     switch (v.type()) {
+        case ValueType::Float:
+            return std::isfinite(v.AsFloat());
+        case ValueType::Vector3: {
+            const Vector3 p = v.AsVector3();
+            return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+        }
         case ValueType::String:
             return v.AsString().size() <= static_cast<size_t>(kMaxStringBytes) &&
                    IsValidUtf8(v.AsString());

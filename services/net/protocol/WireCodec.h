@@ -41,6 +41,7 @@ class ByteReader {
     bool U8(uint8_t& v);
     bool U32(uint32_t& v);
     bool I32(int32_t& v);
+    // A finite float: NaN and infinities are refused.
     bool F32(float& v);
     // A LEB128 length of at most `max`.
     bool Length(uint32_t& v, uint32_t max);
@@ -62,8 +63,8 @@ class ByteReader {
     size_t pos_ = 0;
 };
 
-// Whether a value fits the limits (depth, string, array and table sizes, key lengths), i.e.
-// whether a reader would accept it.
+// Whether a value fits the limits (depth, string, array and table sizes, key lengths, finite
+// numbers), i.e. whether a reader would accept it.
 bool ValueFitsLimits(const Value& v, int depth = 0);
 // A table whose items sit at `depth` (1 for a message field, as the reader takes it).
 bool PropertiesFitLimits(const Properties& p, int depth = 1);

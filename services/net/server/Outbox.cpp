@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "services/net/protocol/Limits.h"
+
 namespace kravix::net {
 namespace {
 
@@ -89,10 +91,14 @@ double Outbox::NextDue(double now) {
 void Outbox::Send(size_t peer) {
     Slot& slot = slots_[peer];
     ENetPeer* enet = &host_->peers[peer];
+    // The host takes packets no larger than a client may send; ours may be larger.
+    const size_t incomingLimit = host_->maximumPacketSize;
+    host_->maximumPacketSize = std::max(incomingLimit, kMaxServerPacketBytes);
     for (const Held& h : slot.held) {
         enet_peer_send(enet, h.channel, h.packet);
         Unref(h.packet);
     }
+    host_->maximumPacketSize = incomingLimit;
     held_ -= slot.held.size();
     slot.held.clear();
     slot.bytes = 0;

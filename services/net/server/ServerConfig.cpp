@@ -1,9 +1,15 @@
 #include "services/net/server/ServerConfig.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
-#include <fstream>
+#include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "services/net/protocol/Limits.h"
 #include "services/net/protocol/Regions.h"
 
 namespace kravix::net {
@@ -48,6 +54,16 @@ std::string Normalized(std::string_view key) {
 
 ServerConfig::ServerConfig() : regions(kRegionCodes.begin(), kRegionCodes.end()) {}
 
+size_t MemoryBudgetBytes(const ServerConfig& config) {
+    constexpr size_t kMib = 1024 * 1024;
+    if (config.memoryBudgetMib > 0) return static_cast<size_t>(config.memoryBudgetMib) * kMib;
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    const size_t machine =
+        pages > 0 && pageSize > 0 ? static_cast<size_t>(pages) * static_cast<size_t>(pageSize) : 0;
+    return std::clamp(machine / 4, 64 * kMib, 4096 * kMib);
+}
+
 bool SetServerSetting(ServerConfig& config, std::string_view rawKey, std::string_view rawValue,
                       std::string& error) {
     const std::string key = Normalized(Trim(rawKey));
@@ -85,8 +101,16 @@ bool SetServerSetting(ServerConfig& config, std::string_view rawKey, std::string
     if (key == "message_burst") return intSetting(config.messageBurst, 1, 1000000);
     if (key == "bytes_per_second") return intSetting(config.bytesPerSecond, 1, 1 << 30);
     if (key == "byte_burst") return intSetting(config.byteBurst, 1, 1 << 30);
+    if (key == "memory_budget_mib") return intSetting(config.memoryBudgetMib, 0, 1 << 20);
+    if (key == "room_max_objects") return intSetting(config.roomMaxObjects, 1, kMaxObjectsPerRoom);
+    if (key == "room_object_bytes") return intSetting(config.roomObjectBytes, 1024, 1 << 30);
+    if (key == "room_relay_bytes_per_second")
+        return intSetting(config.roomRelayBytesPerSecond, 1024, 1 << 30);
+    if (key == "peer_buffer_bytes")
+        return intSetting(config.peerBufferBytes, kMinPeerBufferBytes, 64 << 20);
     if (key == "malformed_limit") return intSetting(config.malformedLimit, 1, 1000000);
     if (key == "hello_timeout_ms") return intSetting(config.helloTimeoutMs, 100, 600000);
+    if (key == "lobby_interval_ms") return intSetting(config.lobbyIntervalMs, 10, 60000);
     if (key == "online_interval_ms") return intSetting(config.onlineIntervalMs, 100, 600000);
     if (key == "room_clock_interval_ms") return intSetting(config.roomClockIntervalMs, 100, 600000);
     if (key == "round_interval_us") return intSetting(config.roundIntervalUs, 0, 20000);
@@ -96,33 +120,70 @@ bool SetServerSetting(ServerConfig& config, std::string_view rawKey, std::string
     return false;
 }
 
-bool LoadServerConfigFile(const std::string& path, ServerConfig& config, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot read settings file " + path;
-        return false;
-    }
-    std::string line;
+bool ParseServerConfigText(std::string_view text, const std::string& name, ServerConfig& config,
+                           std::string& error) {
     int number = 0;
-    while (std::getline(in, line)) {
+    while (!text.empty()) {
         ++number;
-        std::string_view text = line;
-        const size_t hash = text.find('#');
-        if (hash != std::string_view::npos) text = text.substr(0, hash);
-        text = Trim(text);
-        if (text.empty()) continue;
-        const size_t eq = text.find('=');
+        const size_t newline = text.find('\n');
+        std::string_view line = text.substr(0, newline);
+        text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+        const size_t hash = line.find('#');
+        if (hash != std::string_view::npos) line = line.substr(0, hash);
+        line = Trim(line);
+        if (line.empty()) continue;
+        const size_t eq = line.find('=');
         if (eq == std::string_view::npos) {
-            error = path + ":" + std::to_string(number) + ": expected key = value";
+            error = name + ":" + std::to_string(number) + ": expected key = value";
             return false;
         }
         std::string why;
-        if (!SetServerSetting(config, text.substr(0, eq), text.substr(eq + 1), why)) {
-            error = path + ":" + std::to_string(number) + ": " + why;
+        if (!SetServerSetting(config, line.substr(0, eq), line.substr(eq + 1), why)) {
+            error = name + ":" + std::to_string(number) + ": " + why;
             return false;
         }
     }
     return true;
+}
+
+bool LoadServerConfigFile(const std::string& path, ServerConfig& config, std::string& error) {
+    // Opened without blocking and checked before reading: a FIFO would wait for a writer, a
+    // device such as /dev/zero never ends, and a folder reads as nothing at all.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot read settings file " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::string text;
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        error = "cannot read settings file " + path + ": " + std::strerror(errno);
+    } else if (S_ISDIR(info.st_mode)) {
+        error = "settings file " + path + " is a folder";
+    } else if (!S_ISREG(info.st_mode)) {
+        error = "settings file " + path + " is not a regular file";
+    } else {
+        // One byte past the bound tells a file that is too long from one that fits exactly.
+        text.resize(kMaxServerConfigBytes + 1);
+        size_t got = 0;
+        while (got < text.size()) {
+            const ssize_t n = read(fd, text.data() + got, text.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                error = "cannot read settings file " + path + ": " + std::strerror(errno);
+                break;
+            }
+            if (n == 0) break;
+            got += static_cast<size_t>(n);
+        }
+        text.resize(got);
+        if (error.empty() && got > kMaxServerConfigBytes)
+            error = "settings file " + path + " is larger than " +
+                    std::to_string(kMaxServerConfigBytes / 1024) + " KiB";
+    }
+    close(fd);
+    if (!error.empty()) return false;
+    return ParseServerConfigText(text, path, config, error);
 }
 
 bool ParseServerArguments(const std::vector<std::string>& args, ServerConfig& config,
@@ -178,6 +239,10 @@ bool ValidateServerConfig(const ServerConfig& config, std::string& error) {
     }
     if (config.sendHoldUs < 0 || config.sendHoldUs > kMaxSendHoldUs) {
         error = "send_hold_us: must be from 0 to " + std::to_string(kMaxSendHoldUs);
+        return false;
+    }
+    if (config.peerBufferBytes < kMinPeerBufferBytes) {
+        error = "peer_buffer_bytes: must be at least " + std::to_string(kMinPeerBufferBytes);
         return false;
     }
     if (config.holdBusyPercent < 0 || config.holdBusyPercent > 100) {

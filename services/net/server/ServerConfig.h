@@ -1,6 +1,7 @@
 #pragma once
 // Settings of a room server: where it listens, which regions it serves, how many users it takes
 // and how much traffic one peer may send. Read from a "key = value" file and from flags.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,6 +15,8 @@ inline constexpr uint16_t kDefaultServerPort = 5055;
 inline constexpr int kRefusalSlots = 32;
 inline constexpr int kMaxEnetPeers = 4095;
 inline constexpr int kMaxSendHoldUs = 100000;
+// A peer's buffer holds at least a few of the largest packets a client may send.
+inline constexpr int kMinPeerBufferBytes = 64 * 1024;
 
 struct ServerConfig {
     std::string address = "0.0.0.0";
@@ -28,10 +31,29 @@ struct ServerConfig {
     int messageBurst = 1200;
     int bytesPerSecond = 256 * 1024;
     int byteBurst = 512 * 1024;
+    // What ENet may hold for one peer before handing it to us: packets queued behind a missing
+    // reliable one. A peer that reaches it is disconnected for flooding.
+    int peerBufferBytes = 256 * 1024;
+    // What all rooms together may keep for their players (properties, objects with their
+    // instantiation data), in MiB; 0 takes a quarter of the machine's memory, from 64 MiB to
+    // 4 GiB. Past it, what would add more is refused.
+    int memoryBudgetMib = 0;
+    // Each room's own limits: live networked objects, and the instantiation data they keep for
+    // players who join later.
+    int roomMaxObjects = 512;
+    int roomObjectBytes = 512 * 1024;
+    // Bytes a second one room's relayed calls, events and states may fan out to its members
+    // (a message to nine others counts nine times), with as much again saved up. A match of ten
+    // needs well under a tenth of it; past it the room's relays are dropped, so that one room
+    // flooding within each member's own limits cannot take the server from the others.
+    int roomRelayBytesPerSecond = 2 * 1024 * 1024;
     // Malformed packets a peer may send (one is forgiven per second) before it is disconnected.
     int malformedLimit = 10;
     // A connected peer must say hello within this time.
     int helloTimeoutMs = 5000;
+    // Shortest time between two room list updates to a region's lobby; each update carries the
+    // latest state of every room changed since the last.
+    int lobbyIntervalMs = 250;
     // How often peers outside rooms hear the online count when it changed.
     int onlineIntervalMs = 2000;
     // How often a room's members are sent the room clock again (their clocks drift apart).
@@ -51,10 +73,19 @@ struct ServerConfig {
     ServerConfig();
 };
 
+// The memory budget in bytes, with the machine's default filled in.
+size_t MemoryBudgetBytes(const ServerConfig& config);
+
 // Sets one setting by its file key ("max_ccu") or flag name without dashes ("max-ccu").
 bool SetServerSetting(ServerConfig& config, std::string_view key, std::string_view value,
                       std::string& error);
-// Reads a settings file: "key = value" lines, '#' starts a comment.
+// Settings files are a few lines; anything longer is not one.
+inline constexpr size_t kMaxServerConfigBytes = 64 * 1024;
+
+// Applies "key = value" lines ('#' starts a comment); errors name `name` and the line.
+bool ParseServerConfigText(std::string_view text, const std::string& name, ServerConfig& config,
+                           std::string& error);
+// Reads a settings file: a regular file of at most kMaxServerConfigBytes, parsed as above.
 bool LoadServerConfigFile(const std::string& path, ServerConfig& config, std::string& error);
 // Defaults, then the file named by --config, then the other flags ("--port 5055" or
 // "--port=5055"). False with an error for unknown flags, bad values or an unreadable file.

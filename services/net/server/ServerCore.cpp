@@ -62,12 +62,19 @@ bool ServerCore::Start() {
                    std::to_string(config_.port));
         return false;
     }
-    host_->maximumPacketSize = kMaxServerPacketBytes;
+    // What a peer may make ENet hold for it: packets no larger than a client may send (ours are
+    // larger, see Outbox::Send), and no more waiting than the setting allows.
+    host_->maximumPacketSize = kMaxClientPacketBytes;
+    host_->maximumWaitingData = static_cast<size_t>(config_.peerBufferBytes);
+    host_->intercept = &ServerCore::Intercept;
+    for (size_t i = 0; i < host_->peerCount; ++i)
+        host_->peers[i].data = this;
     // Thousands of peers share one socket: a burst beyond ENet's default buffer would be dropped
     // by the kernel and turn into retransmissions. The kernel caps this at its own maximum.
     enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
     enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
     port_ = BoundPort(host_.get());
+    budget_ = MemoryBudgetBytes(config_);
     peers_.assign(host_->peerCount, Peer{});
     outbox_.Reset(host_.get(), config_.holdBusyPercent == 0 ? config_.sendHoldUs / 1e6 : 0.0);
     stats_.sendHoldUs.store(static_cast<int>(outbox_.hold() * 1e6), std::memory_order_relaxed);
@@ -118,26 +125,38 @@ void ServerCore::Poll(int timeoutMs) {
     const enet_uint32 datagramsBefore = host_->totalReceivedPackets;
     int got = enet_host_service(host_.get(), &event, static_cast<enet_uint32>(timeoutMs));
     lastRead_ = Now();
+    bool connections = false;
     while (got > 0) {
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT:
+                connections = true;
                 OnConnect(event.peer, event.data);
                 break;
             case ENET_EVENT_TYPE_RECEIVE:
                 OnReceive(event.peer, event.packet);
                 break;
             case ENET_EVENT_TYPE_DISCONNECT:
+                connections = true;
                 OnDisconnect(event.peer);
                 break;
             case ENET_EVENT_TYPE_NONE:
                 break;
         }
         got = enet_host_check_events(host_.get(), &event);
+        // ENet stops reading the socket at the first datagram that connects or disconnects a
+        // peer. Left at that, a burst of connections is read one a round, and everybody's
+        // datagrams wait behind it: read on, up to a full round.
+        if (got == 0 && connections && host_->totalReceivedPackets - datagramsBefore < kFullRound) {
+            connections = false;
+            got = enet_host_service(host_.get(), &event, 0);
+            lastRead_ = Now();
+        }
     }
+    CheckBuffers();
     const double now = Now();
     lastRoundFull_ = host_->totalReceivedPackets - datagramsBefore >= kFullRound;
     if (now - lastPeriodic_ >= 0.1) Periodic(now);
-    FlushLobbies();
+    FlushLobbies(now);
     // What falls due before the middle of the wait for the next round leaves now.
     outbox_.Release((now + std::max(now, nextRound_)) / 2.0);
     // Before a pause what this round queued leaves at once; a full round goes straight on, and
@@ -166,11 +185,44 @@ void ServerCore::CountDatagrams() {
     lastReceivedDatagrams_ = host_->totalReceivedPackets;
 }
 
+int ENET_CALLBACK ServerCore::Intercept(ENetHost* host, ENetEvent*) {
+    const int id = DatagramPeer(host);
+    if (id < 0) return 0;
+    auto* core = static_cast<ServerCore*>(host->peers[id].data);
+    if (!core) return 0;
+    Peer& peer = core->peers_[static_cast<size_t>(id)];
+    if (!peer.heard) {
+        peer.heard = true;
+        core->heard_.push_back(static_cast<size_t>(id));
+    }
+    return 0;
+}
+
+void ServerCore::CheckBuffers() {
+    // ENet queues what arrives behind a missing reliable packet before any of our limits see it:
+    // only peers that sent something can have more queued than last round.
+    const size_t byteLimit = static_cast<size_t>(config_.peerBufferBytes) - kMaxClientPacketBytes;
+    for (size_t index : heard_) {
+        Peer& peer = peers_[index];
+        peer.heard = false;
+        if (peer.phase != Phase::AwaitingHello && peer.phase != Phase::Ready) continue;
+        const WaitingIncoming waiting = WaitingFor(peer.enet, kMaxWaitingCommands + 1);
+        if (waiting.bytes < byteLimit && waiting.commands <= kMaxWaitingCommands) continue;
+        stats_.peersCutForBuffering.fetch_add(1, std::memory_order_relaxed);
+        stats_.peersDisconnectedForAbuse.fetch_add(1, std::memory_order_relaxed);
+        Log::Warning("room server: disconnecting a peer that withholds a packet and sends on");
+        // Disconnecting empties ENet's queues for the peer at once.
+        Drop(index, DisconnectCause::Flooding);
+    }
+    heard_.clear();
+}
+
 void ServerCore::OnConnect(ENetPeer* enet, uint32_t data) {
     const size_t index = IndexOf(enet);
     Peer& peer = peers_[index];
     peer = Peer{};
     peer.enet = enet;
+    enet->data = this;
     peer.phase = Phase::AwaitingHello;
     peer.connectedAt = Now();
     peer.messages.Reset(config_.messagesPerSecond, config_.messageBurst, peer.connectedAt);
@@ -360,11 +412,6 @@ size_t ServerCore::Deliver(ENetPacket* packet, std::span<const size_t> receivers
         outbox_.Hold(index, packet, channel, urgent, since);
     if (packet->referenceCount == 0) enet_packet_destroy(packet);
     return receivers.size();
-}
-
-void ServerCore::Relay(ENetPacket* packet, uint8_t channel) {
-    const size_t n = Deliver(packet, receivers_, channel, false);
-    stats_.relayedMessages.fetch_add(n, std::memory_order_relaxed);
 }
 
 void ServerCore::Shutdown() {

@@ -46,6 +46,8 @@ class ServerCore {
         TokenBucket messages;
         TokenBucket bytes;
         TokenBucket strikes;
+        // Sent a datagram this round (see Intercept).
+        bool heard = false;
     };
 
     struct Region {
@@ -53,8 +55,11 @@ class ServerCore {
         // Creation order, which is also the order in which random joins fill rooms.
         std::vector<std::unique_ptr<Room>> rooms;
         std::unordered_map<std::string, Room*> byName;
-        // Listings changed since the lobby last heard.
-        std::vector<RoomListing> pending;
+        // Rooms changed since the lobby last heard, and listed rooms gone since; the lobby hears
+        // each room's latest state at most once an interval (ServerConfig::lobbyIntervalMs).
+        std::vector<Room*> changed;
+        std::vector<std::string> gone;
+        double nextLobbyFlush = 0.0;
         int online = 0;
         int lastOnlineSent = -1;
     };
@@ -69,6 +74,10 @@ class ServerCore {
     void Reject(size_t peer);
     void Periodic(double now);
     void Handle(size_t peer, Hello& m);
+    // Sees every datagram before ENet handles it, to note which peers sent something.
+    static int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent* event);
+    // Cuts the peers heard this round for which ENet now holds more than the bounds allow.
+    void CheckBuffers();
     size_t IndexOf(ENetPeer* enet) const;
     int ConnectedPeers() const;
 
@@ -88,13 +97,21 @@ class ServerCore {
     void Handle(size_t peer, SendState& m);
     void Handle(size_t peer, SendStateTransform& m);
     void Fail(size_t peer, Operation operation, int32_t code, const char* message);
+    // Counts a refusal by its cause (the request itself is counted by Reject or Fail).
+    void CountRefusal(Refusal refusal, const char* what);
+    // Bytes the rooms may still take within the memory budget.
+    size_t Spare() const { return held_ < budget_ ? budget_ - held_ : 0; }
+    // Keeps the total of held bytes in step after `room` changed from holding `before`.
+    void Account(const Room& room, size_t before);
     void Enter(size_t peer, Region& region, Room& room, Properties playerProperties);
     void LeaveRoomOf(size_t peer);
     void ReportRoom(Region& region, Room& room);
-    void FlushLobbies();
-    void SendRoomList(size_t peer, const std::vector<RoomListing>& listings);
+    void FlushLobbies(double now);
+    void SendRoomList(std::span<const size_t> receivers, const std::vector<RoomListing>& listings);
     // The peer's room when it is ready and in one; rejects the request otherwise.
     Room* RoomOf(size_t peer);
+    // The peer's room when it is the master client there; rejects the request otherwise.
+    Room* RoomMasteredBy(size_t peer);
     // Streams come from the object's owner only (the master for scene objects), newest first.
     bool AcceptState(size_t peer, Room& room, int32_t objectId, int32_t sequence,
                      const Vector3* position, const Quaternion* rotation);
@@ -126,8 +143,20 @@ class ServerCore {
     // Queues a packet for every receiver; returns how many there were.
     size_t Deliver(ENetPacket* packet, std::span<const size_t> receivers, uint8_t channel,
                    bool urgent);
-    // Relays a packet to `receivers_`, held, and counts it.
-    void Relay(ENetPacket* packet, uint8_t channel);
+    // Relays a message to `receivers_`, held, and counts it; dropped (and counted) when it
+    // would take the room past its relay budget.
+    template <Message M>
+    void Relay(Room& room, const M& message, uint8_t channel) {
+        scratch_.clear();
+        EncodeTrusted(message, scratch_);
+        const double bytes = static_cast<double>(scratch_.size() * receivers_.size());
+        if (!room.relayBudget.Take(bytes, lastRead_)) {
+            stats_.roomRelayDrops.fetch_add(1, std::memory_order_relaxed);
+            return;
+        }
+        const size_t n = Deliver(MakePacket(scratch_, channel), receivers_, channel, false);
+        stats_.relayedMessages.fetch_add(n, std::memory_order_relaxed);
+    }
     // How long until the held packets must leave, in whole milliseconds, capped at `timeoutMs`.
     int HoldTimeoutMs(int timeoutMs, double now);
     void CountDatagrams();
@@ -143,6 +172,8 @@ class ServerCore {
     std::vector<Region> regions_;
     ServerStats stats_;
     uint64_t nextRoomSerial_ = 1;
+    size_t budget_ = 0;
+    size_t held_ = 0;
     // ENet reads at most 256 datagrams a round; a round that read them all left more behind.
     static constexpr enet_uint32 kFullRound = 256;
     double nextRound_ = 0.0;
@@ -163,6 +194,10 @@ class ServerCore {
     enet_uint32 lastReceivedDatagrams_ = 0;
     std::vector<uint8_t> scratch_;
     std::vector<size_t> receivers_;
+    std::vector<size_t> heard_;
+    // Commands a peer may have waiting behind a missing reliable one, on all its channels: more
+    // than a second of an honest client's traffic.
+    static constexpr size_t kMaxWaitingCommands = 1024;
 };
 
 }  // namespace kravix::net

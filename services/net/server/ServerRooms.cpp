@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "services/net/protocol/WireCodec.h"
 
 namespace kravix::net {
@@ -14,6 +15,8 @@ constexpr int32_t kCodeRoomFull = 32765;
 constexpr int32_t kCodeRoomClosed = 32764;
 constexpr int32_t kCodeNoMatch = 32760;
 constexpr int32_t kCodeRoomMissing = 32758;
+
+constexpr const char* kBudgetMessage = "the server holds too much data now";
 
 }  // namespace
 
@@ -32,6 +35,19 @@ void ServerCore::Fail(size_t index, Operation operation, int32_t code, const cha
     Send(index, failed);
 }
 
+void ServerCore::CountRefusal(Refusal refusal, const char* what) {
+    if (refusal == Refusal::RoomLimit)
+        stats_.roomLimitRefusals.fetch_add(1, std::memory_order_relaxed);
+    if (refusal == Refusal::ServerBudget)
+        stats_.budgetRefusals.fetch_add(1, std::memory_order_relaxed);
+    Log::Debug(std::string("room server: refused ") + what + ": " + RefusalText(refusal));
+}
+
+void ServerCore::Account(const Room& room, size_t before) {
+    held_ = held_ - before + room.held();
+    stats_.heldBytes.store(held_, std::memory_order_relaxed);
+}
+
 void ServerCore::Handle(size_t index, JoinLobby&) {
     Peer& peer = peers_[index];
     if (peer.room || peer.inLobby) {
@@ -40,10 +56,15 @@ void ServerCore::Handle(size_t index, JoinLobby&) {
     }
     peer.inLobby = true;
     Send(index, LobbyJoined{});
+    // Every room as it is now, changes the lobby has not heard yet included; the room counts as
+    // listed from here on, so that hiding it is told.
     std::vector<RoomListing> listings;
-    for (const auto& room : regions_[peer.region].rooms)
-        if (room->listed) listings.push_back(room->Listing());
-    SendRoomList(index, listings);
+    for (const auto& room : regions_[peer.region].rooms) {
+        if (!room->visible()) continue;
+        room->listed = true;
+        listings.push_back(room->Listing());
+    }
+    SendRoomList(std::span<const size_t>(&index, 1), listings);
 }
 
 void ServerCore::Handle(size_t index, LeaveLobby&) {
@@ -56,14 +77,17 @@ void ServerCore::Handle(size_t index, LeaveLobby&) {
     Send(index, LobbyLeft{});
 }
 
-void ServerCore::SendRoomList(size_t index, const std::vector<RoomListing>& listings) {
-    // An empty list still tells a newcomer that there is nothing.
+void ServerCore::SendRoomList(std::span<const size_t> receivers,
+                              const std::vector<RoomListing>& listings) {
+    if (receivers.empty()) return;
+    // An empty list still tells a newcomer that there is nothing. Each part is encoded once for
+    // every receiver.
     size_t at = 0;
     do {
         RoomList list;
         const size_t n = std::min<size_t>(kMaxRoomsPerList, listings.size() - at);
         list.rooms.assign(listings.begin() + at, listings.begin() + at + n);
-        Send(index, list);
+        Deliver(Pack(list, kReliableChannel), receivers, kReliableChannel, true);
         at += n;
     } while (at < listings.size());
 }
@@ -87,13 +111,23 @@ void ServerCore::Handle(size_t index, CreateRoom& m) {
         Fail(index, Operation::CreateRoom, kCodeRoomExists, "a room with this name exists");
         return;
     }
-    if (EncodedSize(m.properties) > kMaxRoomPropertiesBytes ||
+    if (!FitsListings(WithoutNulls(m.properties), m.lobbyProperties) ||
         EncodedSize(m.playerProperties) > kMaxPlayerPropertiesBytes) {
         Fail(index, Operation::CreateRoom, kCodeInvalidOperation, "properties too large");
         return;
     }
+    if (Room::RoomBytes(m.properties, m.lobbyProperties) + Room::MemberBytes(m.playerProperties) >
+        Spare()) {
+        CountRefusal(Refusal::ServerBudget, "a room");
+        Fail(index, Operation::CreateRoom, kCodeInvalidOperation, kBudgetMessage);
+        return;
+    }
     std::string name = m.name.empty() ? UniqueRoomName(region) : m.name;
-    auto room = std::make_unique<Room>(name, nextRoomSerial_++, m);
+    const RoomLimits limits{config_.roomMaxObjects, static_cast<size_t>(config_.roomObjectBytes)};
+    auto room = std::make_unique<Room>(name, nextRoomSerial_++, m, limits);
+    room->relayBudget.Reset(config_.roomRelayBytesPerSecond, config_.roomRelayBytesPerSecond,
+                            Now());
+    Account(*room, 0);
     Room& created = *room;
     region.byName.emplace(std::move(name), room.get());
     region.rooms.push_back(std::move(room));
@@ -126,6 +160,11 @@ void ServerCore::Handle(size_t index, JoinRoom& m) {
         Fail(index, Operation::JoinRoom, kCodeInvalidOperation, "properties too large");
         return;
     }
+    if (Room::MemberBytes(m.playerProperties) > Spare()) {
+        CountRefusal(Refusal::ServerBudget, "a player");
+        Fail(index, Operation::JoinRoom, kCodeInvalidOperation, kBudgetMessage);
+        return;
+    }
     Enter(index, region, room, std::move(m.playerProperties));
 }
 
@@ -138,6 +177,11 @@ void ServerCore::Handle(size_t index, JoinRandomRoom& m) {
     }
     if (EncodedSize(m.playerProperties) > kMaxPlayerPropertiesBytes) {
         Fail(index, Operation::JoinRandomRoom, kCodeInvalidOperation, "properties too large");
+        return;
+    }
+    if (Room::MemberBytes(m.playerProperties) > Spare()) {
+        CountRefusal(Refusal::ServerBudget, "a player");
+        Fail(index, Operation::JoinRandomRoom, kCodeInvalidOperation, kBudgetMessage);
         return;
     }
     // The oldest matching room first, so that rooms fill up one after another.
@@ -155,7 +199,9 @@ void ServerCore::Enter(size_t index, Region& region, Room& room, Properties play
     Peer& peer = peers_[index];
     peer.inLobby = false;
     peer.room = &room;
+    const size_t before = room.held();
     peer.actor = room.AddMember(index, std::move(playerProperties));
+    Account(room, before);
 
     Joined joined;
     joined.name = room.name();
@@ -185,19 +231,19 @@ void ServerCore::LeaveRoomOf(size_t index) {
     const int32_t actor = peer.actor;
     peer.room = nullptr;
     peer.actor = 0;
+    const size_t before = room->held();
     room->RemoveMember(actor);
+    Account(*room, before);
     Region& region = regions_[peer.region];
     if (!room->empty()) {
         SendToRoom(*room, PlayerLeft{actor, room->master()}, 0);
         ReportRoom(region, *room);
         return;
     }
-    if (room->listed) {
-        RoomListing gone;
-        gone.name = room->name();
-        gone.removed = true;
-        region.pending.push_back(std::move(gone));
-    }
+    if (room->listed) region.gone.push_back(room->name());
+    std::erase(region.changed, room);
+    held_ -= room->held();
+    stats_.heldBytes.store(held_, std::memory_order_relaxed);
     region.byName.erase(room->name());
     std::erase_if(region.rooms, [&](const std::unique_ptr<Room>& r) { return r.get() == room; });
     stats_.rooms.fetch_sub(1, std::memory_order_relaxed);
@@ -210,11 +256,27 @@ void ServerCore::Handle(size_t index, LeaveRoom&) {
     Send(index, LeftRoom{});
 }
 
-void ServerCore::Handle(size_t index, SetRoomProperties& m) {
+// The room's properties and its open and visible flags belong to the master client: the game
+// changes them only from there, and a member who could close the room would lock newcomers out.
+Room* ServerCore::RoomMasteredBy(size_t index) {
     Room* room = RoomOf(index);
-    if (!room) return;
-    if (!room->MergeProperties(m.properties)) {
+    if (room && room->master() != peers_[index].actor) {
+        stats_.notMasterRefusals.fetch_add(1, std::memory_order_relaxed);
         Reject(index);
+        return nullptr;
+    }
+    return room;
+}
+
+void ServerCore::Handle(size_t index, SetRoomProperties& m) {
+    Room* room = RoomMasteredBy(index);
+    if (!room) return;
+    const size_t before = room->held();
+    const Refusal refusal = room->MergeProperties(m.properties, Spare());
+    Account(*room, before);
+    if (refusal != Refusal::None) {
+        Reject(index);
+        CountRefusal(refusal, "room properties");
         return;
     }
     SendToRoom(*room, RoomPropertiesChanged{m.properties}, 0);
@@ -223,7 +285,7 @@ void ServerCore::Handle(size_t index, SetRoomProperties& m) {
 }
 
 void ServerCore::Handle(size_t index, SetRoomFlags& m) {
-    Room* room = RoomOf(index);
+    Room* room = RoomMasteredBy(index);
     if (!room) return;
     if (room->open() == m.open && room->visible() == m.visible) return;
     room->SetFlags(m.open, m.visible);
@@ -235,8 +297,16 @@ void ServerCore::Handle(size_t index, SetPlayerProperties& m) {
     Room* room = RoomOf(index);
     if (!room) return;
     RoomMember* member = room->FindMember(peers_[index].actor);
-    if (!member || !room->MergeMemberProperties(*member, m.properties)) {
+    if (!member) {
         Reject(index);
+        return;
+    }
+    const size_t before = room->held();
+    const Refusal refusal = room->MergeMemberProperties(*member, m.properties, Spare());
+    Account(*room, before);
+    if (refusal != Refusal::None) {
+        Reject(index);
+        CountRefusal(refusal, "player properties");
         return;
     }
     SendToRoom(*room, PlayerPropertiesChanged{member->actor, m.properties}, 0);
@@ -246,14 +316,18 @@ void ServerCore::Handle(size_t index, CreateObject& m) {
     Room* room = RoomOf(index);
     if (!room) return;
     const int32_t actor = peers_[index].actor;
-    if (!room->CanCreateObject(actor, m.id)) {
-        Reject(index);
-        return;
-    }
     ObjectInfo info{m.id,       actor,   std::move(m.resource), m.position,
                     m.rotation, m.group, std::move(m.data)};
+    if (const Refusal refusal = room->CanCreateObject(actor, info, Spare());
+        refusal != Refusal::None) {
+        Reject(index);
+        CountRefusal(refusal, "an object");
+        return;
+    }
     SendToRoom(*room, ObjectCreated{info}, actor);
+    const size_t before = room->held();
     room->AddObject(std::move(info));
+    Account(*room, before);
 }
 
 void ServerCore::Handle(size_t index, CallMethod& m) {
@@ -280,7 +354,7 @@ void ServerCore::Handle(size_t index, CallMethod& m) {
             receivers_.push_back(room->FindMember(room->master())->peer);
             break;
     }
-    if (!receivers_.empty()) Relay(Pack(call, kReliableChannel), kReliableChannel);
+    if (!receivers_.empty()) Relay(*room, call, kReliableChannel);
 }
 
 void ServerCore::Handle(size_t index, RaiseEvent& m, uint8_t channel) {
@@ -302,7 +376,7 @@ void ServerCore::Handle(size_t index, RaiseEvent& m, uint8_t channel) {
             receivers_.push_back(room->FindMember(room->master())->peer);
             break;
     }
-    if (!receivers_.empty()) Relay(Pack(event, channel), channel);
+    if (!receivers_.empty()) Relay(*room, event, channel);
 }
 
 bool ServerCore::AcceptState(size_t index, Room& room, int32_t objectId, int32_t sequence,
@@ -341,7 +415,7 @@ void ServerCore::Handle(size_t index, SendState& m) {
         if (member.actor != sender) receivers_.push_back(member.peer);
     if (receivers_.empty()) return;
     const StateRelayed relayed{sender, m.objectId, m.sequence, std::move(m.values)};
-    Relay(Pack(relayed, kUnreliableChannel), kUnreliableChannel);
+    Relay(*room, relayed, kUnreliableChannel);
 }
 
 void ServerCore::Handle(size_t index, SendStateTransform& m) {
@@ -355,37 +429,51 @@ void ServerCore::Handle(size_t index, SendStateTransform& m) {
     if (receivers_.empty()) return;
     const StateTransformRelayed relayed{sender,     m.objectId, m.sequence,
                                         m.position, m.rotation, std::move(m.values)};
-    Relay(Pack(relayed, kUnreliableChannel), kUnreliableChannel);
+    Relay(*room, relayed, kUnreliableChannel);
 }
 
 void ServerCore::ReportRoom(Region& region, Room& room) {
-    if (room.visible()) {
-        room.listed = true;
-        region.pending.push_back(room.Listing());
-    } else if (room.listed) {
-        room.listed = false;
-        RoomListing gone;
-        gone.name = room.name();
-        gone.removed = true;
-        region.pending.push_back(std::move(gone));
-    }
+    if (room.lobbyChanged) return;
+    room.lobbyChanged = true;
+    region.changed.push_back(&room);
 }
 
-void ServerCore::FlushLobbies() {
+void ServerCore::FlushLobbies(double now) {
+    // One member rewriting a listed property at his message rate must not make the server send
+    // that rate times the lobby's size: the lobby hears only the latest state of each room, and
+    // at most once an interval.
     for (size_t r = 0; r < regions_.size(); ++r) {
         Region& region = regions_[r];
-        if (region.pending.empty()) continue;
-        // Only the last change of each room matters.
+        if ((region.changed.empty() && region.gone.empty()) || now < region.nextLobbyFlush)
+            continue;
+        region.nextLobbyFlush = now + config_.lobbyIntervalMs / 1000.0;
         std::vector<RoomListing> latest;
-        for (auto it = region.pending.rbegin(); it != region.pending.rend(); ++it)
-            if (std::none_of(latest.begin(), latest.end(),
-                             [&](const RoomListing& l) { return l.name == it->name; }))
-                latest.push_back(std::move(*it));
-        std::reverse(latest.begin(), latest.end());
-        region.pending.clear();
+        for (std::string& name : region.gone) {
+            RoomListing removed;
+            removed.name = std::move(name);
+            removed.removed = true;
+            latest.push_back(std::move(removed));
+        }
+        region.gone.clear();
+        for (Room* room : region.changed) {
+            room->lobbyChanged = false;
+            if (room->visible()) {
+                room->listed = true;
+                latest.push_back(room->Listing());
+            } else if (room->listed) {
+                room->listed = false;
+                RoomListing removed;
+                removed.name = room->name();
+                removed.removed = true;
+                latest.push_back(std::move(removed));
+            }
+        }
+        region.changed.clear();
+        if (latest.empty()) continue;
+        std::vector<size_t> lobby;
         for (size_t i = 0; i < peers_.size(); ++i)
-            if (peers_[i].inLobby && peers_[i].region == static_cast<int>(r))
-                SendRoomList(i, latest);
+            if (peers_[i].inLobby && peers_[i].region == static_cast<int>(r)) lobby.push_back(i);
+        SendRoomList(lobby, latest);
     }
 }
 

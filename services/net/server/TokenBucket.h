@@ -12,12 +12,13 @@ class TokenBucket {
         tokens_ = burst;
         last_ = now;
     }
-    // Takes `amount` tokens; false once the bucket has run dry.
+    // Takes `amount` tokens; false, taking nothing, when there are not that many.
     bool Take(double amount, double now) {
         tokens_ = std::min(burst_, tokens_ + (now - last_) * rate_);
         last_ = now;
+        if (tokens_ < amount) return false;
         tokens_ -= amount;
-        return tokens_ >= 0.0;
+        return true;
     }
 
   private:

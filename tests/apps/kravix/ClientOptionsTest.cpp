@@ -19,11 +19,22 @@ TEST(ClientOptionsTest, ParsesTheHeadlessRun) {
 
 TEST(ClientOptionsTest, RefusesBadArguments) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--frames"}, {"--frames", "-1"}, {"--frames", "12x"}, {"--frames", ""},
-        {"--scene"},  {"--scene", ""},    {"--bogus"},
-        {"--server"}, {"--server", "host"}, {"--server", "host:"}, {"--server", ":5055"},
-        {"--server", "host:0"}, {"--server", "host:70000"}, {"--server", "host:5x"},
-        {"--server", "ho st:5055"}, {"--server", "a;rm -rf:5055"},
+        {"--frames"},
+        {"--frames", "-1"},
+        {"--frames", "12x"},
+        {"--frames", ""},
+        {"--scene"},
+        {"--scene", ""},
+        {"--bogus"},
+        {"--server"},
+        {"--server", "host"},
+        {"--server", "host:"},
+        {"--server", ":5055"},
+        {"--server", "host:0"},
+        {"--server", "host:70000"},
+        {"--server", "host:5x"},
+        {"--server", "ho st:5055"},
+        {"--server", "a;rm -rf:5055"},
     };
     for (const auto& args : bad) {
         auto p = ParseClientOptions(args);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -59,6 +62,12 @@ TEST(NetServerConfig, BadSettingsAreRefusedWithAReason) {
         {{"--send-hold-us", "100001"}, "send_hold_us"},
         {{"--hold-busy-percent", "101"}, "hold_busy_percent"},
         {{"--room-clock-interval-ms", "50"}, "room_clock_interval_ms"},
+        {{"--peer-buffer-bytes", "1000"}, "peer_buffer_bytes"},
+        {{"--room-max-objects", "1025"}, "room_max_objects"},
+        {{"--room-object-bytes", "10"}, "room_object_bytes"},
+        {{"--memory-budget-mib", "-1"}, "memory_budget_mib"},
+        {{"--room-relay-bytes-per-second", "0"}, "room_relay_bytes_per_second"},
+        {{"--lobby-interval-ms", "1"}, "lobby_interval_ms"},
         {{"--regions", "eu,mars"}, "mars"},
         {{"--regions", "eu,eu"}, "twice"},
         {{"--regions", ""}, "regions"},
@@ -81,6 +90,56 @@ TEST(NetServerConfig, FileErrorsNameTheLine) {
     std::string error;
     EXPECT_FALSE(LoadServerConfigFile(path, config, error));
     EXPECT_NE(error.find(":2:"), std::string::npos) << error;
+}
+
+TEST(NetServerConfig, TheMemoryBudgetDefaultsToAShareOfTheMachine) {
+    ServerConfig config;
+    const size_t mib = 1024 * 1024;
+    EXPECT_GE(MemoryBudgetBytes(config), 64 * mib);
+    EXPECT_LE(MemoryBudgetBytes(config), 4096 * mib);
+    std::string error;
+    ASSERT_TRUE(SetServerSetting(config, "memory_budget_mib", "300", error)) << error;
+    EXPECT_EQ(MemoryBudgetBytes(config), 300 * mib);
+}
+
+TEST(NetServerConfig, OnlyABoundedRegularFileIsRead) {
+    const std::string folder = testing::TempDir() + "kravix-server-folder.conf";
+    std::filesystem::create_directories(folder);
+    const std::string fifo = testing::TempDir() + "kravix-server-fifo.conf";
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big =
+        WriteFile("kravix-server-big.conf", std::string(kMaxServerConfigBytes + 1, '#'));
+    struct Case {
+        std::string path;
+        const char* mentions;
+    };
+    const std::vector<Case> cases = {
+        {folder, "is a folder"},
+        {"/dev/zero", "not a regular file"},
+        {fifo, "not a regular file"},
+        {big, "larger than 64 KiB"},
+        {testing::TempDir() + "kravix-server-missing.conf", "cannot read"},
+    };
+    for (const Case& c : cases) {
+        ServerConfig config;
+        std::string error;
+        EXPECT_FALSE(ParseServerArguments({"--config", c.path, "--port", "7000"}, config, error))
+            << c.path;
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+        EXPECT_NE(error.find(c.path), std::string::npos) << error;
+        EXPECT_EQ(config.port, kDefaultServerPort) << c.path;
+    }
+    // A file right at the bound is read, and its last line counts.
+    std::string fits(kMaxServerConfigBytes - 12, '#');
+    fits += "\nport = 6001";
+    ASSERT_EQ(fits.size(), kMaxServerConfigBytes);
+    ServerConfig config;
+    std::string error;
+    EXPECT_TRUE(LoadServerConfigFile(WriteFile("kravix-server-fits.conf", fits), config, error))
+        << error;
+    EXPECT_EQ(config.port, 6001);
+    std::filesystem::remove(fifo);
 }
 
 }  // namespace

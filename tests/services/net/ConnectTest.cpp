@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
 
 #include "services/net/protocol/Regions.h"
 #include "services/net/server/EmbeddedServer.h"
+#include "services/net/transport/Enet.h"
 #include "tests/services/net/NetTestKit.h"
 
 namespace kravix::net::test {
@@ -168,6 +170,59 @@ TEST(NetConnect, EmbeddedServerServesWhenNoAddressIsSet) {
     EXPECT_EQ(client.LocalActorNumber(), 1);
     EXPECT_TRUE(client.IsMasterClient());
     client.RemoveListener(&seen);
+}
+
+TEST(NetConnect, ABurstOfConnectionsDoesNotHoldUpARoom) {
+    ServerConfig config = LoopbackConfig();
+    config.maxCcu = 700;
+    Server server(config);
+    ASSERT_TRUE(server.Start());
+    TestClient a(server.port()), b(server.port());
+    const std::vector<TestClient*> all{&a, &b};
+    ASSERT_TRUE(EnterRoom(server, a, "steady", true));
+    ASSERT_TRUE(EnterRoom(server, b, "steady", false));
+
+    // One process opens 600 connections at once.
+    constexpr int kBurst = 600;
+    ENetHost* burst = enet_host_create(nullptr, kBurst, kChannelCount, 0, 0);
+    ASSERT_NE(burst, nullptr);
+    ENetAddress address{};
+    ASSERT_TRUE(ResolveAddress("127.0.0.1", server.port(), address));
+    for (int i = 0; i < kBurst; ++i)
+        enet_host_connect(burst, &address, kChannelCount, ProtocolVersion());
+    enet_host_flush(burst);
+    int connected = 0;
+    // Meanwhile a sends b an event every 5 ms stamped with its time; b notes the worst delay.
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto next = start;
+    double worstMs = 0.0;
+    size_t heard = 0;
+    const auto micros = [&] {
+        return static_cast<int32_t>(
+            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());
+    };
+    ASSERT_TRUE(Pump(
+        server, all,
+        [&] {
+            ENetEvent e;
+            while (enet_host_service(burst, &e, 0) > 0)
+                if (e.type == ENET_EVENT_TYPE_CONNECT) ++connected;
+            if (Clock::now() >= next) {
+                a.client.RaiseEvent(1, Value(micros()), ReceiverGroup::Others, true);
+                next += std::chrono::milliseconds(5);
+            }
+            for (; heard < b.seen.events.size(); ++heard)
+                worstMs =
+                    std::max(worstMs, (micros() - b.seen.events[heard].content.AsInt()) / 1000.0);
+            return connected == kBurst && Clock::now() - start > std::chrono::milliseconds(300);
+        },
+        10000));
+    // Read one connection a round, the burst held every datagram behind it for over half a
+    // second.
+    EXPECT_LT(worstMs, 150.0);
+    EXPECT_GT(heard, 30u);
+    enet_host_destroy(burst);
 }
 
 }  // namespace

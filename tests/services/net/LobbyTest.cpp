@@ -117,6 +117,9 @@ TEST(NetLobby, ManyRoomsArriveInSeveralUpdates) {
     TestClient watcher(server.port());
     all.push_back(&watcher);
     ASSERT_TRUE(ConnectClient(server, watcher));
+    // Past one lobby interval nothing is left for the lobby to hear.
+    Pump(
+        server, all, [] { return false; }, 2 * server.config().lobbyIntervalMs);
     watcher.client.JoinLobby();
     size_t seen = 0;
     ASSERT_TRUE(Pump(server, all, [&] {

@@ -49,6 +49,11 @@ void RawPeer::SendBytes(const std::vector<uint8_t>& bytes, uint8_t channel) {
     enet_host_flush(host_);
 }
 
+void RawPeer::WithholdNextReliable(uint8_t channel) {
+    // ENet numbers reliable commands per channel; skipping a number is a packet never sent.
+    ++peer_->channels[channel].outgoingReliableSequenceNumber;
+}
+
 void RawPeer::Service() {
     ENetEvent event;
     while (host_ && enet_host_service(host_, &event, 0) > 0) {

@@ -97,6 +97,9 @@ class RawPeer {
         EncodeTrusted(m, bytes);
         SendBytes(bytes, channel);
     }
+    // Leaves out the next reliable packet on `channel`: the server then holds everything sent
+    // after it, waiting for one that never comes.
+    void WithholdNextReliable(uint8_t channel = kReliableChannel);
     // Services the host: decodes what arrives, notes a disconnection.
     void Service();
     bool connected() const { return connected_; }

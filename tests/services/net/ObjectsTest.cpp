@@ -271,6 +271,43 @@ TEST_F(Room3, StreamsAreNewestWinsAndOnlyFromTheOwner) {
     EXPECT_FALSE(forged);
 }
 
+TEST_F(Room3, SceneStreamsRestartWithANewMaster) {
+    // Every client sets both handlers on a scene object; whoever is master writes.
+    constexpr int32_t kScene = 5;
+    struct Seen {
+        int32_t sender = 0;
+        int count = 0;
+    } atC;
+    for (TestClient* t : all) {
+        Client& client = t->client;
+        client.SetStreamHandlers(
+            kScene, [&client](StreamWriter& w) { w.SendNext(Value(client.LocalActorNumber())); },
+            [t, &atC, this](StreamReader& r) {
+                if (t != &c) return;
+                atC.sender = r.sender();
+                EXPECT_EQ(r.ReceiveNext().AsInt(), r.sender());
+                ++atC.count;
+            });
+    }
+    // The first master streams fast for a while, so his sequence runs far ahead; the next one
+    // streams at the game's rate.
+    b.client.SetSerializationRate(10);
+    ASSERT_TRUE(Settle([&] { return atC.count >= 300; }));
+    EXPECT_EQ(atC.sender, 1);
+    ASSERT_TRUE(a.client.LeaveRoom());
+    ASSERT_TRUE(Settle([&] { return b.client.IsMasterClient() && c.client.MasterClient(); }));
+    const uint64_t staleBefore = c.client.stats().staleStatesDropped;
+    // The new master's sequence starts from zero, and he is heard at once, not after his
+    // sequence has caught up with the old one (half a minute at his rate).
+    ASSERT_TRUE(Pump(
+        server, all, [&] { return atC.sender == 2; }, 1000));
+    EXPECT_EQ(c.client.stats().staleStatesDropped, staleBefore);
+    const int before = atC.count;
+    ASSERT_TRUE(Pump(
+        server, all, [&] { return atC.count >= before + 3; }, 1000));
+    EXPECT_EQ(atC.sender, 2);
+}
+
 TEST_F(Room3, PositionsAreSmoothedOnTheCopies) {
     const int32_t id = a.client.Instantiate("Controller", {0, 0, 0}, {}, 0, {});
     ASSERT_TRUE(Settle([&] { return b.client.FindObject(id) != nullptr; }));

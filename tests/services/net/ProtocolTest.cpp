@@ -188,6 +188,74 @@ TEST(NetCodec, DecoderChecksBoundsItself) {
     EXPECT_TRUE(Decode(finite, Direction::ToServer).ok());
 }
 
+// Every place a value travels, each given the same value: the message either side sends.
+std::vector<std::pair<const char*, std::vector<uint8_t>>> EveryValuePosition(const Value& v) {
+    std::vector<std::pair<const char*, std::vector<uint8_t>>> out;
+    const auto add = [&](const char* what, const auto& m) {
+        std::vector<uint8_t> bytes;
+        EncodeTrusted(m, bytes);
+        out.emplace_back(what, std::move(bytes));
+    };
+    const Properties props{{"k", v}};
+    const ValueArray array{Value(int32_t{1}), v};
+    const Value nested(ValueArray{Value(Properties{{"deep", Value(ValueArray{v})}})});
+    add("call argument", CallMethod{1, "m", 0, array});
+    add("event content", RaiseEvent{1, 0, v});
+    add("event content nested", RaiseEvent{1, 0, nested});
+    add("state value", SendState{1001, 0, array});
+    add("transform state value", SendStateTransform{1001, 0, {}, {0, 0, 0, 1}, array});
+    add("room property", SetRoomProperties{props});
+    add("player property", SetPlayerProperties{props});
+    add("instantiation data", CreateObject{1001, "Soldier", {}, {0, 0, 0, 1}, 0, array});
+    add("created room property", CreateRoom{"r", 8, true, true, props, {}, {}});
+    add("joining player property", JoinRoom{"r", props});
+    add("random join expectation", JoinRandomRoom{props, 0, {}});
+    add("relayed call argument", MethodCalled{1, 1, "m", array});
+    add("relayed event", EventRaised{1, 1, nested});
+    add("relayed state", StateRelayed{1, 1001, 0, array});
+    add("changed room property", RoomPropertiesChanged{props});
+    add("changed player property", PlayerPropertiesChanged{1, props});
+    add("object data", ObjectCreated{{1001, 1, "Soldier", {}, {0, 0, 0, 1}, 0, array}});
+    return out;
+}
+
+TEST(NetCodec, NonFiniteNumbersAreRefusedInEveryValuePosition) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<std::pair<const char*, Value>> bad = {
+        {"NaN", Value(nan)},
+        {"+inf", Value(inf)},
+        {"-inf", Value(-inf)},
+        {"signalling NaN", Value(std::numeric_limits<float>::signaling_NaN())},
+        {"NaN in a vector", Value(Vector3(0, nan, 0))},
+        {"infinity in a vector", Value(Vector3(0, 0, -inf))},
+    };
+    const auto direction = [](const std::vector<uint8_t>& bytes) {
+        return bytes[0] >= static_cast<uint8_t>(MessageType::Welcome) ? Direction::ToClient
+                                                                      : Direction::ToServer;
+    };
+    // The same messages with a finite value decode, so each refusal is about the number.
+    for (const auto& [what, bytes] : EveryValuePosition(Value(Vector3(1, 2, 3))))
+        EXPECT_TRUE(Decode(bytes, direction(bytes)).ok()) << what;
+    for (const auto& [name, value] : bad) {
+        for (const auto& [what, bytes] : EveryValuePosition(value)) {
+            EXPECT_EQ(Decode(bytes, direction(bytes)).error, DecodeError::BadField)
+                << name << " in " << what;
+        }
+        std::vector<uint8_t> out;
+        EXPECT_FALSE(Encode(RaiseEvent{1, 0, value}, out)) << name;
+        EXPECT_FALSE(Encode(SetRoomProperties{Properties{{"k", value}}}, out)) << name;
+        EXPECT_TRUE(out.empty());
+    }
+    // A rotation and a position are fields, checked the same way.
+    std::vector<uint8_t> bytes;
+    EncodeTrusted(SendStateTransform{1001, 0, {}, {0, nan, 0, 1}, {}}, bytes);
+    EXPECT_FALSE(Decode(bytes, Direction::ToServer).ok());
+    bytes.clear();
+    EncodeTrusted(ObjectCreated{{1001, 1, "Soldier", {inf, 0, 0}, {0, 0, 0, 1}, 0, {}}}, bytes);
+    EXPECT_FALSE(Decode(bytes, Direction::ToClient).ok());
+}
+
 TEST(NetCodec, DeepNestingIsRefusedOnArrival) {
     // Depth limit plus one, written by hand since the encoder refuses it.
     std::vector<uint8_t> bytes{static_cast<uint8_t>(MessageType::RaiseEvent), 1, 0};

@@ -165,7 +165,7 @@ TEST(NetRooms, PropertiesMergeAndEveryoneHears) {
     EXPECT_EQ(b.client.LocalPlayer()->customProperties.Find("team")->AsInt(), 5);
 
     ASSERT_TRUE(
-        b.client.SetRoomProperties(Properties{{"score", Value(int32_t{3})}, {"fg", Value()}}));
+        a.client.SetRoomProperties(Properties{{"score", Value(int32_t{3})}, {"fg", Value()}}));
     ASSERT_TRUE(Pump(server, all, [&] {
         return a.seen.roomChanges.size() == 1 && b.seen.roomChanges.size() == 1;
     }));

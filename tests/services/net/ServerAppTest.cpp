@@ -97,5 +97,14 @@ TEST(NetServerApp, BadFlagsStopWithAReason) {
     EXPECT_EQ(server.Wait(), 2);
 }
 
+TEST(NetServerApp, ASettingsFileThatIsNoFileStopsAtOnce) {
+    for (const std::string& path : {testing::TempDir(), std::string("/dev/zero")}) {
+        ServerProcess server;
+        ASSERT_TRUE(server.Start({"--config", path, "--port", "0"})) << path;
+        EXPECT_EQ(server.ReadLine(), "") << path;  // never started listening
+        EXPECT_EQ(server.Wait(), 2) << path;
+    }
+}
+
 }  // namespace
 }  // namespace kravix::net::test

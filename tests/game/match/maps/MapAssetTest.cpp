@@ -1,9 +1,8 @@
 // The map descriptions as the lobby loads them, the layouts behind them and the scene built
 // from each.
-#include <filesystem>
-#include <fstream>
 #include <set>
 
+#include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
@@ -12,8 +11,10 @@
 #include "game/match/maps/MapData.h"
 #include "game/match/maps/MapMaterials.h"
 #include "game/match/maps/MatchSceneBuilder.h"
+#include "game/match/maps/NavGraph.h"
+#include "game/scenes/GameScenes.h"
 #include "game/scenes/MatchScene.h"
-#include "tests/engine/core/CoreFixture.h"
+#include "tests/game/match/maps/DataRootFixture.h"
 
 namespace kravix {
 namespace {
@@ -61,28 +62,7 @@ TEST_F(MapAssetTest, EveryMapHasItsSceneRegisteredUnderItsTargetLevel) {
     }
 }
 
-class MapFileTest : public MapAssetTest {
-  protected:
-    void SetUp() override {
-        MapAssetTest::SetUp();
-        original = Resources::DataRoot();
-        root = std::filesystem::temp_directory_path() /
-               ("kravix-maps-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(root / "maps");
-        Resources::SetDataRoot(root);
-    }
-    void TearDown() override {
-        Resources::SetDataRoot(original);
-        std::filesystem::remove_all(root);
-        MapAssetTest::TearDown();
-    }
-    void Write(const std::string& path, const std::string& text) {
-        std::ofstream(root / (path + ".json")) << text;
-    }
-    std::filesystem::path original;
-    std::filesystem::path root;
-};
+using MapFileTest = DataRootTest;
 
 TEST_F(MapFileTest, DamagedDescriptionsAreRefused) {
     const char* bad[] = {
@@ -133,6 +113,19 @@ TEST_F(MapFileTest, DamagedLayoutsAreRefused) {
     Resources::UnloadAll();
     Write("maps/x", R"({"bounds":{"min":[5,0,0],"max":[-5,5,5]},"pieces":[]})");
     EXPECT_FALSE(LoadMapData("x"));
+}
+
+TEST_F(MapFileTest, AMatchSceneWithADamagedLayoutGoesBackToTheStart) {
+    Write("0", R"({"targetLevel":"x","mapName":"X","mapCode":0})");
+    Write("maps/x", R"({"bounds": "everywhere", "pieces": []})");
+    int starts = 0;
+    SceneManager::RegisterScene(std::string(kStartScene), [&](Scene&) { ++starts; });
+    RegisterMatchScenes();
+    SceneManager::LoadSceneAsync("x");
+    for (int i = 0; i < 600 && (starts == 0 || SceneManager::isLoading()); ++i)
+        Frames(1);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, kStartScene);
 }
 
 TEST_F(MapFileTest, StairsRiseInStepsTheSoldierCanTake) {
@@ -192,6 +185,8 @@ TEST_F(MapAssetTest, EachSceneHoldsItsSpawnGroupsSitesAndTaggedSurfaces) {
                 << child->gameObject()->name;
         }
         EXPECT_EQ(colliders, static_cast<int>(s.data->pieces.size()));
+        ASSERT_TRUE(s.nav);
+        EXPECT_FALSE(s.nav->nodes.empty());
     }
 }
 
