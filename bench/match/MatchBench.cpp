@@ -1,7 +1,11 @@
-// A match on loopback through our UDP relay: the bytes each client sends and receives per second
-// in a full room of ten whose soldiers all run, turn and fire; and how far a remote copy stands
-// from its owner's soldier at running speed under 150 ms of delay (30 ms jitter) and 5 % loss,
-// measured against the owner's pose one display lag earlier (the lag that fits best is printed).
+// One client's frame in a match, counted under callgrind: the local soldier walking, nine remote
+// soldiers moved, turned and firing from their state streams (read at the serialization rate,
+// shots replayed as effects), their plates and boards, the combat HUD, drawing on the null
+// backend. And a match on loopback through our UDP relay: the bytes each client sends and
+// receives per second in a full room of ten whose soldiers all run, turn and fire; and how far a
+// remote copy stands from its owner's soldier at running speed under 150 ms of delay (30 ms
+// jitter) and 5 % loss, against the owner's pose one display lag earlier (the lag that fits best
+// is printed).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -11,20 +15,31 @@
 #include <thread>
 #include <vector>
 
+#include "bench/common/Callgrind.h"
 #include "bench/common/Figures.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/UiFactory.h"
 #include "engine/ui/UiSystem.h"
+#include "game/character/combat/ObjectPooler.h"
+#include "game/character/state/SoldierTemplate.h"
 #include "game/character/state/StatesManager.h"
+#include "game/character/weapons/ResourcesManager.h"
 #include "game/common/MultiplayerRoomState.h"
+#include "game/controls/hud/CombatHud.h"
+#include "game/controls/hud/PlayerUI.h"
 #include "game/match/maps/Map.h"
+#include "game/match/room/MultiplayerControllerHook.h"
 #include "game/match/room/MultiplayerGameMode.h"
 #include "game/match/room/MultiplayerRoomData.h"
 #include "game/match/room/NetworkSystem.h"
 #include "game/profile/gameData.h"
 #include "game/scenes/RoomEntryScene.h"
+#include "services/net/client/Stream.h"
 #include "services/net/server/EmbeddedServer.h"
 #include "tests/integration/UdpProxy.h"
 
@@ -142,6 +157,142 @@ void Drive(Match& m, size_t i, double t) {
     }
 }
 
+constexpr int kFrames = 120;
+constexpr int kRemotes = 9;
+
+// The frame's scene: a yard, the local soldier walking, nine remote copies driven by streams
+// their owners (soldiers of their own, off to the side) write at ten updates a second.
+struct FrameScene {
+    std::shared_ptr<MultiplayerRoomState> room;
+    StatesManager* local = nullptr;
+    std::vector<StatesManager*> owners;
+    std::vector<StatesManager*> copies;
+    int frame = 0;
+};
+
+StatesManager* MakeSoldier(FrameScene& s, bool local, int32_t cls, int32_t netId,
+                           const Vector3& at) {
+    GameObject* root = CreateSoldier();
+    root->transform()->SetPosition(at);
+    auto* st = root->GetComponent<StatesManager>();
+    st->mState = s.room;
+    st->isLocal = local;
+    st->NetID = netId;
+    st->nikname = "soldier " + std::to_string(netId);
+    st->character->gCl = cls;
+    st->character->isGrimholde = netId % 2 == 0;
+    st->Init(false);
+    return st;
+}
+
+void BuildFrameScene(FrameScene& s) {
+    StartHeadless();
+    s.room = std::make_shared<MultiplayerRoomState>();
+    s.room->r_manager = std::make_shared<ResourcesManager>();
+    s.room->p_references = PlayerReferences::CreateAssets();
+    s.room->objPool = ObjectPooler::Load("pools/objectPool");
+    Canvas* canvas = UiFactory::CreateCanvas("hud", 1);
+    BuildCombatHud(canvas->transform(), *s.room->p_references);
+    Transform* plates =
+        UiFactory::CreateRect("plates", canvas->transform(), {}, {1920, 1080})->transform();
+    s.room->objPool->Init(GameObject::Create("damage markers")->transform());
+    auto* match = GameObject::Create("match")->AddComponent<MatchController>();
+    match->inLobby = false;
+    s.room->mGame = match;
+    GameObject* floor = GameObject::Create("floor");
+    floor->transform()->SetPosition({0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>(Vector3(200, 1, 200));
+    GameObject* wall = GameObject::Create("wall");
+    wall->tag = "stone";
+    wall->transform()->SetPosition({0, 2, 30});
+    wall->AddComponent<BoxCollider>(Vector3(80, 4, 1));
+    GameObject* eye = GameObject::Create("Main Camera");
+    eye->tag = "MainCamera";
+    eye->AddComponent<Camera>();
+    eye->transform()->SetPosition({0, 1.6f, -6});
+    s.local = MakeSoldier(s, true, 1, 1, {0, 0, 0});
+    for (int i = 0; i < kRemotes; ++i) {
+        const int32_t id = 2 + i;
+        StatesManager* owner = MakeSoldier(s, true, 1 + i % 4, 100 + id, {60.0f + 3.0f * i, 0, 0});
+        StatesManager* copy = MakeSoldier(s, false, 1 + i % 4, id, {0, 0, 0});
+        copy->gameObject()->AddComponent<MultiplayerControllerHook>()->Init(copy);
+        StatusBar* bar = BuildStatusBar(copy->transform());
+        bar->SetStatusBar(copy->nikname, 3);
+        copy->statusBar = bar;
+        PlayerUI* plate = BuildNamePlate(plates);
+        plate->target = copy->transform();
+        plate->StartGame(1, copy->nikname, 1 + i % 4);
+        copy->pUI = plate;
+        s.owners.push_back(owner);
+        s.copies.push_back(copy);
+    }
+    for (int i = 0; i < 30; ++i)
+        Engine::Step(kFrame);
+    // The owners only write streams: they live on other clients, so they cost this frame nothing.
+    for (StatesManager* owner : s.owners)
+        owner->gameObject()->SetActive(false);
+}
+
+// Every sixth frame (ten updates a second at 60 frames) each owner runs on, turns, and fires
+// every other update; its update is read by its copy, whose pose follows.
+void FeedStreams(FrameScene& s) {
+    const bool update = s.frame % 6 == 0;
+    const float t = static_cast<float>(s.frame) * kFrame;
+    for (size_t i = 0; i < s.copies.size(); ++i) {
+        StatesManager* owner = s.owners[i];
+        StatesManager* copy = s.copies[i];
+        const float a = t * 0.8f + static_cast<float>(i);
+        const Vector3 at(8.0f * std::sin(a), 0.0f, 8.0f * std::cos(a));
+        copy->transform()->SetPositionAndRotation(at,
+                                                  Quaternion::Euler(0, a * 57.29578f + 90.0f, 0));
+        if (!update) continue;
+        owner->transform()->SetPosition(at);
+        owner->inp.vertical = 1.0f;
+        owner->states.isRunning = true;
+        owner->states.onGround = true;
+        owner->inp.aimPosition = owner->inp.lookPosition = at + Vector3(0, 1.2f, 20);
+        if ((s.frame / 6 + static_cast<int>(i)) % 2 == 0 && owner->w_manager.m_weapon->w_actual) {
+            owner->w_manager.m_weapon->curAmmo = 30;
+            owner->ShootWeapon(*owner->w_manager.m_weapon);
+        }
+        net::StreamWriter out;
+        owner->WriteState(out);
+        net::StreamReader in(out.values(), copy->NetID);
+        copy->ReadState(in);
+    }
+    ++s.frame;
+}
+
+void WalkLocal(FrameScene& s) {
+    const float a = static_cast<float>(s.frame) * kFrame * 0.5f;
+    const Vector3 facing(std::sin(a), 0.0f, std::cos(a));
+    StatesManager* st = s.local;
+    st->inp.vertical = 1.0f;
+    st->inp.rotateDirection = facing;
+    st->inp.aimPosition = st->inp.lookPosition =
+        st->transform()->position() + facing * 20.0f + Vector3(0, 1.4f, 0);
+    st->Tick(kFrame);
+    st->states.endJump = false;
+}
+
+int RunMeasured() {
+    FrameScene s;
+    BuildFrameScene(s);
+    // The impact pools fill before the count.
+    for (int i = 0; i < 60; ++i) {
+        FeedStreams(s);
+        WalkLocal(s);
+        Engine::Step(kFrame);
+    }
+    bench::MeasurePart("match_client_frame_instr", kFrames, [&] {
+        FeedStreams(s);
+        WalkLocal(s);
+        Engine::Step(kFrame);
+    });
+    Engine::Reset();
+    return 0;
+}
+
 void BytesFigure() {
     Match m;
     if (!StartMatch(m, 10, {})) {
@@ -234,8 +385,11 @@ void PoseFigure() {
 }  // namespace
 }  // namespace kravix
 
-int main() {
-    kravix::BytesFigure();
-    kravix::PoseFigure();
+int main(int argc, char** argv) {
+    using namespace kravix;
+    if (bench::IsCallgrindChild(argc, argv)) return RunMeasured();
+    bench::PrintInstructionFigures(bench::RunPartsUnderCallgrind(), {"match_client_frame_instr"});
+    BytesFigure();
+    PoseFigure();
     return 0;
 }
