@@ -20,11 +20,37 @@
 namespace kravix::test {
 namespace {
 
+// The players `ps`, connected, fill a room of their number and the match starts on every client;
+// the first of them is the master.
+class MatchRoom : public RoomHarness {
+  protected:
+    void FillAndStart(const std::string& name) {
+        ASSERT_TRUE(Connect(ps));
+        const auto n = static_cast<uint8_t>(ps.size());
+        Choose(name, true, n, 0);
+        Enter(*ps[0]);
+        ASSERT_TRUE(RunUntil([&] { return ps[0]->client().InRoom(); }));
+        Choose(name, false, n, 0);
+        for (size_t i = 1; i < ps.size(); ++i)
+            Enter(*ps[i]);
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                for (Player* p : ps)
+                    if (p->room().all_players.size() != ps.size() || p->entry.game->inLobby)
+                        return false;
+                return true;
+            },
+            30.0));
+        ASSERT_TRUE(ps[0]->client().IsMasterClient());
+    }
+    std::vector<Player*> ps;
+};
+
 // Each test runs on a clean link and through the relay with 150 ms of delay, 30 ms of jitter,
 // 5 % loss and 1 % duplication each way.
-class MatchTest : public RoomHarness, public ::testing::WithParamInterface<bool> {
+class MatchTest : public MatchRoom, public ::testing::WithParamInterface<bool> {
   protected:
-    // Four players in a full room, the match started on every client; the first is the master.
+    // Four players in a full room, the match started on every client.
     void StartMatch() {
         if (GetParam()) {
             proxy =
@@ -33,21 +59,7 @@ class MatchTest : public RoomHarness, public ::testing::WithParamInterface<bool>
         }
         for (int i = 0; i < 4; ++i)
             ps.push_back(&AddPlayer("", proxy ? proxy->port() : 0));
-        ASSERT_TRUE(Connect(ps));
-        Choose("match", true, 4, 0);
-        Enter(*ps[0]);
-        ASSERT_TRUE(RunUntil([&] { return ps[0]->client().InRoom(); }));
-        Choose("match", false, 4, 0);
-        for (size_t i = 1; i < ps.size(); ++i)
-            Enter(*ps[i]);
-        ASSERT_TRUE(RunUntil(
-            [&] {
-                for (Player* p : ps)
-                    if (p->room().all_players.size() != 4 || p->entry.game->inLobby) return false;
-                return true;
-            },
-            30.0));
-        ASSERT_TRUE(ps[0]->client().IsMasterClient());
+        FillAndStart("match");
     }
     static StatesManager* SoldierOf(Player& on, Player& owner) {
         auto p = on.room().GetPlayer(owner.actor());
@@ -68,14 +80,10 @@ class MatchTest : public RoomHarness, public ::testing::WithParamInterface<bool>
                             5.0f, false);
     }
 
-    std::vector<Player*> ps;
     std::unique_ptr<UdpProxy> proxy;
 };
 
-class MatchKillTest : public RoomHarness {
-  protected:
-    std::vector<Player*> ps;
-};
+class MatchKillTest : public MatchRoom {};
 
 TEST_P(MatchTest, EveryClientSeesTheOthersMoveTurnAndCrouchAsTheirOwnersDo) {
     StartMatch();
@@ -290,20 +298,7 @@ TEST_F(MatchKillTest, AClientKilledMidMatchIsRemovedEverywhere) {
         ps.push_back(&AddPlayer());
     auto own = std::make_unique<UdpProxy>(server->port(), LinkSettings{});
     ps.push_back(&AddPlayer("", own->port()));
-    ASSERT_TRUE(Connect(ps));
-    Choose("killed", true, 4, 0);
-    Enter(*ps[0]);
-    ASSERT_TRUE(RunUntil([&] { return ps[0]->client().InRoom(); }));
-    Choose("killed", false, 4, 0);
-    for (size_t i = 1; i < ps.size(); ++i)
-        Enter(*ps[i]);
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            for (Player* p : ps)
-                if (p->room().all_players.size() != 4 || p->entry.game->inLobby) return false;
-            return true;
-        },
-        30.0));
+    FillAndStart("killed");
     Player& dying = *ps[3];
     const int32_t gone = dying.actor();
     own.reset();
