@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <string>
 #include <thread>
 
 #include "engine/core/GameObject.h"
@@ -89,6 +91,8 @@ ShadowSetup ShadowFor(const Camera& cam, const Light& light, int mapSize) {
     s.mapSize = mapSize;
     s.lightViewProjection = Matrix4x4::Ortho(-radius, radius, -radius, radius, zNear, zFar) * view;
     s.depthBias = light.shadowBias * texel / (zFar - zNear);
+    s.normalOffset = light.shadowNormalBias * texel;
+    s.softness = light.shadows == LightShadows::Soft ? QualitySettings::shadowSoftness() : 0;
     return s;
 }
 
@@ -121,6 +125,21 @@ bool RenderSystem::Start(const RenderOptions& options) {
     if (!gl) {
         r.window_.reset();
         return false;
+    }
+    r.printFps_ = options.printFps;
+    r.meter_ = {};
+    r.lastPresent_ = {};
+    r.measuredQuality_ = -1;
+    if (options.chooseQuality) {
+        r.warmUpMs_ = r.window_->softwareRenderer()
+                          ? -1.0
+                          : gl->MeasureFill(r.window_->width(), r.window_->height());
+        r.measuredQuality_ = QualitySettings::LevelForFrameTime(r.warmUpMs_);
+        QualitySettings::SetDeviceLevel(r.measuredQuality_);
+        Log::Info("graphics quality " +
+                  QualitySettings::names()[static_cast<size_t>(r.measuredQuality_)] +
+                  (r.warmUpMs_ < 0 ? " for a software renderer"
+                                   : " from a warm-up of " + std::to_string(r.warmUpMs_) + " ms"));
     }
     r.backend_ = std::move(gl);
     Screen::SetSize(r.window_->width(), r.window_->height());
@@ -159,6 +178,7 @@ void RenderSystem::OnFrameBegin() {
     Screen::SetSize(window_->width(), window_->height());
     if (Input::GetKeyDown(KeyCode::F11)) window_->ToggleFullscreen();
     if (Input::GetKeyDown(KeyCode::F12)) RequestScreenshot(NextScreenshotPath(screenshotFolder));
+    if (Input::GetKeyDown(KeyCode::F3)) fpsShown_ = !fpsShown_;
 }
 
 void RenderSystem::OnDraw() {
@@ -218,6 +238,15 @@ void RenderSystem::DrawCamera(const Camera& cam) {
 
     LightSetup light;
     light.ambient = RenderSettings::ambientLight;
+    light.groundAmbient = RenderSettings::groundLight;
+    light.eye = eye;
+    light.fogColor = RenderSettings::skyHorizon;
+    light.fogDensity = RenderSettings::fogDensity;
+    light.fogStart = RenderSettings::fogStart;
+    light.exposure = RenderSettings::exposure;
+    light.skyZenith = RenderSettings::skyZenith;
+    light.skyHorizon = RenderSettings::skyHorizon;
+    light.skyGround = RenderSettings::skyGround;
     ShadowSetup shadow;
     if (const Light* sun = Light::main()) {
         light.hasLight = true;
@@ -225,12 +254,13 @@ void RenderSystem::DrawCamera(const Camera& cam) {
         light.color = sun->color;
         light.intensity = sun->intensity;
         const int size = QualitySettings::shadowMapSize();
-        if (size > 0 && sun->shadows == LightShadows::Hard && !casters_.empty()) {
+        if (size > 0 && sun->shadows != LightShadows::None && !casters_.empty()) {
             shadow = ShadowFor(cam, *sun, size);
             backend_->RenderShadowMap(shadow, casters_);
         }
     }
     backend_->BeginCamera(pass);
+    if (cam.clearFlags == CameraClearFlags::Skybox) backend_->DrawSky(light);
     backend_->DrawMeshes(opaque_, light, shadow, false);
     backend_->DrawMeshes(transparent_, light, shadow, true);
     DrawParticles(cam, vp);
@@ -276,6 +306,13 @@ void RenderSystem::Present() {
     const int fps = QualitySettings::targetFrameRate();
     window_->SetSwapInterval(fps > 0 ? 0 : 1);
     window_->Swap();
+    const auto shown = std::chrono::steady_clock::now();
+    if (lastPresent_.time_since_epoch().count() != 0 &&
+        meter_.Add(std::chrono::duration<double>(shown - lastPresent_).count()) && printFps_) {
+        std::printf("%s\n", meter_.Line().c_str());
+        std::fflush(stdout);
+    }
+    lastPresent_ = shown;
     if (fps <= 0) return;
     // Hold the chosen rate: sleep to the next frame's slot, and start over after a long stall.
     const auto slot = std::chrono::nanoseconds(1'000'000'000LL / fps);

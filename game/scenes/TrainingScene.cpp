@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
@@ -13,6 +14,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Meshes.h"
+#include "engine/render/SurfaceMaterials.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 #include "game/character/camera/CameraHandler.h"
@@ -35,39 +37,37 @@
 namespace kravix {
 namespace {
 
-void Slab(const std::string& name, const Vector3& at, const Vector3& size, const Color& c,
-          const std::string& tag) {
+// A box of a named surface material; its tag tells the shooting code which impact to show.
+void Slab(const SurfaceMaterials& looks, const std::string& name, const Vector3& at,
+          const Vector3& size, std::string_view material) {
     GameObject* go = GameObject::Create(name);
-    go->tag = tag;
     go->transform()->SetPosition(at);
     go->AddComponent<BoxCollider>(size);
-    auto m = std::make_shared<Material>();
-    m->color = c;
-    go->AddComponent<MeshRenderer>(Meshes::Box(size), m);
+    std::shared_ptr<Material> m = std::make_shared<Material>();
+    if (const SurfaceMaterial* s = looks.Find(material)) {
+        go->tag = s->surface;
+        m = s->material;
+    }
+    go->AddComponent<MeshRenderer>(Meshes::Box(size), std::move(m));
 }
 
 void BuildYard() {
     GameObject* sun = GameObject::Create("Directional Light");
-    sun->transform()->SetRotation(Quaternion::Euler(50.0f, -30.0f, 0.0f));
-    sun->AddComponent<Light>();
+    sun->transform()->SetRotation(Quaternion::Euler(45.0f, -30.0f, 0.0f));
+    auto* light = sun->AddComponent<Light>();
+    light->color = Color(1.0f, 0.93f, 0.84f, 1.0f);
+    light->intensity = 1.25f;
+    const auto looks = SurfaceMaterials::Load();
     const float x = kTrainingStartX;
-    Slab("floor", {x, -0.5f, 4.0f}, {50.0f, 1.0f, 44.0f}, Color(0.55f, 0.55f, 0.52f, 1.0f),
-         "stone");
-    Slab("wood wall", {x - 8.0f, 2.0f, 20.0f}, {16.0f, 4.0f, 0.5f},
-         Color(0.55f, 0.38f, 0.22f, 1.0f), "wood");
-    Slab("metal wall", {x + 8.0f, 2.0f, 20.0f}, {16.0f, 4.0f, 0.5f},
-         Color(0.45f, 0.5f, 0.55f, 1.0f), "metal");
-    Slab("stone wall left", {x - 25.0f, 2.0f, 4.0f}, {0.5f, 4.0f, 44.0f},
-         Color(0.5f, 0.5f, 0.48f, 1.0f), "stone");
-    Slab("stone wall right", {x + 25.0f, 2.0f, 4.0f}, {0.5f, 4.0f, 44.0f},
-         Color(0.5f, 0.5f, 0.48f, 1.0f), "stone");
+    Slab(*looks, "floor", {x, -0.5f, 4.0f}, {50.0f, 1.0f, 44.0f}, "concrete");
+    Slab(*looks, "wood wall", {x - 8.0f, 2.0f, 20.0f}, {16.0f, 4.0f, 0.5f}, "wood");
+    Slab(*looks, "metal wall", {x + 8.0f, 2.0f, 20.0f}, {16.0f, 4.0f, 0.5f}, "metal");
+    Slab(*looks, "stone wall left", {x - 25.0f, 2.0f, 4.0f}, {0.5f, 4.0f, 44.0f}, "brick");
+    Slab(*looks, "stone wall right", {x + 25.0f, 2.0f, 4.0f}, {0.5f, 4.0f, 44.0f}, "brick");
     // The ends close the yard: the floor stops there.
-    Slab("stone wall far", {x, 2.0f, 26.0f}, {50.0f, 4.0f, 0.5f}, Color(0.5f, 0.5f, 0.48f, 1.0f),
-         "stone");
-    Slab("stone wall near", {x, 2.0f, -18.0f}, {50.0f, 4.0f, 0.5f}, Color(0.5f, 0.5f, 0.48f, 1.0f),
-         "stone");
-    Slab("wood crate", {x - 4.0f, 0.5f, 2.0f}, {1.0f, 1.0f, 1.0f}, Color(0.6f, 0.42f, 0.25f, 1.0f),
-         "wood");
+    Slab(*looks, "stone wall far", {x, 2.0f, 26.0f}, {50.0f, 4.0f, 0.5f}, "plaster");
+    Slab(*looks, "stone wall near", {x, 2.0f, -18.0f}, {50.0f, 4.0f, 0.5f}, "plaster");
+    Slab(*looks, "wood crate", {x - 4.0f, 0.5f, 2.0f}, {1.0f, 1.0f, 1.0f}, "wood_crate");
 }
 
 std::shared_ptr<MultiplayerRoomState> TrainingRoom() {
