@@ -8,7 +8,7 @@
 #include "engine/physics/Ragdoll.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/Meshes.h"
+#include "game/character/body/BodyKit.h"
 #include "game/character/body/SkinContainer.h"
 #include "game/character/looks/Footsteps.h"
 #include "game/character/weapons/WeaponHook.h"
@@ -21,22 +21,26 @@ constexpr float kBodyMass = 80.0f;
 // Eye height above the head bone, and a little forward.
 constexpr Vector3 kEyes{0.0f, 0.1f, 0.09f};
 
-std::shared_ptr<Mesh> PartMesh(const BodyPart& part) {
-    switch (part.shape) {
-        case BodyShape::Capsule:
-            return Meshes::Capsule(part.size.x * 0.5f, part.size.y, 12, 4);
-        case BodyShape::Sphere:
-            return Meshes::Sphere(part.size.x * 0.5f, 12, 8);
-        case BodyShape::Box:
-            break;
-    }
-    return Meshes::Box(part.size);
+Color Slot(const BodyData::Palette& p, const char* slot, const Color& fallback) {
+    const auto it = p.find(slot);
+    return it == p.end() ? fallback : it->second;
 }
 
-void AddPartRenderer(const BodyPart& part, Transform& t) {
-    auto material = std::make_shared<Material>();
-    material->color = part.color;
-    t.gameObject()->AddComponent<MeshRenderer>(PartMesh(part), std::move(material));
+KitLook KitFor(const BodyData& data, const BodyLook& look) {
+    const BodyData::Palette& team = look.isGrimholde ? data.grimholde : data.vortane;
+    KitLook k;
+    k.grimholde = look.isGrimholde;
+    k.female = look.isFemale;
+    k.uniform = Slot(team, "uniform", Color::gray());
+    k.gear = Slot(team, "gear", Color::gray());
+    k.boots = Slot(team, "boots", Color::black());
+    if (!data.skins.empty()) {
+        const int n = static_cast<int>(data.skins.size());
+        const BodyData::Palette& skin = data.skins[static_cast<size_t>(((look.skin % n) + n) % n)];
+        k.skin = Slot(skin, "skin", Color(0.8f, 0.6f, 0.5f, 1.0f));
+        k.hair = Slot(skin, "hair", Color(0.2f, 0.15f, 0.1f, 1.0f));
+    }
+    return k;
 }
 
 RagdollBones BonesOf(Animator& a) {
@@ -76,7 +80,13 @@ GameObject* BuildSoldierModel(const SkinContainer& skin, bool grimholde, Transfo
         data.grimholde[slot] = colour;
     const BodyLook look{grimholde, skin.skinTone, skin.isFemale};
     const std::string name = skin.skinName + (grimholde ? " (Grimholde)" : " (Vortane)");
-    GameObject* body = BuildBody(data, look, parent, AddPartRenderer, name);
+    const KitLook kit = KitFor(data, look);
+    const auto drawPart = [&kit](const BodyPart& part, Transform& t) {
+        auto material = std::make_shared<Material>();
+        material->roughness = 0.75f;
+        t.gameObject()->AddComponent<MeshRenderer>(BuildPartMesh(part, kit), std::move(material));
+    };
+    GameObject* body = BuildBody(data, look, parent, drawPart, name);
     auto* anim = body->AddComponent<Animator>();
     anim->SetController(controller);
     body->AddComponent<Footsteps>();
