@@ -19,6 +19,7 @@ struct MeshVertex {
     float normal[3];
     float uv[2];
     uint32_t color;
+    float bone;
 };
 
 void* Offset(size_t bytes) {
@@ -82,6 +83,8 @@ std::unique_ptr<GlBackend> GlBackend::Create(GlProfile profile) {
         p.ground = glGetUniformLocation(id, "uGround");
         p.sunDirection = glGetUniformLocation(id, "uSunDirection");
         p.sunColor = glGetUniformLocation(id, "uSunColor");
+        p.skinned = glGetUniformLocation(id, "uSkinned");
+        p.bones = glGetUniformLocation(id, "uBones");
     }
     // Mesa's software renderer never finishes some anisotropic lookups; it goes without.
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -222,7 +225,8 @@ const GlBackend::GpuMesh& GlBackend::Upload(const Mesh& mesh) {
         v[i] = {{p.x, p.y, p.z},
                 {n.x, n.y, n.z},
                 {uv.x, uv.y},
-                i < mesh.colors.size() ? PackColor(mesh.colors[i]) : 0xFFFFFFFFu};
+                i < mesh.colors.size() ? PackColor(mesh.colors[i]) : 0xFFFFFFFFu,
+                i < mesh.boneIndices.size() ? static_cast<float>(mesh.boneIndices[i]) : 0.0f};
     }
     std::vector<uint32_t> idx;
     idx.reserve(mesh.triangles.size());
@@ -244,10 +248,20 @@ const GlBackend::GpuMesh& GlBackend::Upload(const Mesh& mesh) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(24));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), Offset(32));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(36));
     glBindVertexArray(0);
     g.version = mesh.version();
     g.indexCount = static_cast<int>(idx.size());
     return g;
+}
+
+void GlBackend::SetPlacement(const Program& p, const MeshDraw& d) {
+    SetMatrix(p.model, d.model);
+    const bool skinned = d.bones && d.boneCount > 0;
+    if (p.skinned >= 0) glUniform1i(p.skinned, skinned ? 1 : 0);
+    if (skinned && p.bones >= 0)
+        glUniformMatrix4fv(p.bones, std::min(d.boneCount, 32), GL_FALSE, d.bones[0].data());
 }
 
 uint32_t GlBackend::Bind(const Texture* texture, int unit) {
@@ -310,7 +324,7 @@ void GlBackend::RenderShadowMap(const ShadowSetup& shadow, std::span<const MeshD
     SetMatrix(shadow_.lightViewProjection, shadow.lightViewProjection);
     for (const MeshDraw& d : casters) {
         const GpuMesh& g = Upload(*d.mesh);
-        SetMatrix(shadow_.model, d.model);
+        SetPlacement(shadow_, d);
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.shadowCasters;
@@ -417,7 +431,7 @@ void GlBackend::DrawMeshes(std::span<const MeshDraw> draws, const LightSetup& li
         glUniform1i(mesh_.surface, m.surface ? 1 : 0);
         glUniform1f(mesh_.roughness, m.roughness);
         glUniform1f(mesh_.variation, m.colorVariation);
-        SetMatrix(mesh_.model, d.model);
+        SetPlacement(mesh_, d);
         SetMatrix(mesh_.normalMatrix, d.model.inverse().transpose());
         glUniform4f(mesh_.color, m.color.r, m.color.g, m.color.b, m.color.a);
         glUniform1i(mesh_.lit, m.lit ? 1 : 0);

@@ -55,10 +55,12 @@ class GlBackend : public RenderBackend {
         int groundAmbient = -1, eye = -1, fogColor = -1, fogDensity = -1, fogStart = -1;
         int exposure = -1, pcf = -1, shadowTexel = -1, shadowNormalOffset = -1;
         int inverseViewProjection = -1, zenith = -1, horizon = -1, ground = -1;
-        int sunDirection = -1, sunColor = -1;
+        int sunDirection = -1, sunColor = -1, skinned = -1, bones = -1;
     };
 
     const GpuMesh& Upload(const Mesh& mesh);
+    // The model matrix, or the bones of a skinned draw.
+    void SetPlacement(const Program& p, const MeshDraw& d);
     uint32_t Bind(const Texture* texture, int unit);
     void FreeReleased();
     void EnsureTargets(int width, int height);

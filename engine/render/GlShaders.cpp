@@ -19,10 +19,13 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
+layout(location = 4) in float aBone;
 uniform mat4 uModel;
 uniform mat4 uNormalMatrix;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
+uniform int uSkinned;
+uniform mat4 uBones[32];
 uniform vec3 uLightDirection;
 uniform float uShadowNormalOffset;
 out vec3 vWorld;
@@ -31,9 +34,11 @@ out vec2 vUv;
 out vec4 vColor;
 out vec4 vLightPosition;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    // A skinned vertex follows its bone, a rigid transform: its rotation turns the normal too.
+    mat4 model = uSkinned == 1 ? uBones[int(aBone + 0.5)] : uModel;
+    vec4 world = model * vec4(aPosition, 1.0);
     gl_Position = uViewProjection * world;
-    vec3 n = mat3(uNormalMatrix) * aNormal;
+    vec3 n = uSkinned == 1 ? mat3(model) * aNormal : mat3(uNormalMatrix) * aNormal;
     float len = length(n);
     n = len > 0.0 ? n / len : vec3(0.0, 1.0, 0.0);
     vWorld = world.xyz;
@@ -194,10 +199,14 @@ void main() {
 
 constexpr const char* kShadowVertex = R"(
 layout(location = 0) in vec3 aPosition;
+layout(location = 4) in float aBone;
 uniform mat4 uModel;
 uniform mat4 uLightViewProjection;
+uniform int uSkinned;
+uniform mat4 uBones[32];
 void main() {
-    gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0);
+    mat4 model = uSkinned == 1 ? uBones[int(aBone + 0.5)] : uModel;
+    gl_Position = uLightViewProjection * model * vec4(aPosition, 1.0);
 }
 )";
 

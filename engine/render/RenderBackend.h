@@ -48,6 +48,9 @@ struct MeshDraw {
     const Mesh* mesh;
     const Material* material;
     Matrix4x4 model;
+    // A skinned draw: each vertex is placed by bones[its bone index] instead of `model`.
+    const Matrix4x4* bones = nullptr;
+    int boneCount = 0;
 };
 
 // The sun, the sky and the air of a camera's frame. Colours here are linear.

@@ -17,6 +17,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Screenshot.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 
 namespace kravix {
 namespace {
@@ -228,6 +229,29 @@ void RenderSystem::DrawCamera(const Camera& cam) {
         if (r->material->castShadows) casters_.push_back(d);
         if (!Visible(planes, r->mesh->bounds().Transformed(model))) continue;
         (r->material->transparent() ? transparent_ : opaque_).push_back(d);
+    }
+    // Bone matrices of every skinned renderer first, so the draws can point into one array.
+    boneMatrices_.clear();
+    skinned_.clear();
+    for (const SkinnedMeshRenderer* r : SkinnedMeshRenderer::all()) {
+        if (!r->mesh || !r->material || !cam.cullingMask.Contains(r->gameObject()->layer)) continue;
+        const bool visible = Visible(planes, Bounds(r->transform()->position(), r->reach * 2.0f));
+        if (!visible && !r->material->castShadows) continue;
+        const size_t first = boneMatrices_.size();
+        const size_t n = std::min<size_t>(r->bones.size(), SkinnedMeshRenderer::kMaxBones);
+        for (size_t i = 0; i < n; ++i) {
+            const Transform* bone = r->bones[i].get();
+            boneMatrices_.push_back(bone ? bone->localToWorldMatrix()
+                                         : r->transform()->localToWorldMatrix());
+        }
+        skinned_.push_back({r, first, n, visible});
+    }
+    for (const SkinnedDraw& k : skinned_) {
+        MeshDraw d{k.renderer->mesh.get(), k.renderer->material.get(),
+                   k.renderer->transform()->localToWorldMatrix(), boneMatrices_.data() + k.first,
+                   static_cast<int>(k.count)};
+        if (k.renderer->material->castShadows) casters_.push_back(d);
+        if (k.visible) (k.renderer->material->transparent() ? transparent_ : opaque_).push_back(d);
     }
     const Vector3 eye = cam.transform()->position();
     std::sort(transparent_.begin(), transparent_.end(), [&](const MeshDraw& a, const MeshDraw& b) {

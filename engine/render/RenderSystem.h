@@ -85,6 +85,13 @@ class RenderSystem : public EngineSystem {
     // Per-frame lists, kept to reuse their storage.
     std::vector<MeshDraw> opaque_, transparent_, casters_;
     std::vector<float> transparentDistance_;
+    struct SkinnedDraw {
+        const class SkinnedMeshRenderer* renderer;
+        size_t first, count;
+        bool visible;
+    };
+    std::vector<SkinnedDraw> skinned_;
+    std::vector<Matrix4x4> boneMatrices_;
     std::vector<BatchVertex> particleVertices_;
     std::vector<uint32_t> particleIndices_;
     std::chrono::steady_clock::time_point nextFrame_{};

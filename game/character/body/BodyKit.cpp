@@ -24,7 +24,8 @@ class Kit {
     }
     void Rounded(const Vector3& size, float radius, const Vector3& at, const Color& c,
                  const Quaternion& rot = Quaternion::identity()) {
-        Add(Meshes::RoundedBox(size, radius, 2), at, c, rot);
+        // Small roundings read the same with one step as with two.
+        Add(Meshes::RoundedBox(size, radius, radius < 0.015f ? 1 : 2), at, c, rot);
     }
     std::shared_ptr<Mesh> Build() const { return CombineMeshes(parts_); }
 
@@ -48,15 +49,15 @@ void Head(Kit& k, const BodyPart& p, const KitLook& look) {
     const Color white{0.92f, 0.92f, 0.9f, 1.0f};
     const float front = r * 0.9f;
     for (float side : {-1.0f, 1.0f}) {
-        k.Add(Meshes::Sphere(r * 0.16f, 8, 6), {side * r * 0.36f, r * 0.12f, front - r * 0.08f},
+        k.Add(Meshes::Sphere(r * 0.16f, 6, 4), {side * r * 0.36f, r * 0.12f, front - r * 0.08f},
               white);
-        k.Add(Meshes::Sphere(r * 0.095f, 8, 6), {side * r * 0.36f, r * 0.12f, front + r * 0.04f},
+        k.Add(Meshes::Sphere(r * 0.095f, 6, 4), {side * r * 0.36f, r * 0.12f, front + r * 0.04f},
               dark);
         // Brows, a shade of the hair.
         k.Rounded({r * 0.38f, r * 0.08f, r * 0.1f}, r * 0.03f,
                   {side * r * 0.36f, r * 0.3f, front - r * 0.02f}, Shade(look.hair, 0.9f));
         // Ears.
-        k.Add(Meshes::Sphere(r * 0.16f, 8, 6), {side * r * 0.93f, 0.0f, 0.0f},
+        k.Add(Meshes::Sphere(r * 0.16f, 6, 4), {side * r * 0.93f, 0.0f, 0.0f},
               Shade(look.skin, 0.92f), Quaternion::identity(), {0.5f, 1.0f, 0.8f});
     }
     // Nose and mouth.

@@ -1,5 +1,7 @@
 #include "game/character/body/SoldierModel.h"
 
+#include <vector>
+
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/BodyBuilder.h"
@@ -7,7 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Ragdoll.h"
 #include "engine/render/Material.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/render/MeshCombiner.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "game/character/body/BodyKit.h"
 #include "game/character/body/SkinContainer.h"
 #include "game/character/looks/Footsteps.h"
@@ -80,13 +83,25 @@ GameObject* BuildSoldierModel(const SkinContainer& skin, bool grimholde, Transfo
         data.grimholde[slot] = colour;
     const BodyLook look{grimholde, skin.skinTone, skin.isFemale};
     const std::string name = skin.skinName + (grimholde ? " (Grimholde)" : " (Vortane)");
+    // Every part follows its own transform; the whole body is one skinned draw.
     const KitLook kit = KitFor(data, look);
-    const auto drawPart = [&kit](const BodyPart& part, Transform& t) {
-        auto material = std::make_shared<Material>();
-        material->roughness = 0.75f;
-        t.gameObject()->AddComponent<MeshRenderer>(BuildPartMesh(part, kit), std::move(material));
+    std::vector<std::shared_ptr<Mesh>> meshes;
+    std::vector<Ref<Transform>> bones;
+    const auto drawPart = [&](const BodyPart& part, Transform& t) {
+        if (bones.size() >= SkinnedMeshRenderer::kMaxBones) return;
+        meshes.push_back(BuildPartMesh(part, kit));
+        bones.emplace_back(&t);
     };
     GameObject* body = BuildBody(data, look, parent, drawPart, name);
+    std::vector<CombineInstance> parts;
+    for (size_t i = 0; i < meshes.size(); ++i)
+        parts.push_back(
+            {meshes[i].get(), Matrix4x4::identity(), Color::white(), static_cast<int>(i)});
+    auto* drawn = body->AddComponent<SkinnedMeshRenderer>();
+    drawn->mesh = CombineMeshes(parts);
+    drawn->material = std::make_shared<Material>();
+    drawn->material->roughness = 0.75f;
+    drawn->bones = std::move(bones);
     auto* anim = body->AddComponent<Animator>();
     anim->SetController(controller);
     body->AddComponent<Footsteps>();

@@ -13,11 +13,13 @@
 #include "engine/render/GlBackend.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshCombiner.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Meshes.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/SurfaceMaterials.h"
 #include "tests/engine/core/CoreFixture.h"
 
@@ -340,6 +342,32 @@ TEST_F(GlDrawTest, ShadowsTouchTheirCastersAndHaveSoftEdges) {
         }
         EXPECT_GE(between, 2) << "level " << level << ": the edge is filtered";
     }
+}
+
+TEST_F(GlDrawTest, ASkinnedMeshPutsEachPartWhereItsBoneIs) {
+    Camera* cam = MakeCamera({0, 0, -6}, {0, 0, 0});
+    GameObject* root = GameObject::Create("Body");
+    GameObject* left = GameObject::Create("left", root->transform());
+    GameObject* right = GameObject::Create("right", root->transform());
+    left->transform()->SetLocalPosition({-1.5f, 0, 0});
+    right->transform()->SetLocalPosition({1.5f, 0, 0});
+    auto cube = Meshes::Box({0.8f, 0.8f, 0.8f});
+    const CombineInstance parts[] = {{cube.get(), Matrix4x4::identity(), Color::red(), 0},
+                                     {cube.get(), Matrix4x4::identity(), Color::green(), 1}};
+    auto* skin = root->AddComponent<SkinnedMeshRenderer>();
+    skin->mesh = CombineMeshes(parts);
+    skin->material = std::make_shared<Material>();
+    skin->material->lit = false;
+    skin->bones = {Ref<Transform>(left->transform()), Ref<Transform>(right->transform())};
+    const PixelImage before = Draw();
+    EXPECT_EQ(RenderSystem::Get().lastFrame().drawCalls, 1);
+    EXPECT_EQ(At(before, cam->WorldToScreenPoint({-1.5f, 0, 0})).r, 255);
+    EXPECT_EQ(At(before, cam->WorldToScreenPoint({1.5f, 0, 0})).g, 255);
+    right->transform()->SetLocalPosition({1.5f, 1.2f, 0});
+    const PixelImage after = Draw();
+    EXPECT_EQ(At(after, cam->WorldToScreenPoint({1.5f, 1.2f, 0})).g, 255) << "the part followed";
+    EXPECT_LT(At(after, cam->WorldToScreenPoint({1.5f, 0, 0})).g, 200);
+    EXPECT_EQ(At(after, cam->WorldToScreenPoint({-1.5f, 0, 0})).r, 255) << "the other stayed";
 }
 
 TEST(GlShaderTest, ShadersBuildAsGlslEs300) {
