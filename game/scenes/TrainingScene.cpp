@@ -15,7 +15,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Meshes.h"
 #include "engine/render/SurfaceMaterials.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "game/character/camera/CameraHandler.h"
 #include "game/character/camera/SniperScope.h"
@@ -196,22 +198,32 @@ TrainingGround BuildTrainingGround() {
     cam->joysRotate = g.controls.look.get();
     SniperScope* sc = BuildScope(ui, g.hud.damageParent.get());
 
-    SettingsScreenSetup setup;
-    setup.layout = UISettings::Shared();
-    setup.camera = values;
-    setup.mixer = AudioMixer::Load("sounds/mixer");
-    g.settings = BuildSettingsScreen(ui, setup);
-
     auto* exitHolder = GameObject::Create("Polygon");
     auto* exit = exitHolder->AddComponent<Polygon>();
     // Until the main menu is in, the exit goes back to the start.
     exit->exitScene = std::string(kStartScene);
     g.exit = exit;
-    Button* exitBut = UiFactory::CreateButton("exit", ui, {-850.0f, 330.0f}, {180, 70}, "Выход");
+    // Pinned to the top left under the health bar, so it stays on screen at any width, and made
+    // before the settings so that their panel covers it. Dark like the rest of the HUD.
+    Button* exitBut = UiFactory::CreateButton("exit", ui, {}, {180, 70}, "Выход");
+    RectTransform* exitRect = exitBut->gameObject()->GetComponent<RectTransform>();
+    exitRect->anchorMin = exitRect->anchorMax = {0.0f, 1.0f};
+    exitRect->pivot = {0.0f, 1.0f};
+    exitRect->SetAnchoredPosition({20.0f, -175.0f});
+    if (auto* panel = exitBut->gameObject()->GetComponent<Image>())
+        panel->color = Color(0.0f, 0.0f, 0.0f, 0.6f);
+    if (Transform* label = exitBut->transform()->Find("Text"))
+        if (auto* text = label->gameObject()->GetComponent<Text>()) text->color = Color::white();
     const Ref<Polygon> exitRef(exit);
     exitBut->onClick.AddListener([exitRef] {
         if (Polygon* p = exitRef.get()) p->Click();
     });
+
+    SettingsScreenSetup setup;
+    setup.layout = UISettings::Shared();
+    setup.camera = values;
+    setup.mixer = AudioMixer::Load("sounds/mixer");
+    g.settings = BuildSettingsScreen(ui, setup);
 
     auto* in = GameObject::Create("InputHandler")->AddComponent<InputHandler>();
     in->states = st;

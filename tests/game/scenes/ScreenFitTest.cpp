@@ -1,0 +1,83 @@
+// Every control and readout of the training ground's HUD lies on the screen, from a small 4:3
+// window to a wide 21:9 one and a 4K screen.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/input/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+#include "tests/game/scenes/TrainingFixture.h"
+
+namespace kravix {
+namespace {
+
+struct ScreenCase {
+    int width, height;
+};
+
+class ScreenFitTest : public TrainingTest, public ::testing::WithParamInterface<ScreenCase> {
+  protected:
+    void TearDown() override {
+        TrainingTest::TearDown();
+        Screen::SetSize(1920, 1080);
+    }
+};
+
+// Names of the drawn graphics (under screen-space canvases) that stick out of the screen.
+void Outside(Transform* t, int w, int h, std::vector<std::string>& out) {
+    if (!t->gameObject()->activeInHierarchy()) return;
+    for (Graphic* g : t->gameObject()->GetComponents<Graphic>()) {
+        if (!g->enabled() || g->color.a < 0.01f) continue;
+        Vector3 c[4];
+        g->rectTransform()->GetWorldCorners(c);
+        const float x0 = std::min(c[0].x, c[2].x), x1 = std::max(c[0].x, c[2].x);
+        const float y0 = std::min(c[0].y, c[2].y), y1 = std::max(c[0].y, c[2].y);
+        if (x1 - x0 < 1.0f || y1 - y0 < 1.0f) continue;
+        // Backdrops that cover the whole screen on purpose.
+        if (x1 - x0 >= static_cast<float>(w) - 1.0f && y1 - y0 >= static_cast<float>(h) - 1.0f)
+            continue;
+        if (x0 < -1.0f || y0 < -1.0f || x1 > static_cast<float>(w) + 1.0f ||
+            y1 > static_cast<float>(h) + 1.0f) {
+            char box[96];
+            std::snprintf(box, sizeof box, " [%.0f..%.0f x %.0f..%.0f]", x0, x1, y0, y1);
+            out.push_back(t->gameObject()->name + box);
+        }
+    }
+    for (int i = 0; i < t->childCount(); ++i)
+        Outside(t->GetChild(i), w, h, out);
+}
+
+TEST_P(ScreenFitTest, EveryHudElementIsOnTheScreen) {
+    const ScreenCase s = GetParam();
+    Screen::SetSize(s.width, s.height);
+    UiSystem::Install();
+    Build(1);
+    Run(0.3f);
+    std::vector<std::string> outside;
+    int canvases = 0;
+    for (Canvas* c : Canvas::roots()) {
+        if (c->renderMode != RenderMode::ScreenSpaceOverlay) continue;
+        ++canvases;
+        Outside(c->transform(), s.width, s.height, outside);
+    }
+    EXPECT_GT(canvases, 0);
+    std::string list;
+    for (const std::string& n : outside)
+        list += "\n  " + n;
+    EXPECT_TRUE(outside.empty()) << s.width << "x" << s.height << ":" << list;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenFitTest,
+                         ::testing::Values(ScreenCase{800, 600}, ScreenCase{1024, 768},
+                                           ScreenCase{1280, 720}, ScreenCase{2340, 1080},
+                                           ScreenCase{2560, 1080}, ScreenCase{3840, 2160}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
+}  // namespace
+}  // namespace kravix
