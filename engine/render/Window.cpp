@@ -36,6 +36,16 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o) {
         Log::Error(std::string("no video device: ") + SDL_GetError());
         return nullptr;
     }
+    // SDL falls back to drawing off the screen when there is no display; a window nobody can
+    // see is no window, unless that driver was asked for (tests, screenshots).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const std::string name = driver ? driver : "";
+    if ((name == "offscreen" || name == "dummy" || name == "evdev") && !(asked && name == asked)) {
+        Log::Error("no display to show a window on (SDL video driver " + name + ")");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
     std::unique_ptr<Window> win(new Window());
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
