@@ -428,7 +428,7 @@ void GlBackend::DrawMeshes(std::span<const MeshDraw> draws, const LightSetup& li
         } else {
             Bind(m.mainTexture.get(), 0);
         }
-        glUniform1i(mesh_.surface, m.surface ? 1 : 0);
+        glUniform1i(mesh_.surface, !m.surface ? 0 : m.objectMapping ? 2 : 1);
         glUniform1f(mesh_.roughness, m.roughness);
         glUniform1f(mesh_.variation, m.colorVariation);
         SetPlacement(mesh_, d);

@@ -33,6 +33,8 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vLightPosition;
+out vec3 vLocal;
+out vec3 vLocalNormal;
 void main() {
     // A skinned vertex follows its bone, a rigid transform: its rotation turns the normal too.
     mat4 model = uSkinned == 1 ? uBones[int(aBone + 0.5)] : uModel;
@@ -43,6 +45,9 @@ void main() {
     n = len > 0.0 ? n / len : vec3(0.0, 1.0, 0.0);
     vWorld = world.xyz;
     vNormal = n;
+    // In metres of the object's own axes, for paint that moves with it.
+    vLocal = aPosition * vec3(length(model[0].xyz), length(model[1].xyz), length(model[2].xyz));
+    vLocalNormal = aNormal;
     vUv = aUv;
     vColor = aColor;
     // Normal offset: the shadow lookup moves off the surface by about a texel, more where the
@@ -83,6 +88,8 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vLightPosition;
+in vec3 vLocal;
+in vec3 vLocalNormal;
 out vec4 fragColor;
 
 float Hash(vec3 p) {
@@ -140,6 +147,10 @@ void main() {
         float k = (Hash(at) - 0.5) * 2.0 * uVariation;
         float w = (Hash(at + 17.0) - 0.5) * uVariation;
         base.rgb *= vec3(1.0 + k + w, 1.0 + k, 1.0 + k - w);
+    } else if (uSurface == 2) {
+        vec3 a = abs(vLocalNormal);
+        vec2 uv = a.x >= a.y && a.x >= a.z ? vLocal.zy : (a.y >= a.z ? vLocal.xz : vLocal.xy);
+        base.rgb *= texture(uTexture, uv / uTile).rgb;
     } else {
         base *= texture(uTexture, vUv);
     }

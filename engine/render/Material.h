@@ -15,6 +15,9 @@ struct Material {
     Color color = Color::white();
     std::shared_ptr<Texture> mainTexture;
     std::shared_ptr<const SurfaceLook> surface;
+    // Maps the surface in the object's own space, so that it moves with a moving object (a
+    // weapon's paint) instead of the world's.
+    bool objectMapping = false;
     // 0 a mirror, 1 fully matte: how tight and strong the sun's highlight is.
     float roughness = 0.8f;
     // How much each object's colour drifts from the others' (0 none), so repeated props differ.

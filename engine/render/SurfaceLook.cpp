@@ -207,6 +207,60 @@ struct Recipe {
         return {c, thread * 0.8f + 0.2f * n};
     }
 
+    Texel Camo(float u, float v) const {
+        const float n = Fbm(u, v, Cells(0.12f), 4, 30);
+        const float m2 = Fbm(u, v, Cells(0.09f), 4, 31);
+        const float fine = Fbm(u, v, Cells(0.01f), 2, 32);
+        Color c = d.base;
+        switch (d.pattern) {
+            case CamoPattern::Plain:
+                break;
+            case CamoPattern::Woodland:
+                if (n > 0.55f) c = d.second;
+                if (m2 > 0.62f) c = d.third;
+                break;
+            case CamoPattern::Digital: {
+                // Square "pixels" of 8 mm, coloured by the noise at their centre.
+                const int cells = Cells(0.008f);
+                const float cu = (std::floor(u * cells) + 0.5f) / cells;
+                const float cv = (std::floor(v * cells) + 0.5f) / cells;
+                const float a = Fbm(cu, cv, Cells(0.06f), 3, 33),
+                            b = Fbm(cu, cv, Cells(0.05f), 3, 34);
+                if (a > 0.56f) c = d.second;
+                if (b > 0.6f) c = d.third;
+                break;
+            }
+            case CamoPattern::Tiger: {
+                const float w = Stretched(u, v, Cells(0.2f), Cells(0.03f), 3, 35);
+                const float stripe =
+                    std::sin((u * static_cast<float>(Cells(0.04f)) + w * 2.0f) * 6.2832f);
+                if (stripe > 0.35f) c = d.second;
+                if (stripe > 0.8f) c = d.third;
+                break;
+            }
+            case CamoPattern::Splinter: {
+                // Hard-edged shards: cells of a slanted grid.
+                const Noise::Cell cell = Cellular(u, v, Cells(0.05f), Cells(0.05f), 36);
+                const uint32_t k = cell.id % 3u;
+                c = k == 0 ? d.base : k == 1 ? d.second : d.third;
+                break;
+            }
+            case CamoPattern::Carbon: {
+                const int cells = Cells(0.004f) / 2 * 2;
+                const int ix = static_cast<int>(u * cells), iy = static_cast<int>(v * cells);
+                const bool weft = (ix / 2 + iy / 2) % 2 == 0;
+                const float f =
+                    weft ? u * cells - std::floor(u * cells) : v * cells - std::floor(v * cells);
+                c = Mix(d.base, d.second, 0.5f + 0.5f * std::sin(f * 3.14159f));
+                break;
+            }
+            case CamoPattern::Fade:
+                c = Mix(d.base, d.second, SmoothStep(0.2f, 0.8f, v + (n - 0.5f) * 0.2f));
+                break;
+        }
+        return {Shade(c, 0.94f + 0.1f * fine), 0.5f};
+    }
+
     Texel At(float u, float v) const {
         switch (d.recipe) {
             case SurfaceRecipe::Concrete:
@@ -229,6 +283,8 @@ struct Recipe {
                 return Grass(u, v);
             case SurfaceRecipe::Fabric:
                 return Fabric(u, v);
+            case SurfaceRecipe::Camouflage:
+                return Camo(u, v);
         }
         return {d.base, 0.5f};
     }
@@ -242,11 +298,17 @@ uint8_t Byte(float v) {
 
 bool ParseSurfaceRecipe(const std::string& name, SurfaceRecipe& out) {
     static const std::pair<const char*, SurfaceRecipe> names[] = {
-        {"concrete", SurfaceRecipe::Concrete}, {"plaster", SurfaceRecipe::Plaster},
-        {"brick", SurfaceRecipe::Brick},       {"wood", SurfaceRecipe::Wood},
-        {"metal", SurfaceRecipe::Metal},       {"panel", SurfaceRecipe::Panel},
-        {"sand", SurfaceRecipe::Sand},         {"snow", SurfaceRecipe::Snow},
-        {"grass", SurfaceRecipe::Grass},       {"fabric", SurfaceRecipe::Fabric},
+        {"concrete", SurfaceRecipe::Concrete},
+        {"plaster", SurfaceRecipe::Plaster},
+        {"brick", SurfaceRecipe::Brick},
+        {"wood", SurfaceRecipe::Wood},
+        {"metal", SurfaceRecipe::Metal},
+        {"panel", SurfaceRecipe::Panel},
+        {"sand", SurfaceRecipe::Sand},
+        {"snow", SurfaceRecipe::Snow},
+        {"grass", SurfaceRecipe::Grass},
+        {"fabric", SurfaceRecipe::Fabric},
+        {"camouflage", SurfaceRecipe::Camouflage},
     };
     for (const auto& [n, r] : names)
         if (name == n) {

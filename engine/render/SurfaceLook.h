@@ -20,8 +20,12 @@ enum class SurfaceRecipe {
     Sand,
     Snow,
     Grass,
-    Fabric
+    Fabric,
+    Camouflage
 };
+
+// Camouflage patterns over a painted part: the base colour with the second and third in shapes.
+enum class CamoPattern { Plain, Woodland, Digital, Tiger, Splinter, Carbon, Fade };
 
 // The recipe named in data ("concrete", "brick", ...); false for a name no recipe has.
 bool ParseSurfaceRecipe(const std::string& name, SurfaceRecipe& out);
@@ -33,6 +37,8 @@ struct SurfaceLookDesc {
     float tile = 2.0f;                        // metres one texture covers
     float bump = 1.0f;                        // strength of the normal detail
     uint32_t seed = 1;
+    Color third{0.2f, 0.2f, 0.2f, 1.0f};  // camouflage only
+    CamoPattern pattern = CamoPattern::Plain;
 };
 
 class SurfaceLook {
