@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "apps/kravix/ClientOptions.h"
+#include "apps/kravix/FpsOverlay.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
@@ -94,6 +95,8 @@ int main(int argc, char** argv) {
         AudioSystem::Get().UseDevice(std::move(quiet));
     }
     UiSystem::Install();
+    FpsOverlay fps;
+    if (!o.headless) Engine::AddSystem(&fps);
     SceneManager::LoadScene(o.scene);
     if (o.headless) {
         VirtualClock clock;
@@ -104,6 +107,7 @@ int main(int argc, char** argv) {
         Engine::Run(clock, o.frames);
     }
     if (!o.screenshot.empty()) Engine::RemoveSystem(&shot);
+    if (!o.headless) Engine::RemoveSystem(&fps);
     Engine::Reset();
     RenderSystem::Shutdown();
     return 0;

@@ -127,11 +127,12 @@ GameObject* Child(const std::string& name, Transform* parent, const Vector3& pos
 
 void AddMuzzleFlash(GameObject* go) {
     auto* ps = go->AddComponent<ParticleSystem>();
-    ps->burstCount = 12;
+    // Three frames of a bright star a hand across, thinning as it flies.
+    ps->burstCount = 14;
     ps->startLifetime = 0.05f;
-    ps->startSpeed = 2.5f;
-    ps->startSize = 0.09f;
-    ps->endSize = 0.02f;
+    ps->startSpeed = 3.0f;
+    ps->startSize = 0.2f;
+    ps->endSize = 0.04f;
     // A puff all round the muzzle, whichever way the effect faces.
     ps->spreadAngle = 180.0f;
     ps->startColor = Color(1.0f, 0.85f, 0.45f, 1.0f);

@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/UiSystem.h"
 #include "game/controls/hud/UIHealthBar.h"
+#include "game/controls/input/mina.h"
 #include "tests/game/scenes/TrainingFixture.h"
 
 namespace kravix {
@@ -73,6 +74,36 @@ TEST_F(TrainingDrawTest, TheHudIsDrawnOverTheYard) {
     EXPECT_GT(Changed(withHud, bare, aim, 10), 40);
     // The yard itself is drawn: the sky above, the floor below differ.
     EXPECT_FALSE(bare.At(kWidth / 2, kHeight - 5) == bare.At(kWidth / 2, 5));
+}
+
+TEST_F(TrainingDrawTest, AGrenadeBlowsUpInAFireballAndSmoke) {
+    Build(1);
+    Select(5);
+    g.controls.fire->Press();
+    Run(1.0f);
+    g.controls.fire->Release();
+    Run(0.2f);
+    GameObject* grenade = GameObject::Find("grenade");
+    ASSERT_NE(grenade, nullptr);
+    mina* body = grenade->GetComponentInChildren<mina>(true);
+    ASSERT_NE(body, nullptr);
+    for (int i = 0; i < 400 && !body->end; ++i)
+        Frames(1, kFrame);
+    ASSERT_TRUE(body->end);
+    Frames(6, kFrame);
+    const PixelImage blast = Draw();
+    if (const char* dir = std::getenv("KRAVIX_TEST_SHOTS"))
+        WritePng(std::filesystem::path(dir) / "grenade.png", blast);
+    // Hot colours: strong red, some green, little blue.
+    int fire = 0;
+    for (int y = 0; y < blast.height; ++y)
+        for (int x = 0; x < blast.width; ++x) {
+            const Color32 c = blast.At(x, y);
+            fire += c.r > 200 && c.g > 60 && c.b < 120 && c.r > c.b + 100;
+        }
+    EXPECT_GT(fire, 200) << "a fireball fills part of the view";
+    EXPECT_NE(body->exp->transform()->Find("smoke"), nullptr);
+    EXPECT_NE(body->exp->transform()->Find("debris"), nullptr);
 }
 
 }  // namespace
