@@ -222,8 +222,9 @@ Settinhs* BuildSettingsScreen(Transform* canvas, const SettingsScreenSetup& setu
 
     Text* notice =
         Label(t, "saved", {0, 0}, {800, 70}, "Настройки сохранены", 36, TextAnchor::MiddleCenter);
-    notice->rectTransform()->anchorMin = notice->rectTransform()->anchorMax = {0.5f, 0.0f};
-    notice->rectTransform()->SetAnchoredPosition({0, 90});
+    // At the top under the weapon slots: the weapon name and ammunition are at the bottom.
+    notice->rectTransform()->anchorMin = notice->rectTransform()->anchorMax = {0.5f, 1.0f};
+    notice->rectTransform()->SetAnchoredPosition({0, -170});
     notice->color = Color(0.4f, 1.0f, 0.4f, 1.0f);
     st->notAnim = notice->gameObject()->AddComponent<SavedNotice>();
     notice->gameObject()->SetActive(false);
