@@ -22,6 +22,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/SurfaceMaterials.h"
 #include "tests/engine/core/CoreFixture.h"
+#include "tests/engine/render/Offscreen.h"
 
 namespace kravix {
 namespace {
@@ -32,14 +33,8 @@ class GlDrawTest : public CoreTest {
   protected:
     void SetUp() override {
         CoreTest::SetUp();
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
         QualitySettings::Reset();
-        RenderOptions o;
-        o.headless = false;
-        o.window.width = kWidth;
-        o.window.height = kHeight;
-        o.window.hidden = true;
-        if (!RenderSystem::Start(o) || !RenderSystem::Get().hasGpu())
+        if (!StartOffscreenRender(kWidth, kHeight))
             GTEST_SKIP() << "no GL context from SDL's offscreen driver (EGL/Mesa missing?)";
         ambient_ = RenderSettings::ambientLight;
         ground_ = RenderSettings::groundLight;
@@ -55,10 +50,7 @@ class GlDrawTest : public CoreTest {
     }
 
     PixelImage Draw() {
-        PixelImage img;
-        RenderSystem::Get().CaptureNextFrame([&](const PixelImage& p) { img = p; });
-        Frames(1);
-        return img;
+        return CaptureFrame([] { Frames(1); });
     }
     static Color32 At(const PixelImage& img, const Vector3& screen) {
         return img.At(static_cast<int>(screen.x), static_cast<int>(screen.y));

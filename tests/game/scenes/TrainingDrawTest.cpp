@@ -11,6 +11,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/controls/hud/UIHealthBar.h"
 #include "game/controls/input/mina.h"
+#include "tests/engine/render/Offscreen.h"
 #include "tests/game/scenes/TrainingFixture.h"
 
 namespace kravix {
@@ -22,13 +23,7 @@ class TrainingDrawTest : public TrainingTest {
   protected:
     void SetUp() override {
         TrainingTest::SetUp();
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        RenderOptions o;
-        o.headless = false;
-        o.window.width = kWidth;
-        o.window.height = kHeight;
-        o.window.hidden = true;
-        if (!RenderSystem::Start(o) || !RenderSystem::Get().hasGpu())
+        if (!StartOffscreenRender(kWidth, kHeight))
             GTEST_SKIP() << "no GL context from SDL's offscreen driver";
         UiSystem::Install();
     }
@@ -37,10 +32,7 @@ class TrainingDrawTest : public TrainingTest {
         RenderSystem::Shutdown();
     }
     static PixelImage Draw() {
-        PixelImage img;
-        RenderSystem::Get().CaptureNextFrame([&](const PixelImage& p) { img = p; });
-        Frames(1, kFrame);
-        return img;
+        return CaptureFrame([] { Frames(1, kFrame); });
     }
     // Pixels of a box around a UI element's pivot that differ between the two frames.
     static int Changed(const PixelImage& a, const PixelImage& b, const Vector3& at, int half) {

@@ -18,6 +18,7 @@
 #include "engine/render/Screenshot.h"
 #include "game/character/body/SkinContainer.h"
 #include "tests/engine/core/CoreFixture.h"
+#include "tests/engine/render/Offscreen.h"
 
 namespace kravix {
 namespace {
@@ -28,13 +29,7 @@ class SoldierDrawTest : public CoreTest {
   protected:
     void SetUp() override {
         CoreTest::SetUp();
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        RenderOptions o;
-        o.headless = false;
-        o.window.width = kWidth;
-        o.window.height = kHeight;
-        o.window.hidden = true;
-        if (!RenderSystem::Start(o) || !RenderSystem::Get().hasGpu())
+        if (!StartOffscreenRender(kWidth, kHeight))
             GTEST_SKIP() << "no GL context from SDL's offscreen driver";
         RegisterSkinLoader();
         GameObject* sun = GameObject::Create("Sun");
@@ -63,15 +58,13 @@ class SoldierDrawTest : public CoreTest {
         // A magenta backdrop nothing on a soldier has.
         camera_->clearFlags = CameraClearFlags::SolidColor;
         camera_->backgroundColor = Color::magenta();
-        PixelImage img;
         head_ = Vector3::zero();
         const std::function<void(Transform*)> findHead = [&](Transform* t) {
             if (t->gameObject()->name == "head") head_ = t->position();
             for (int i = 0; i < t->childCount(); ++i)
                 findHead(t->GetChild(i));
         };
-        RenderSystem::Get().CaptureNextFrame([&](const PixelImage& p) { img = p; });
-        Frames(2);
+        const PixelImage img = CaptureFrame([] { Frames(2); });
         findHead(body->transform());
         if (const char* dir = std::getenv("KRAVIX_TEST_SHOTS"))
             WritePng(std::filesystem::path(dir) / (std::string(shot) + ".png"), img);

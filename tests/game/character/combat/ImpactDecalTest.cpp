@@ -15,6 +15,7 @@
 #include "engine/render/SurfaceMaterials.h"
 #include "game/character/combat/PoolEffects.h"
 #include "tests/engine/core/CoreFixture.h"
+#include "tests/engine/render/Offscreen.h"
 
 namespace kravix {
 namespace {
@@ -62,13 +63,7 @@ TEST_F(ImpactDecalTest, StoneWoodAndMetalLeaveMarksThatFadeAndBloodLeavesNone) {
 }
 
 TEST_F(ImpactDecalTest, AMarkIsDrawnOnTheWallWhereTheBulletHit) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    RenderOptions o;
-    o.headless = false;
-    o.window.width = 320;
-    o.window.height = 240;
-    o.window.hidden = true;
-    if (!RenderSystem::Start(o) || !RenderSystem::Get().hasGpu())
+    if (!StartOffscreenRender(320, 240))
         GTEST_SKIP() << "no GL context from SDL's offscreen driver";
     GameObject* sun = GameObject::Create("Sun");
     sun->transform()->SetEulerAngles({30, 20, 0});
@@ -85,12 +80,7 @@ TEST_F(ImpactDecalTest, AMarkIsDrawnOnTheWallWhereTheBulletHit) {
         const Color32 c = img.At(static_cast<int>(at.x), static_cast<int>(at.y));
         return (c.r * 3 + c.g * 6 + c.b) / 10;
     };
-    const auto draw = [&] {
-        PixelImage img;
-        RenderSystem::Get().CaptureNextFrame([&](const PixelImage& p) { img = p; });
-        Frames(1);
-        return img;
-    };
+    const auto draw = [] { return CaptureFrame([] { Frames(1); }); };
     const int clean = luma(draw());
     PooledEffect* e = Hit("StoneEffect", {0, 1, 0});
     Frames(90);  // the dust has settled
