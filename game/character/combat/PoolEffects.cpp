@@ -135,23 +135,30 @@ void PooledEffect::LateUpdate() {
     if (pending_) {
         pending_ = false;
         age_ = 0.0f;
+        decalDone_ = false;
         Transform* t = transform();
         for (int i = 0; i < t->childCount(); ++i)
             if (auto* ps = t->GetChild(i)->gameObject()->GetComponent<ParticleSystem>()) ps->Play();
-    } else {
-        age_ += Time::deltaTime;
+        FadeDecal();
+        return;
     }
-    FadeDecal();
+    age_ += Time::deltaTime;
+    // Nothing changes while the mark is held or after it has gone.
+    if (!decalDone_ && age_ >= decalHold) FadeDecal();
 }
 
 void PooledEffect::FadeDecal() {
     MeshRenderer* mark = decal.get();
-    if (!mark || !mark->material) return;
+    if (!mark || !mark->material) {
+        decalDone_ = true;
+        return;
+    }
     const float t = std::clamp((age_ - decalHold) / decalFade, 0.0f, 1.0f);
     // Always a little under 1, so the mark draws blended with the surface under it.
     mark->material->color.a = std::min(decalAlpha, 0.99f) * (1.0f - t);
     const bool shown = t < 1.0f;
     if (mark->enabled() != shown) mark->SetEnabled(shown);
+    decalDone_ = !shown;
 }
 
 bool RegisterPoolTemplates(std::string_view path, std::string& error) {

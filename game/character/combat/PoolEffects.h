@@ -29,6 +29,7 @@ class PooledEffect : public MonoBehaviour {
     void FadeDecal();
 
     bool pending_ = false;
+    bool decalDone_ = false;
     float age_ = 0.0f;
 };
 
