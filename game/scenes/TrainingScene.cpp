@@ -26,6 +26,7 @@
 #include "game/character/state/StatesManager.h"
 #include "game/character/weapons/ResourcesManager.h"
 #include "game/common/MultiplayerRoomState.h"
+#include "game/controls/hud/playerInfoTab.h"
 #include "game/controls/input/InputHandler.h"
 #include "game/controls/settings/SettingsScreen.h"
 #include "game/controls/settings/Settinhs.h"
@@ -34,6 +35,7 @@
 #include "game/match/training/Polygon.h"
 #include "game/match/training/PolygonManager.h"
 #include "game/match/training/TrainingProps.h"
+#include "game/profile/gameData.h"
 #include "game/scenes/GameScenes.h"
 
 namespace kravix {
@@ -194,6 +196,9 @@ TrainingGround BuildTrainingGround() {
     Canvas* canvas = UiFactory::CreateCanvas("Canvas");
     Transform* ui = canvas->transform();
     g.hud = BuildCombatHud(ui, *room->p_references);
+    // No room here: the scoreboard holds the player alone.
+    if (Transform* rows = g.hud.team1Rows.get())
+        BuildScoreRow(rows)->Init(gameData::nikname, gameData::rank, gameData::gameClass, true);
     g.controls = BuildTouchControls(ui, *UISettings::Shared(), g.hud.scoreboard.get());
     cam->joysRotate = g.controls.look.get();
     SniperScope* sc = BuildScope(ui, g.hud.damageParent.get());

@@ -8,7 +8,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "game/controls/hud/playerInfoTab.h"
 #include "tests/game/scenes/TrainingFixture.h"
 
 namespace kravix {
@@ -68,6 +70,17 @@ TEST_P(ScreenFitTest, EveryHudElementIsOnTheScreen) {
     for (const std::string& n : outside)
         list += "\n  " + n;
     EXPECT_TRUE(outside.empty()) << s.width << "x" << s.height << ":" << list;
+}
+
+TEST_F(TrainingTest, TheTabScoreboardShowsThePlayer) {
+    gameData::nikname = "Курсант";
+    Build(2);
+    ASSERT_TRUE(g.hud.team1Rows);
+    const auto rows = g.hud.team1Rows->gameObject()->GetComponentsInChildren<playerInfoTab>(true);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->nik->text(), "Курсант");
+    EXPECT_TRUE(
+        g.hud.team2Rows->gameObject()->GetComponentsInChildren<playerInfoTab>(true).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenFitTest,
