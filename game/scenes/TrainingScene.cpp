@@ -17,6 +17,7 @@
 #include "engine/render/SurfaceMaterials.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "game/character/camera/CameraHandler.h"
@@ -30,6 +31,7 @@
 #include "game/controls/input/InputHandler.h"
 #include "game/controls/settings/SettingsScreen.h"
 #include "game/controls/settings/Settinhs.h"
+#include "game/controls/touch/pauseBut.h"
 #include "game/controls/touch/playerRotating.h"
 #include "game/match/training/MovePlatform.h"
 #include "game/match/training/Polygon.h"
@@ -229,6 +231,26 @@ TrainingGround BuildTrainingGround() {
     setup.camera = values;
     setup.mixer = AudioMixer::Load("sounds/mixer");
     g.settings = BuildSettingsScreen(ui, setup);
+
+    // The pause panel's class icons rebuild the soldier as that class, as a round restart does
+    // in a match; the profile keeps the choice.
+    if (pauseBut* pause = g.controls.pause.get()) {
+        const Ref<StatesManager> soldier(st);
+        const Ref<pauseBut> pauseRef(pause);
+        for (int i = 0; i < 4; ++i) {
+            Image* icon = pause->clases[static_cast<size_t>(i)].get();
+            Button* b = icon ? icon->gameObject()->GetComponent<Button>() : nullptr;
+            if (!b) continue;
+            b->onClick.AddListener([soldier, pauseRef, cls = i + 1] {
+                StatesManager* s = soldier.get();
+                if (!s || gameData::gameClass == cls) return;
+                gameData::gameClass = cls;
+                s->oldClass = cls;
+                s->ChangeClass();
+                if (pauseBut* p = pauseRef.get()) p->StartRound();
+            });
+        }
+    }
 
     auto* in = GameObject::Create("InputHandler")->AddComponent<InputHandler>();
     in->states = st;

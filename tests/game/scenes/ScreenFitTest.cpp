@@ -8,9 +8,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "game/character/looks/Character.h"
 #include "game/controls/hud/playerInfoTab.h"
+#include "game/controls/touch/ControlSprites.h"
+#include "game/controls/touch/pauseBut.h"
 #include "tests/game/scenes/TrainingFixture.h"
 
 namespace kravix {
@@ -81,6 +85,24 @@ TEST_F(TrainingTest, TheTabScoreboardShowsThePlayer) {
     EXPECT_EQ(rows[0]->nik->text(), "Курсант");
     EXPECT_TRUE(
         g.hud.team2Rows->gameObject()->GetComponentsInChildren<playerInfoTab>(true).empty());
+}
+
+TEST_F(TrainingTest, ThePauseScreensClassIconsChangeTheClass) {
+    Build(1);
+    pauseBut* pause = g.controls.pause.get();
+    ASSERT_NE(pause, nullptr);
+    pause->Click();
+    Run(0.1f);
+    Image* medic = pause->clases[2].get();
+    ASSERT_NE(medic, nullptr);
+    medic->gameObject()->GetComponent<Button>()->onClick.Invoke();
+    Run(0.6f);
+    EXPECT_EQ(gameData::gameClass, 3);
+    EXPECT_EQ(st()->character->gCl, 3);
+    ASSERT_TRUE(st()->activeModel);
+    EXPECT_TRUE(st()->states.onGround) << "the new soldier stands";
+    EXPECT_NE(medic->sprite, nullptr);
+    EXPECT_EQ(medic->sprite, ControlSprites::Load("UI/3activ")) << "the chosen class is lit";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenFitTest,
