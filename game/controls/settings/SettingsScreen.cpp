@@ -115,6 +115,12 @@ Settinhs* BuildSettingsScreen(Transform* canvas, const SettingsScreenSetup& setu
     st->CamValues = setup.camera;
     st->mixer = setup.mixer;
 
+    // Under the gear, so the gear still closes the settings.
+    Image* backdrop =
+        UiFactory::CreateImage("setBackdrop", t, {}, {}, nullptr, Color(0.0f, 0.0f, 0.0f, 0.55f));
+    backdrop->rectTransform()->Stretch();
+    backdrop->gameObject()->SetActive(false);
+    st->backdrop = backdrop->gameObject();
     Image* setBut = UiFactory::CreateImage("setBut", t, {}, {110, 110}, GearSprite(), kDimmed);
     setBut->rectTransform()->anchorMin = setBut->rectTransform()->anchorMax = {1.0f, 1.0f};
     setBut->rectTransform()->SetAnchoredPosition({-80, -80});

@@ -13,6 +13,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/character/looks/Character.h"
 #include "game/controls/hud/playerInfoTab.h"
+#include "game/controls/settings/Settinhs.h"
 #include "game/controls/touch/ControlSprites.h"
 #include "game/controls/touch/pauseBut.h"
 #include "tests/game/scenes/TrainingFixture.h"
@@ -74,6 +75,29 @@ TEST_P(ScreenFitTest, EveryHudElementIsOnTheScreen) {
     for (const std::string& n : outside)
         list += "\n  " + n;
     EXPECT_TRUE(outside.empty()) << s.width << "x" << s.height << ":" << list;
+}
+
+TEST_P(ScreenFitTest, TheOpenSettingsFitTheScreenOverADimmedHud) {
+    const ScreenCase s = GetParam();
+    Screen::SetSize(s.width, s.height);
+    UiSystem::Install();
+    Build(1);
+    g.settings->OpenSetting();
+    Run(0.2f);
+    ASSERT_TRUE(g.settings->setFrame->activeInHierarchy());
+    ASSERT_TRUE(g.settings->backdrop->activeInHierarchy());
+    std::vector<std::string> outside;
+    Outside(g.settings->setFrame->transform(), s.width, s.height, outside);
+    std::string list;
+    for (const std::string& n : outside)
+        list += "\n  " + n;
+    EXPECT_TRUE(outside.empty()) << s.width << "x" << s.height << ":" << list;
+    // The gear above the dimming still closes them.
+    const Transform* backdrop = g.settings->backdrop->transform();
+    EXPECT_LT(backdrop->GetSiblingIndex(), g.settings->setBut->transform()->GetSiblingIndex());
+    g.settings->OpenSetting();
+    Run(0.1f);
+    EXPECT_FALSE(g.settings->backdrop->activeSelf());
 }
 
 TEST_F(TrainingTest, TheTabScoreboardShowsThePlayer) {
