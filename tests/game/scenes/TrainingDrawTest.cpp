@@ -11,6 +11,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/controls/hud/UIHealthBar.h"
 #include "game/controls/input/mina.h"
+#include "game/controls/settings/Settinhs.h"
 #include "tests/engine/render/Offscreen.h"
 #include "tests/game/scenes/TrainingFixture.h"
 
@@ -66,6 +67,21 @@ TEST_F(TrainingDrawTest, TheHudIsDrawnOverTheYard) {
     EXPECT_GT(Changed(withHud, bare, aim, 10), 40);
     // The yard itself is drawn: the sky above, the floor below differ.
     EXPECT_FALSE(bare.At(kWidth / 2, kHeight - 5) == bare.At(kWidth / 2, 5));
+}
+
+TEST_F(TrainingDrawTest, TheOpenSettingsDimTheHudBehindThem) {
+    Build(1);
+    Run(0.3f);
+    const PixelImage before = Draw();
+    g.settings->OpenSetting();
+    Run(0.2f);
+    const PixelImage open = Draw();
+    if (const char* dir = std::getenv("KRAVIX_TEST_SHOTS"))
+        WritePng(std::filesystem::path(dir) / "settings.png", open);
+    const Vector3 health = g.hud.health->healthBar->transform()->position();
+    const Color32 a = before.At(static_cast<int>(health.x), static_cast<int>(health.y));
+    const Color32 b = open.At(static_cast<int>(health.x), static_cast<int>(health.y));
+    EXPECT_LT(b.g + 40, a.g) << "the health bar is dimmed under the settings";
 }
 
 TEST_F(TrainingDrawTest, AGrenadeBlowsUpInAFireballAndSmoke) {
