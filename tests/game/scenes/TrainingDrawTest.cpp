@@ -84,6 +84,27 @@ TEST_F(TrainingDrawTest, TheOpenSettingsDimTheHudBehindThem) {
     EXPECT_LT(b.g + 40, a.g) << "the health bar is dimmed under the settings";
 }
 
+TEST_F(TrainingDrawTest, TheReloadCountdownReadsOnADarkPill) {
+    Build(1);
+    weapon()->curAmmo = 3;
+    g.controls.reload->Click();
+    Run(0.2f);
+    ASSERT_TRUE(g.controls.reload->progressT->gameObject()->activeInHierarchy());
+    const PixelImage img = Draw();
+    if (const char* dir = std::getenv("KRAVIX_TEST_SHOTS"))
+        WritePng(std::filesystem::path(dir) / "reload.png", img);
+    const Vector3 at = g.controls.reload->progressT->transform()->position();
+    int dark = 0, bright = 0;
+    for (int y = static_cast<int>(at.y) - 8; y <= static_cast<int>(at.y) + 8; ++y)
+        for (int x = static_cast<int>(at.x) - 20; x <= static_cast<int>(at.x) + 20; ++x) {
+            const Color32 c = img.At(x, y);
+            dark += c.r < 90 && c.g < 90 && c.b < 90;
+            bright += c.r > 200 && c.g > 200 && c.b > 200;
+        }
+    EXPECT_GT(dark, 40) << "a dark ground under the digits";
+    EXPECT_GT(bright, 10) << "white digits on it";
+}
+
 TEST_F(TrainingDrawTest, AGrenadeBlowsUpInAFireballAndSmoke) {
     Build(1);
     Select(5);
