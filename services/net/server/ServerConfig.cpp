@@ -96,6 +96,25 @@ bool SetServerSetting(ServerConfig& config, std::string_view rawKey, std::string
         config.appId = std::string(value);
         return true;
     }
+    if (key == "registry") {
+        config.registry = std::string(value);
+        return true;
+    }
+    if (key == "registry_prefix") {
+        config.registryPrefix = std::string(value);
+        return true;
+    }
+    if (key == "advertise_address") {
+        config.advertiseAddress = std::string(value);
+        return true;
+    }
+    if (key == "cluster_secret") {
+        config.clusterSecret = std::string(value);
+        return true;
+    }
+    if (key == "registry_expiry_ms") return intSetting(config.registryExpiryMs, 300, 600000);
+    if (key == "registry_poll_ms") return intSetting(config.registryPollMs, 10, 10000);
+    if (key == "handoff_token_ms") return intSetting(config.handoffTokenMs, 100, 600000);
     if (key == "max_ccu") return intSetting(config.maxCcu, 1, kMaxEnetPeers - kRefusalSlots);
     if (key == "messages_per_second") return intSetting(config.messagesPerSecond, 1, 1000000);
     if (key == "message_burst") return intSetting(config.messageBurst, 1, 1000000);
@@ -248,6 +267,23 @@ bool ValidateServerConfig(const ServerConfig& config, std::string& error) {
     if (config.holdBusyPercent < 0 || config.holdBusyPercent > 100) {
         error = "hold_busy_percent: must be from 0 to 100";
         return false;
+    }
+    if (!config.registry.empty()) {
+        const size_t colon = config.registry.rfind(':');
+        int port = 0;
+        if (colon == std::string::npos || colon == 0 ||
+            !ParseInt(std::string_view(config.registry).substr(colon + 1), 1, 65535, port)) {
+            error = "registry: expected host:port, got \"" + config.registry + "\"";
+            return false;
+        }
+        if (config.registryPrefix.empty() || config.registryPrefix.find(':') != std::string::npos) {
+            error = "registry_prefix: must be non-empty, without ':'";
+            return false;
+        }
+        if (config.advertiseAddress.find('|') != std::string::npos) {
+            error = "advertise_address: must not hold '|'";
+            return false;
+        }
     }
     return true;
 }

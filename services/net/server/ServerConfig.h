@@ -70,8 +70,24 @@ struct ServerConfig {
     // holds for the full time whatever the load.
     int holdBusyPercent = 60;
 
+    // Cluster: several processes sharing one room registry in Redis ("host:port"; empty runs
+    // this process alone). Clients reach this process at the advertised address (the listening
+    // address when that is a real one).
+    std::string registry;
+    std::string registryPrefix = "kravix";
+    std::string advertiseAddress;
+    // Signs the tickets with which a client sent here by another process enters its room. Every
+    // process of a cluster needs the same one; the built-in default is for trying on one machine.
+    std::string clusterSecret;
+    int registryExpiryMs = 3000;
+    int registryPollMs = 100;
+    int handoffTokenMs = 10000;
+
     ServerConfig();
 };
+
+// The secret used when the settings name none: fine for a local try, never for players.
+inline constexpr const char* kDefaultClusterSecret = "kravix-local-cluster";
 
 // The memory budget in bytes, with the machine's default filled in.
 size_t MemoryBudgetBytes(const ServerConfig& config);

@@ -80,7 +80,7 @@ bool ServerCore::Start() {
     stats_.sendHoldUs.store(static_cast<int>(outbox_.hold() * 1e6), std::memory_order_relaxed);
     lastPeriodic_ = lastOnline_ = lastClock_ = lastRead_ = Now();
     lastCpu_ = ThreadCpuSeconds();
-    return true;
+    return StartCluster();
 }
 
 size_t ServerCore::IndexOf(ENetPeer* enet) const {
@@ -157,6 +157,7 @@ void ServerCore::Poll(int timeoutMs) {
     lastRoundFull_ = host_->totalReceivedPackets - datagramsBefore >= kFullRound;
     if (now - lastPeriodic_ >= 0.1) Periodic(now);
     FlushLobbies(now);
+    SyncCluster(now);
     // What falls due before the middle of the wait for the next round leaves now.
     outbox_.Release((now + std::max(now, nextRound_)) / 2.0);
     // Before a pause what this round queued leaves at once; a full round goes straight on, and

@@ -36,6 +36,10 @@ struct ServerStats {
     // How long relayed updates wait for company now (see ServerConfig::holdBusyPercent).
     std::atomic<int> sendHoldUs{0};
     std::atomic<int> rooms{0};
+    // Cluster: clients sent to another process, clients let in with a ticket, tickets refused.
+    std::atomic<uint64_t> handoffsSent{0};
+    std::atomic<uint64_t> handoffsAccepted{0};
+    std::atomic<uint64_t> tokenRefusals{0};
 };
 
 }  // namespace kravix::net
