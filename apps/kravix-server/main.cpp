@@ -24,6 +24,9 @@ constexpr const char* kUsage =
     "                     [--room-clock-interval-ms N] [--lobby-interval-ms N]\n"
     "                     [--memory-budget-mib N] [--room-max-objects N] [--room-object-bytes N]\n"
     "                     [--room-relay-bytes-per-second N] [--peer-buffer-bytes N]\n"
+    "                     [--registry HOST:PORT] [--registry-prefix P] [--advertise-address A]\n"
+    "                     [--cluster-secret S] [--registry-expiry-ms N] [--registry-poll-ms N]\n"
+    "                     [--handoff-token-ms N] [--metrics HOST:PORT]\n"
     "The settings file holds the same settings as \"key = value\" lines (max_ccu = 3000);\n"
     "it must be a regular file of at most 64 KiB.\n";
 
@@ -58,6 +61,10 @@ int main(int argc, char** argv) {
     // The port line is read by scripts and tests that start the server on port 0.
     std::printf("kravix-server listening on %s:%u regions %s max-ccu %d\n", config.address.c_str(),
                 static_cast<unsigned>(server.port()), regions.c_str(), config.maxCcu);
+    if (server.metricsPort() != 0)
+        std::printf("kravix-server metrics on http://%s:%u/metrics\n",
+                    config.metrics.substr(0, config.metrics.rfind(':')).c_str(),
+                    static_cast<unsigned>(server.metricsPort()));
     std::fflush(stdout);
     while (!g_stop)
         server.Poll(50);

@@ -11,6 +11,7 @@
 namespace kravix::net {
 
 class ServerCore;
+class MetricsEndpoint;
 
 class Server {
   public:
@@ -23,6 +24,8 @@ class Server {
     bool Start();
     // The bound port, the real one when the settings asked for port 0.
     uint16_t port() const;
+    // The port of the metrics endpoint, 0 when none is served.
+    uint16_t metricsPort() const;
     // Handles whatever arrived, waiting up to `timeoutMs` for the first event, and sends.
     void Poll(int timeoutMs);
     // Disconnects everybody with the shutdown cause and sends that out.
@@ -35,6 +38,7 @@ class Server {
 
   private:
     std::unique_ptr<ServerCore> core_;
+    std::unique_ptr<MetricsEndpoint> metrics_;
 };
 
 }  // namespace kravix::net

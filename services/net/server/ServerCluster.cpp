@@ -87,6 +87,7 @@ void ServerCore::SyncCluster(double now) {
     if (view == view_) return;
     const bool availabilityChanged = !view_ || view_->available != view->available;
     view_ = std::move(view);
+    stats_.registryState.store(view_->available ? 1 : 0, std::memory_order_relaxed);
     for (size_t r = 0; r < regions_.size(); ++r) {
         Region& region = regions_[r];
         std::unordered_map<std::string, RoomListing> current = RemoteListings(region);

@@ -100,6 +100,10 @@ bool SetServerSetting(ServerConfig& config, std::string_view rawKey, std::string
         config.registry = std::string(value);
         return true;
     }
+    if (key == "metrics") {
+        config.metrics = std::string(value);
+        return true;
+    }
     if (key == "registry_prefix") {
         config.registryPrefix = std::string(value);
         return true;
@@ -268,14 +272,18 @@ bool ValidateServerConfig(const ServerConfig& config, std::string& error) {
         error = "hold_busy_percent: must be from 0 to 100";
         return false;
     }
-    if (!config.registry.empty()) {
-        const size_t colon = config.registry.rfind(':');
+    for (const std::string* hostPort : {&config.registry, &config.metrics}) {
+        if (hostPort->empty()) continue;
+        const size_t colon = hostPort->rfind(':');
         int port = 0;
         if (colon == std::string::npos || colon == 0 ||
-            !ParseInt(std::string_view(config.registry).substr(colon + 1), 1, 65535, port)) {
-            error = "registry: expected host:port, got \"" + config.registry + "\"";
+            !ParseInt(std::string_view(*hostPort).substr(colon + 1), 0, 65535, port)) {
+            error = std::string(hostPort == &config.registry ? "registry" : "metrics") +
+                    ": expected host:port, got \"" + *hostPort + "\"";
             return false;
         }
+    }
+    if (!config.registry.empty()) {
         if (config.registryPrefix.empty() || config.registryPrefix.find(':') != std::string::npos) {
             error = "registry_prefix: must be non-empty, without ':'";
             return false;

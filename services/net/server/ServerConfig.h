@@ -82,6 +82,8 @@ struct ServerConfig {
     int registryExpiryMs = 3000;
     int registryPollMs = 100;
     int handoffTokenMs = 10000;
+    // Where the Prometheus counters are served ("127.0.0.1:9100"); empty serves none.
+    std::string metrics;
 
     ServerConfig();
 };

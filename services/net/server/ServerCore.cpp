@@ -308,6 +308,9 @@ void ServerCore::OnDisconnect(ENetPeer* enet) {
         LeaveRoomOf(index);
         regions_[peer.region].online--;
     }
+    if (peer.phase != Phase::Closing)
+        stats_.disconnects[static_cast<size_t>(DisconnectCause::DisconnectByClient)].fetch_add(
+            1, std::memory_order_relaxed);
     peer = Peer{};
     outbox_.Discard(index);
     stats_.peersConnected.store(ConnectedPeers(), std::memory_order_relaxed);
@@ -321,6 +324,8 @@ void ServerCore::Drop(size_t index, DisconnectCause cause) {
     }
     // Disconnecting empties ENet's queue for the peer; what we hold goes the same way.
     outbox_.Discard(index);
+    stats_.disconnects[static_cast<size_t>(cause) % stats_.disconnects.size()].fetch_add(
+        1, std::memory_order_relaxed);
     peer.phase = Phase::Closing;
     peer.inLobby = false;
     enet_peer_disconnect(peer.enet, static_cast<enet_uint32>(cause));

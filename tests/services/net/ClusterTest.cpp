@@ -1,6 +1,7 @@
 // Several kravix-server processes sharing a real Redis, with real clients.
 #include <gtest/gtest.h>
 
+#include <httplib.h>
 #include <signal.h>
 
 #include <chrono>
@@ -36,30 +37,31 @@ class Cluster : public testing::Test {
         prefix_ = "t" + std::to_string(std::random_device{}());
     }
 
-    ServerProcess& StartServer() {
+    ServerProcess& StartServer(std::vector<std::string> extra = {}) {
         servers_.push_back(std::make_unique<ServerProcess>());
         ServerProcess& s = *servers_.back();
-        const bool up = s.Listen({"--address",
-                                  "127.0.0.1",
-                                  "--port",
-                                  "0",
-                                  "--regions",
-                                  "eu",
-                                  "--registry",
-                                  redis_.address(),
-                                  "--registry-prefix",
-                                  prefix_,
-                                  "--registry-expiry-ms",
-                                  std::to_string(kExpiryMs),
-                                  "--registry-poll-ms",
-                                  "20",
-                                  "--lobby-interval-ms",
-                                  "20",
-                                  "--handoff-token-ms",
-                                  std::to_string(kTokenMs),
-                                  "--cluster-secret",
-                                  kSecret});
-        EXPECT_TRUE(up);
+        std::vector<std::string> args = {"--address",
+                                         "127.0.0.1",
+                                         "--port",
+                                         "0",
+                                         "--regions",
+                                         "eu",
+                                         "--registry",
+                                         redis_.address(),
+                                         "--registry-prefix",
+                                         prefix_,
+                                         "--registry-expiry-ms",
+                                         std::to_string(kExpiryMs),
+                                         "--registry-poll-ms",
+                                         "20",
+                                         "--lobby-interval-ms",
+                                         "20",
+                                         "--handoff-token-ms",
+                                         std::to_string(kTokenMs),
+                                         "--cluster-secret",
+                                         kSecret};
+        args.insert(args.end(), extra.begin(), extra.end());
+        EXPECT_TRUE(s.Listen(args));
         return s;
     }
 
@@ -265,6 +267,34 @@ TEST_F(Cluster, ATicketReplayedAfterExpiryOrForAnotherRoomIsRefused) {
     EXPECT_TRUE(tryTicket("alpha", sent.token)) << "genuine";
     std::this_thread::sleep_for(std::chrono::milliseconds(kTokenMs + 100));
     EXPECT_FALSE(tryTicket("alpha", sent.token)) << "after expiry";
+}
+
+TEST_F(Cluster, OperatorsReadTheCountersOnTheMetricsEndpoint) {
+    ServerProcess& a = StartServer({"--metrics", "127.0.0.1:0"});
+    const std::string line = a.ReadLine();
+    const size_t at = line.find("127.0.0.1:");
+    ASSERT_NE(at, std::string::npos) << line;
+    const int port = std::atoi(line.c_str() + at + 10);
+    TestClient& c = Connect(a);
+    ASSERT_TRUE(c.client.CreateRoom("counted", RoomOptions{}));
+    ASSERT_TRUE(Until([&] { return c.client.InRoom(); }));
+    httplib::Client http("127.0.0.1", port);
+    std::string body;
+    ASSERT_TRUE(Until([&] {
+        const auto res = http.Get("/metrics");
+        body = res && res->status == 200 ? res->body : "";
+        return body.find("\nkravix_rooms 1\n") != std::string::npos &&
+               body.find("\nkravix_registry_up 1\n") != std::string::npos;
+    })) << body;
+    EXPECT_NE(body.find("\nkravix_players 1\n"), std::string::npos) << body;
+    EXPECT_NE(body.find("kravix_disconnections_total{cause="), std::string::npos) << body;
+    EXPECT_NE(body.find("kravix_refusals_total{cause=\"handoff_ticket\"} 0"), std::string::npos);
+
+    redis_.Stop();
+    EXPECT_TRUE(Until([&] {
+        const auto res = http.Get("/metrics");
+        return res && res->body.find("\nkravix_registry_up 0\n") != std::string::npos;
+    }));
 }
 
 }  // namespace
