@@ -157,6 +157,7 @@ void RoomRegistry::PublishRoom(const std::string& region, const RoomListing& lis
         slot.reset();
     else
         slot = EncodeListing(listing);
+    wake_.notify_one();
 }
 
 void RoomRegistry::SetLoad(int players, int rooms) {
@@ -248,7 +249,13 @@ void RoomRegistry::Run() {
             reported = false;
         }
         std::unique_lock lock(mutex_);
-        wake_.wait_for(lock, std::chrono::milliseconds(settings_.pollMs), [&] { return stop_; });
+        // A change wakes the thread early: it is written at once, the others' rooms read along.
+        // Rounds stay a few milliseconds apart, so that a room changing all the time costs Redis
+        // a bounded rate.
+        constexpr int kMinRoundMs = 10;
+        wake_.wait_for(lock, std::chrono::milliseconds(kMinRoundMs), [&] { return stop_; });
+        wake_.wait_for(lock, std::chrono::milliseconds(std::max(0, settings_.pollMs - kMinRoundMs)),
+                       [&] { return stop_ || (redis_ && !pending_.empty()); });
     }
     // Leaving on purpose: take this process and its rooms out at once instead of at expiry.
     if (redis_) {

@@ -486,6 +486,8 @@ void ServerCore::Handle(size_t index, SendStateTransform& m) {
 }
 
 void ServerCore::ReportRoom(Region& region, Room& room) {
+    // The registry hears at once; the other processes' lobbies are what it must not delay.
+    PublishListing(region, room.Listing());
     if (room.lobbyChanged) return;
     room.lobbyChanged = true;
     region.changed.push_back(&room);
@@ -510,7 +512,6 @@ void ServerCore::FlushLobbies(double now) {
         region.gone.clear();
         for (Room* room : region.changed) {
             room->lobbyChanged = false;
-            PublishListing(region, room->Listing());
             if (room->visible()) {
                 room->listed = true;
                 latest.push_back(room->Listing());
