@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "services/net/protocol/DisconnectCause.h"
@@ -30,38 +31,53 @@ void Sample(std::string& out, const char* name, const char* type, uint64_t value
 
 }  // namespace
 
-std::string PrometheusText(const ServerStats& s) {
-    const auto get = [](const auto& a) { return static_cast<uint64_t>(a.load()); };
+std::string PrometheusText(const std::vector<const ServerStats*>& hosts) {
+    const auto sum = [&](auto field) {
+        uint64_t n = 0;
+        for (const ServerStats* h : hosts)
+            n += static_cast<uint64_t>((h->*field).load());
+        return n;
+    };
+    using S = ServerStats;
     std::string out;
-    Sample(out, "kravix_players", "gauge", get(s.peersConnected));
-    Sample(out, "kravix_rooms", "gauge", get(s.rooms));
-    Sample(out, "kravix_datagrams_received_total", "counter", get(s.datagramsReceived));
-    Sample(out, "kravix_datagrams_sent_total", "counter", get(s.datagramsSent));
-    Sample(out, "kravix_packets_received_total", "counter", get(s.packetsReceived));
-    Sample(out, "kravix_malformed_packets_total", "counter", get(s.malformedPackets));
-    Sample(out, "kravix_relayed_messages_total", "counter", get(s.relayedMessages));
+    Sample(out, "kravix_players", "gauge", sum(&S::peersConnected));
+    Sample(out, "kravix_rooms", "gauge", sum(&S::rooms));
+    Sample(out, "kravix_datagrams_received_total", "counter", sum(&S::datagramsReceived));
+    Sample(out, "kravix_datagrams_sent_total", "counter", sum(&S::datagramsSent));
+    Sample(out, "kravix_packets_received_total", "counter", sum(&S::packetsReceived));
+    Sample(out, "kravix_malformed_packets_total", "counter", sum(&S::malformedPackets));
+    Sample(out, "kravix_relayed_messages_total", "counter", sum(&S::relayedMessages));
     out += "# TYPE kravix_refusals_total counter\n";
     const std::pair<const char*, uint64_t> refusals[] = {
-        {"rejected_request", get(s.rejectedRequests)}, {"not_master", get(s.notMasterRefusals)},
-        {"room_limit", get(s.roomLimitRefusals)},      {"memory_budget", get(s.budgetRefusals)},
-        {"peer_refused", get(s.peersRefused)},         {"room_relay_budget", get(s.roomRelayDrops)},
-        {"handoff_ticket", get(s.tokenRefusals)},
+        {"rejected_request", sum(&S::rejectedRequests)},
+        {"not_master", sum(&S::notMasterRefusals)},
+        {"room_limit", sum(&S::roomLimitRefusals)},
+        {"memory_budget", sum(&S::budgetRefusals)},
+        {"peer_refused", sum(&S::peersRefused)},
+        {"room_relay_budget", sum(&S::roomRelayDrops)},
+        {"handoff_ticket", sum(&S::tokenRefusals)},
     };
     for (const auto& [cause, n] : refusals)
         out += "kravix_refusals_total{cause=\"" + std::string(cause) + "\"} " + std::to_string(n) +
                "\n";
     out += "# TYPE kravix_disconnections_total counter\n";
-    for (size_t c = 0; c < s.disconnects.size(); ++c)
+    for (size_t c = 0; c < ServerStats{}.disconnects.size(); ++c) {
+        uint64_t n = 0;
+        for (const ServerStats* h : hosts)
+            n += h->disconnects[c].load();
         out += "kravix_disconnections_total{cause=\"" +
                std::string(DisconnectCauseText(static_cast<DisconnectCause>(c))) + "\"} " +
-               std::to_string(s.disconnects[c].load()) + "\n";
-    Sample(out, "kravix_handoffs_sent_total", "counter", get(s.handoffsSent));
-    Sample(out, "kravix_handoffs_accepted_total", "counter", get(s.handoffsAccepted));
-    Sample(out, "kravix_room_held_bytes", "gauge", get(s.heldBytes));
+               std::to_string(n) + "\n";
+    }
+    Sample(out, "kravix_handoffs_sent_total", "counter", sum(&S::handoffsSent));
+    Sample(out, "kravix_handoffs_accepted_total", "counter", sum(&S::handoffsAccepted));
+    Sample(out, "kravix_room_held_bytes", "gauge", sum(&S::heldBytes));
     Sample(out, "kravix_resident_memory_bytes", "gauge", ResidentBytes());
-    // -1: no registry configured, 0: Redis unreachable, 1: in use.
-    out += "# TYPE kravix_registry_up gauge\nkravix_registry_up " +
-           std::to_string(s.registryState.load()) + "\n";
+    // -1: no registry configured, 0: Redis unreachable (for any host), 1: in use.
+    int registry = 1;
+    for (const ServerStats* h : hosts)
+        registry = std::min(registry, h->registryState.load());
+    out += "# TYPE kravix_registry_up gauge\nkravix_registry_up " + std::to_string(registry) + "\n";
     return out;
 }
 

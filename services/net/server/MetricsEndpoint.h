@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "services/net/server/ServerStats.h"
 
@@ -15,8 +16,8 @@ class Server;
 
 namespace kravix::net {
 
-// The counters as Prometheus text: one "# TYPE" line and one sample per line.
-std::string PrometheusText(const ServerStats& stats);
+// The counters of a process's hosts, summed, as Prometheus text.
+std::string PrometheusText(const std::vector<const ServerStats*>& hosts);
 
 class MetricsEndpoint {
   public:

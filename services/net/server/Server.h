@@ -11,7 +11,6 @@
 namespace kravix::net {
 
 class ServerCore;
-class MetricsEndpoint;
 
 class Server {
   public:
@@ -24,8 +23,6 @@ class Server {
     bool Start();
     // The bound port, the real one when the settings asked for port 0.
     uint16_t port() const;
-    // The port of the metrics endpoint, 0 when none is served.
-    uint16_t metricsPort() const;
     // Handles whatever arrived, waiting up to `timeoutMs` for the first event, and sends.
     void Poll(int timeoutMs);
     // Disconnects everybody with the shutdown cause and sends that out.
@@ -38,7 +35,6 @@ class Server {
 
   private:
     std::unique_ptr<ServerCore> core_;
-    std::unique_ptr<MetricsEndpoint> metrics_;
 };
 
 }  // namespace kravix::net

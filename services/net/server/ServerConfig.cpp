@@ -119,7 +119,9 @@ bool SetServerSetting(ServerConfig& config, std::string_view rawKey, std::string
     if (key == "registry_expiry_ms") return intSetting(config.registryExpiryMs, 300, 600000);
     if (key == "registry_poll_ms") return intSetting(config.registryPollMs, 10, 10000);
     if (key == "handoff_token_ms") return intSetting(config.handoffTokenMs, 100, 600000);
-    if (key == "max_ccu") return intSetting(config.maxCcu, 1, kMaxEnetPeers - kRefusalSlots);
+    if (key == "max_ccu")
+        return intSetting(config.maxCcu, 1, kMaxHostsPerProcess * (kMaxEnetPeers - kRefusalSlots));
+    if (key == "hosts") return intSetting(config.hosts, 1, kMaxHostsPerProcess);
     if (key == "messages_per_second") return intSetting(config.messagesPerSecond, 1, 1000000);
     if (key == "message_burst") return intSetting(config.messageBurst, 1, 1000000);
     if (key == "bytes_per_second") return intSetting(config.bytesPerSecond, 1, 1 << 30);
@@ -236,6 +238,15 @@ bool ParseServerArguments(const std::vector<std::string>& args, ServerConfig& co
     return ValidateServerConfig(config, error);
 }
 
+ServerConfig HostConfig(const ServerConfig& config, int index) {
+    ServerConfig host = config;
+    host.hosts = 1;
+    host.maxCcu = config.maxCcu / config.hosts + (index < config.maxCcu % config.hosts ? 1 : 0);
+    if (config.port != 0) host.port = static_cast<uint16_t>(config.port + index);
+    host.metrics.clear();
+    return host;
+}
+
 bool ValidateServerConfig(const ServerConfig& config, std::string& error) {
     if (config.regions.empty()) {
         error = "regions: at least one region is needed";
@@ -256,8 +267,23 @@ bool ValidateServerConfig(const ServerConfig& config, std::string& error) {
         error = "app_id: must be 1 to 64 characters";
         return false;
     }
-    if (config.maxCcu < 1 || config.maxCcu > kMaxEnetPeers - kRefusalSlots) {
-        error = "max_ccu: must be from 1 to " + std::to_string(kMaxEnetPeers - kRefusalSlots);
+    if (config.hosts < 1 || config.hosts > kMaxHostsPerProcess) {
+        error = "hosts: must be from 1 to " + std::to_string(kMaxHostsPerProcess);
+        return false;
+    }
+    if (config.hosts > 1 && config.registry.empty()) {
+        error = "hosts: more than one host needs a registry, so that their lobbies are one";
+        return false;
+    }
+    const int perHost = kMaxEnetPeers - kRefusalSlots;
+    if (config.maxCcu < config.hosts || config.maxCcu > config.hosts * perHost) {
+        error = "max_ccu: must be from " + std::to_string(config.hosts) + " to " +
+                std::to_string(config.hosts * perHost) + " (" + std::to_string(perHost) +
+                " a host)";
+        return false;
+    }
+    if (config.port != 0 && config.port + config.hosts - 1 > 65535) {
+        error = "port: the hosts' ports run past 65535";
         return false;
     }
     if (config.sendHoldUs < 0 || config.sendHoldUs > kMaxSendHoldUs) {

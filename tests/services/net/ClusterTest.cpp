@@ -269,6 +269,22 @@ TEST_F(Cluster, ATicketReplayedAfterExpiryOrForAnotherRoomIsRefused) {
     EXPECT_FALSE(tryTicket("alpha", sent.token)) << "after expiry";
 }
 
+TEST_F(Cluster, HostsOfOneProcessShareOneLobby) {
+    ServerProcess& both = StartServer({"--hosts", "2", "--max-ccu", "100"});
+    const std::string line = both.ReadLine();
+    const size_t at = line.find("host 2 listening on 127.0.0.1:");
+    ASSERT_NE(at, std::string::npos) << line;
+    ServerProcess second;
+    second.port = std::atoi(line.c_str() + at + 30);
+    TestClient& host = Connect(second);
+    ASSERT_TRUE(host.client.CreateRoom("twin", RoomOptions{}));
+    ASSERT_TRUE(Until([&] { return host.client.InRoom(); }));
+    TestClient& guest = InLobby(both);
+    ASSERT_TRUE(Until([&] { return Listed(guest.seen, "twin"); }));
+    ASSERT_TRUE(guest.client.JoinRoom("twin"));
+    ASSERT_TRUE(Until([&] { return guest.client.InRoom() && !host.seen.entered.empty(); }));
+}
+
 TEST_F(Cluster, OperatorsReadTheCountersOnTheMetricsEndpoint) {
     ServerProcess& a = StartServer({"--metrics", "127.0.0.1:0"});
     const std::string line = a.ReadLine();
