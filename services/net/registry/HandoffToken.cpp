@@ -1,5 +1,7 @@
 #include "services/net/registry/HandoffToken.h"
 
+#include "services/net/registry/Fields.h"
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -44,16 +46,6 @@ std::string Mac(std::string_view body, std::string_view secret) {
     return Hex(std::string_view(reinterpret_cast<const char*>(mac), length));
 }
 
-std::vector<std::string_view> Split(std::string_view s, char sep) {
-    std::vector<std::string_view> parts;
-    for (;;) {
-        const size_t at = s.find(sep);
-        parts.push_back(s.substr(0, at));
-        if (at == std::string_view::npos) return parts;
-        s.remove_prefix(at + 1);
-    }
-}
-
 }  // namespace
 
 const char* TokenCheckText(TokenCheck check) {
@@ -93,7 +85,7 @@ TokenCheck CheckHandoffToken(std::string_view token, std::string_view secret,
     if (last == std::string_view::npos) return TokenCheck::Malformed;
     const std::string_view body = token.substr(0, last);
     const std::string_view mac = token.substr(last + 1);
-    const std::vector<std::string_view> parts = Split(body, '.');
+    const std::vector<std::string_view> parts = SplitFields(body, '.');
     if (parts.size() != 5 || parts[0] != kVersion) return TokenCheck::Malformed;
     const std::string expected = Mac(body, secret);
     if (mac.size() != expected.size() ||

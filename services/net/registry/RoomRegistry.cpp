@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "services/net/protocol/MessageCodec.h"
+#include "services/net/registry/Fields.h"
 
 namespace kravix::net {
 namespace {
@@ -51,17 +52,7 @@ std::string JoinList(const std::vector<std::string>& items) {
     return out;
 }
 
-std::vector<std::string> SplitOn(std::string_view s, char sep) {
-    std::vector<std::string> out;
-    for (;;) {
-        const size_t at = s.find(sep);
-        out.emplace_back(s.substr(0, at));
-        if (at == std::string_view::npos) return out;
-        s.remove_prefix(at + 1);
-    }
-}
-
-bool ToInt(const std::string& s, int low, int high, int& out) {
+bool ToInt(std::string_view s, int low, int high, int& out) {
     int v = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || end != s.data() + s.size() || v < low || v > high) return false;
@@ -71,17 +62,18 @@ bool ToInt(const std::string& s, int low, int high, int& out) {
 
 // "address|port|regions|players|rooms|maxCcu"; anything else is not a process of ours.
 std::optional<ProcessInfo> ParseProcess(const std::string& id, const std::string& value) {
-    const std::vector<std::string> f = SplitOn(value, '|');
+    const std::vector<std::string_view> f = SplitFields(value, '|');
     if (f.size() != 6 || f[0].empty()) return std::nullopt;
     ProcessInfo p;
     p.id = id;
-    p.address = f[0];
+    p.address = std::string(f[0]);
     int port = 0;
     if (!ToInt(f[1], 1, 65535, port) || !ToInt(f[3], 0, 1 << 30, p.players) ||
         !ToInt(f[4], 0, 1 << 30, p.rooms) || !ToInt(f[5], 1, 1 << 30, p.maxCcu))
         return std::nullopt;
     p.port = static_cast<uint16_t>(port);
-    p.regions = SplitOn(f[2], ',');
+    for (std::string_view region : SplitFields(f[2], ','))
+        p.regions.emplace_back(region);
     return p;
 }
 

@@ -96,24 +96,16 @@ bool SetServerSetting(ServerConfig& config, std::string_view rawKey, std::string
         config.appId = std::string(value);
         return true;
     }
-    if (key == "registry") {
-        config.registry = std::string(value);
-        return true;
-    }
-    if (key == "metrics") {
-        config.metrics = std::string(value);
-        return true;
-    }
-    if (key == "registry_prefix") {
-        config.registryPrefix = std::string(value);
-        return true;
-    }
-    if (key == "advertise_address") {
-        config.advertiseAddress = std::string(value);
-        return true;
-    }
-    if (key == "cluster_secret") {
-        config.clusterSecret = std::string(value);
+    const std::pair<const char*, std::string*> texts[] = {
+        {"registry", &config.registry},
+        {"metrics", &config.metrics},
+        {"registry_prefix", &config.registryPrefix},
+        {"advertise_address", &config.advertiseAddress},
+        {"cluster_secret", &config.clusterSecret},
+    };
+    for (const auto& [name, field] : texts) {
+        if (key != name) continue;
+        *field = std::string(value);
         return true;
     }
     if (key == "registry_expiry_ms") return intSetting(config.registryExpiryMs, 300, 600000);
