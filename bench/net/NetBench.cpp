@@ -483,6 +483,25 @@ void BM_DecodeState(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeState);
 
+int MachineFigure(const ServerConfig& settings) {
+    // Four hosts on four cores with the jittered traffic; generator threads are what this
+    // shared machine has left, two a host.
+    LoadPlan jittered;
+    jittered.traffic.sendSpreadMs = 30.0;
+    jittered.traffic.churnPerSecond = 0.01;
+    jittered.limits = Limits::Production;
+    jittered.measuredSeconds = 5.0;
+    int heldMachine = 0;
+    for (int players : {2000, 4000, 6000, 8000, 10000, 12000}) {
+        const LoadResult r = MachineLoad(settings, players, 4, 2, jittered);
+        ReportLoad(players, r);
+        if (!r.seated || r.p99Ms > 10.0) break;
+        heldMachine = players;
+    }
+    std::printf("figure net_ccu_machine %d players\n", heldMachine);
+    return 0;
+}
+
 }  // namespace
 }  // namespace kravix::net::bench
 
@@ -545,24 +564,7 @@ int main(int argc, char** argv) {
         std::printf("figure net_burst_p99_ms %.2f ms\n", worst);
         std::fflush(stdout);
     }
-    if (only == "machine") {
-        // Four hosts on four cores with the jittered traffic; generator threads are what this
-        // shared machine has left, two a host.
-        LoadPlan jittered;
-        jittered.traffic.sendSpreadMs = 30.0;
-        jittered.traffic.churnPerSecond = 0.01;
-        jittered.limits = Limits::Production;
-        jittered.measuredSeconds = 5.0;
-        int heldMachine = 0;
-        for (int players : {2000, 4000, 6000, 8000, 10000, 12000}) {
-            const LoadResult r = MachineLoad(settings, players, 4, 2, jittered);
-            ReportLoad(players, r);
-            if (!r.seated || r.p99Ms > 10.0) break;
-            heldMachine = players;
-        }
-        std::printf("figure net_ccu_machine %d players\n", heldMachine);
-        return 0;
-    }
+    if (only == "machine") return MachineFigure(settings);
     if (!only.empty() && only != "relay" && only != "jitter") return 0;
     int held = 0;
     LoadResult heldResult;
@@ -634,5 +636,7 @@ int main(int argc, char** argv) {
     }
     std::printf("figure net_ccu_per_core_jitter30 %d players\n", heldJittered);
     std::printf("figure net_relay_jitter30_p99_ms %.2f ms\n", heldJitteredResult.p99Ms);
-    return 0;
+    std::fflush(stdout);
+    if (!only.empty()) return 0;
+    return MachineFigure(settings);
 }
