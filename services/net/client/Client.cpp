@@ -167,6 +167,7 @@ bool Client::CreateRoom(std::string_view name, const RoomOptions& options) {
     m.playerProperties = localProperties_;
     if (!Queue(m)) return false;
     creating_ = std::move(m);
+    entering_ = Operation::CreateRoom;
     roomPhase_ = RoomPhase::Joining;
     return true;
 }
@@ -175,6 +176,7 @@ bool Client::JoinRoom(std::string_view name) {
     if (!CanEnterRoom()) return false;
     if (!Queue(net::JoinRoom{std::string(name), localProperties_, {}})) return false;
     creating_.reset();
+    entering_ = Operation::JoinRoom;
     roomPhase_ = RoomPhase::Joining;
     return true;
 }
@@ -183,6 +185,7 @@ bool Client::JoinRandomRoom(const Properties& expected, uint8_t maxPlayers) {
     if (!CanEnterRoom()) return false;
     if (!Queue(net::JoinRandomRoom{expected, maxPlayers, localProperties_})) return false;
     creating_.reset();
+    entering_ = Operation::JoinRandomRoom;
     roomPhase_ = RoomPhase::Joining;
     return true;
 }

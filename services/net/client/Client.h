@@ -199,7 +199,9 @@ class Client {
         std::string token;
     };
     std::optional<Handoff> handoff_;
-    // The room creation under way, repeated on the other server when sent there.
+    // The room operation under way, and the room creation, repeated on the other server when
+    // sent there; its failure there is told as the failure of what the game asked for.
+    Operation entering_ = Operation::JoinRoom;
     std::optional<net::CreateRoom> creating_;
     bool autoSyncScene_ = true;
 

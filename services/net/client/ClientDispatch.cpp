@@ -124,7 +124,8 @@ void Client::Handle(Joined& m) {
 void Client::Handle(OperationFailed& m) {
     if (roomPhase_ != RoomPhase::Joining) return;
     roomPhase_ = RoomPhase::None;
-    switch (static_cast<Operation>(m.operation)) {
+    // After a hand-off the other server answers a join; the game asked for what it asked for.
+    switch (entering_) {
         case Operation::CreateRoom:
             Notify([&](ClientListener& l) { l.OnCreateRoomFailed(m.code, m.message); });
             break;

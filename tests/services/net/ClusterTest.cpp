@@ -28,6 +28,15 @@ bool Listed(const Recorder& seen, const std::string& name) {
     return listed;
 }
 
+// The player count of the newest listing of `name`, -1 when none.
+int ListedPlayers(const Recorder& seen, const std::string& name) {
+    int count = -1;
+    for (const auto& list : seen.roomLists)
+        for (const RoomListing& l : list)
+            if (l.name == name) count = l.removed ? -1 : l.playerCount;
+    return count;
+}
+
 class Cluster : public testing::Test {
   protected:
     void SetUp() override {
@@ -122,6 +131,30 @@ TEST_F(Cluster, ARoomMadeOnOneProcessIsListedAndJoinedThroughAnother) {
     ASSERT_TRUE(guest.client.RaiseEvent(7, Value(int32_t{42}), ReceiverGroup::Others, true));
     ASSERT_TRUE(Until([&] { return !host.seen.events.empty(); }));
     EXPECT_EQ(host.seen.events[0].code, 7);
+}
+
+TEST_F(Cluster, QuickPlayFindsAnOpenRoomOnAnotherProcess) {
+    ServerProcess& a = StartServer();
+    ServerProcess& b = StartServer();
+    TestClient& host = Connect(a);
+    RoomOptions options;
+    options.maxPlayers = 2;
+    options.customRoomProperties = Properties{{"map", Value(int32_t{3})}};
+    options.customRoomPropertiesForLobby = {"map"};
+    ASSERT_TRUE(host.client.CreateRoom("open one", options));
+    ASSERT_TRUE(Until([&] { return host.client.InRoom(); }));
+    TestClient& watcher = InLobby(b);
+    ASSERT_TRUE(Until([&] { return Listed(watcher.seen, "open one"); }));
+
+    TestClient& player = Connect(b);
+    ASSERT_TRUE(player.client.JoinRandomRoom(Properties{{"map", Value(int32_t{3})}}, 2));
+    ASSERT_TRUE(Until([&] { return player.client.InRoom(); }));
+    EXPECT_EQ(player.client.CurrentRoom()->name, "open one");
+    // Now full: the next one hears that no room matches, as from a single server.
+    ASSERT_TRUE(Until([&] { return ListedPlayers(watcher.seen, "open one") == 2; }));
+    TestClient& late = Connect(b);
+    ASSERT_TRUE(late.client.JoinRandomRoom(Properties{{"map", Value(int32_t{3})}}, 2));
+    ASSERT_TRUE(Until([&] { return late.seen.Saw("join random failed"); }));
 }
 
 TEST_F(Cluster, QuickPlaySpreadsNewRoomsByLoad) {
