@@ -1,6 +1,7 @@
 // Several kravix-server processes sharing a real Redis, with real clients.
 #include <gtest/gtest.h>
 
+#include <hiredis/hiredis.h>
 #include <httplib.h>
 #include <signal.h>
 
@@ -300,6 +301,36 @@ TEST_F(Cluster, ATicketReplayedAfterExpiryOrForAnotherRoomIsRefused) {
     EXPECT_TRUE(tryTicket("alpha", sent.token)) << "genuine";
     std::this_thread::sleep_for(std::chrono::milliseconds(kTokenMs + 100));
     EXPECT_FALSE(tryTicket("alpha", sent.token)) << "after expiry";
+}
+
+TEST_F(Cluster, JunkInTheRegistryIsIgnored) {
+    ServerProcess& a = StartServer();
+    ServerProcess& b = StartServer();
+    TestClient& host = Connect(a);
+    ASSERT_TRUE(host.client.CreateRoom("real", RoomOptions{}));
+    ASSERT_TRUE(Until([&] { return host.client.InRoom(); }));
+    // Redis is shared: what another program wrote there must not crash, list or redirect.
+    redisContext* redis = redisConnect("127.0.0.1", static_cast<uint16_t>(redis_.port()));
+    ASSERT_TRUE(redis && !redis->err);
+    const std::string p = prefix_;
+    for (const std::string& command : {"SADD " + p + ":processes:all junk1 junk2 junk3",
+                                       "SET " + p + ":process:junk1 not|a|process",
+                                       "SET " + p + ":process:junk2 127.0.0.1|5|eu|0|0|10",
+                                       "SET " + p + ":process:junk3 127.0.0.1|99999|eu|x|0|0",
+                                       "HSET " + p + ":rooms:junk2:eu fake \x01\x02garbage"}) {
+        auto* r = static_cast<redisReply*>(redisCommand(redis, command.c_str()));
+        ASSERT_NE(r, nullptr) << command;
+        freeReplyObject(r);
+    }
+    redisFree(redis);
+    TestClient& watcher = InLobby(b);
+    ASSERT_TRUE(Until([&] { return Listed(watcher.seen, "real"); }));
+    Run(200);
+    EXPECT_FALSE(Listed(watcher.seen, "fake"));
+    ASSERT_TRUE(watcher.client.JoinRoom("fake"));
+    ASSERT_TRUE(Until([&] { return watcher.seen.Saw("join failed"); }));
+    ASSERT_TRUE(watcher.client.JoinRoom("real"));
+    ASSERT_TRUE(Until([&] { return watcher.client.InRoom(); }));
 }
 
 TEST_F(Cluster, HostsOfOneProcessShareOneLobby) {
