@@ -189,6 +189,17 @@ struct LoadPlan {
     double measuredSeconds = 4.0;
 };
 
+// Players on real networks: each state write and send 0–30 ms after its tick at random,
+// production limits, 1 % of the players a second leaving their room and joining it again.
+LoadPlan JitteredPlan(double measuredSeconds) {
+    LoadPlan plan;
+    plan.traffic.sendSpreadMs = 30.0;
+    plan.traffic.churnPerSecond = 0.01;
+    plan.limits = Limits::Production;
+    plan.measuredSeconds = measuredSeconds;
+    return plan;
+}
+
 LoadResult PlayersLoad(const ServerConfig& settings, int players, const LoadPlan& plan = {}) {
     PinnedServer server(settings, std::min(players + 16, kMaxEnetPeers - kRefusalSlots),
                         plan.limits);
@@ -486,11 +497,7 @@ BENCHMARK(BM_DecodeState);
 int MachineFigure(const ServerConfig& settings) {
     // Four hosts on four cores with the jittered traffic; generator threads are what this
     // shared machine has left, two a host.
-    LoadPlan jittered;
-    jittered.traffic.sendSpreadMs = 30.0;
-    jittered.traffic.churnPerSecond = 0.01;
-    jittered.limits = Limits::Production;
-    jittered.measuredSeconds = 5.0;
+    const LoadPlan jittered = JitteredPlan(5.0);
     int heldMachine = 0;
     for (int players : {2000, 4000, 6000, 8000, 10000, 12000}) {
         const LoadResult r = MachineLoad(settings, players, 4, 2, jittered);
@@ -619,11 +626,7 @@ int main(int argc, char** argv) {
 
     // The same players with their sends spread over 30 ms at random, production limits, and
     // players leaving and joining their rooms, each load measured for ten seconds.
-    LoadPlan jittered;
-    jittered.traffic.sendSpreadMs = 30.0;
-    jittered.traffic.churnPerSecond = 0.01;
-    jittered.limits = Limits::Production;
-    jittered.measuredSeconds = 10.0;
+    const LoadPlan jittered = JitteredPlan(10.0);
     int heldJittered = 0;
     LoadResult heldJitteredResult;
     for (int players : {1000, 1500, 2000, 2500, 3000, 3500}) {

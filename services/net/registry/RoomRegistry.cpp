@@ -3,7 +3,6 @@
 #include <hiredis/hiredis.h>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <memory>
 
@@ -52,14 +51,6 @@ std::string JoinList(const std::vector<std::string>& items) {
     return out;
 }
 
-bool ToInt(std::string_view s, int low, int high, int& out) {
-    int v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || v < low || v > high) return false;
-    out = v;
-    return true;
-}
-
 // "address|port|regions|players|rooms|maxCcu"; anything else is not a process of ours.
 std::optional<ProcessInfo> ParseProcess(const std::string& id, const std::string& value) {
     const std::vector<std::string_view> f = SplitFields(value, '|');
@@ -68,8 +59,8 @@ std::optional<ProcessInfo> ParseProcess(const std::string& id, const std::string
     p.id = id;
     p.address = std::string(f[0]);
     int port = 0;
-    if (!ToInt(f[1], 1, 65535, port) || !ToInt(f[3], 0, 1 << 30, p.players) ||
-        !ToInt(f[4], 0, 1 << 30, p.rooms) || !ToInt(f[5], 1, 1 << 30, p.maxCcu))
+    if (!ParseBoundedInt(f[1], 1, 65535, port) || !ParseBoundedInt(f[3], 0, 1 << 30, p.players) ||
+        !ParseBoundedInt(f[4], 0, 1 << 30, p.rooms) || !ParseBoundedInt(f[5], 1, 1 << 30, p.maxCcu))
         return std::nullopt;
     p.port = static_cast<uint16_t>(port);
     for (std::string_view region : SplitFields(f[2], ','))

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 
 #include <fcntl.h>
@@ -11,6 +10,7 @@
 
 #include "services/net/protocol/Limits.h"
 #include "services/net/protocol/Regions.h"
+#include "services/net/registry/Fields.h"
 
 namespace kravix::net {
 namespace {
@@ -22,14 +22,6 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && !notSpace(s.back()))
         s.remove_suffix(1);
     return s;
-}
-
-bool ParseInt(std::string_view text, int low, int high, int& out) {
-    int v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || v < low || v > high) return false;
-    out = v;
-    return true;
 }
 
 std::vector<std::string> SplitList(std::string_view text) {
@@ -69,7 +61,7 @@ bool SetServerSetting(ServerConfig& config, std::string_view rawKey, std::string
     const std::string key = Normalized(Trim(rawKey));
     const std::string_view value = Trim(rawValue);
     const auto intSetting = [&](int& field, int low, int high) {
-        if (ParseInt(value, low, high, field)) return true;
+        if (ParseBoundedInt(value, low, high, field)) return true;
         error = key + ": expected a whole number from " + std::to_string(low) + " to " +
                 std::to_string(high) + ", got \"" + std::string(value) + "\"";
         return false;
@@ -295,7 +287,7 @@ bool ValidateServerConfig(const ServerConfig& config, std::string& error) {
         const size_t colon = hostPort->rfind(':');
         int port = 0;
         if (colon == std::string::npos || colon == 0 ||
-            !ParseInt(std::string_view(*hostPort).substr(colon + 1), 0, 65535, port)) {
+            !ParseBoundedInt(std::string_view(*hostPort).substr(colon + 1), 0, 65535, port)) {
             error = std::string(hostPort == &config.registry ? "registry" : "metrics") +
                     ": expected host:port, got \"" + *hostPort + "\"";
             return false;
