@@ -1,18 +1,71 @@
 #include "apps/kravix/ClientOptions.h"
 
 #include <charconv>
+#include <string_view>
 
 namespace kravix {
+namespace {
+
+bool ParseNumber(std::string_view s, int& out) {
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size() && out >= 16 && out <= 8192;
+}
+
+bool ParseSize(std::string_view s, int& w, int& h) {
+    const size_t x = s.find('x');
+    if (x == std::string_view::npos) return false;
+    return ParseNumber(s.substr(0, x), w) && ParseNumber(s.substr(x + 1), h);
+}
+
+}  // namespace
 
 const char* ClientUsage() {
     return "usage: kravix [--headless] [--scene NAME] [--frames N] [--data-dir DIR]\n"
-           "              [--lang CODE] [--list-scenes] [--help]\n"
+           "              [--lang CODE] [--server HOST:PORT] [--screenshot FILE] [--size WxH]\n"
+           "              [--version-url URL] [--after-load NAME] [--list-scenes] [--help]\n"
            "  --headless      no window or sound; frames run on a virtual clock\n"
            "  --scene NAME    the scene to start with (default: load)\n"
            "  --frames N      stop after N frames (default: run until the game quits)\n"
            "  --data-dir DIR  where the save files live\n"
            "  --lang CODE     the device language, e.g. ru or en\n"
+           "  --server HOST:PORT  the room server to play through (default: KRAVIX_SERVER,\n"
+           "                  else a server started inside the game)\n"
+           "  --screenshot FILE  draw offscreen and write the last frame (--frames, default 60)\n"
+           "                  to FILE as a PNG, then quit\n"
+           "  --size WxH      window and screenshot size in pixels (default 1280x720)\n"
+           "  --version-url URL  where the main menu asks for the newest version (empty: never)\n"
+           "  --after-load NAME  the scene the start scene goes on to (default: main)\n"
            "  --list-scenes   print the registered scenes and exit\n";
+}
+
+bool ParseServerAddress(const std::string& text, std::string& host, uint16_t& port,
+                        std::string& error) {
+    const size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) {
+        error = "the server address must be HOST:PORT, not \"" + text + "\"";
+        return false;
+    }
+    std::string h = text.substr(0, colon);
+    if (h.front() == '[' && h.back() == ']' && h.size() > 2) h = h.substr(1, h.size() - 2);
+    for (char c : h) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == '.' || c == '-' || c == ':' || c == '_';
+        if (!ok || h.size() > 253) {
+            error = "\"" + h + "\" is not a host name or address";
+            return false;
+        }
+    }
+    unsigned p = 0;
+    const char* begin = text.data() + colon + 1;
+    const char* end = text.data() + text.size();
+    auto [at, ec] = std::from_chars(begin, end, p);
+    if (ec != std::errc() || at != end || p == 0 || p > 65535) {
+        error = "the server port must be 1 to 65535, not \"" + text.substr(colon + 1) + "\"";
+        return false;
+    }
+    host = h;
+    port = static_cast<uint16_t>(p);
+    return true;
 }
 
 ParsedOptions ParseClientOptions(const std::vector<std::string>& args) {
@@ -40,6 +93,28 @@ ParsedOptions ParseClientOptions(const std::vector<std::string>& args) {
             if (ec != std::errc() || end != v->data() + v->size() || n < 0)
                 return {std::nullopt, "--frames needs a whole number of 0 or more, not " + *v};
             o.frames = n;
+        } else if (a == "--server") {
+            const std::string* v = value();
+            std::string error;
+            if (!v) return {std::nullopt, "--server needs HOST:PORT"};
+            if (!ParseServerAddress(*v, o.serverHost, o.serverPort, error))
+                return {std::nullopt, "--server: " + error};
+        } else if (a == "--screenshot") {
+            const std::string* v = value();
+            if (!v || v->empty()) return {std::nullopt, "--screenshot needs a file name"};
+            o.screenshot = *v;
+        } else if (a == "--size") {
+            const std::string* v = value();
+            if (!v || !ParseSize(*v, o.width, o.height))
+                return {std::nullopt, "--size needs WIDTHxHEIGHT, each 16 to 8192"};
+        } else if (a == "--after-load") {
+            const std::string* v = value();
+            if (!v || v->empty()) return {std::nullopt, "--after-load needs a scene name"};
+            o.afterLoad = *v;
+        } else if (a == "--version-url") {
+            const std::string* v = value();
+            if (!v) return {std::nullopt, "--version-url needs a URL (or an empty text)"};
+            o.versionUrl = *v;
         } else {
             return {std::nullopt, "unknown argument " + a};
         }

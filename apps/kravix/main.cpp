@@ -1,5 +1,6 @@
 // The game client. Without a window it runs its scenes headless on a virtual clock.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -8,9 +9,14 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Screenshot.h"
 #include "engine/ui/UiSystem.h"
+#include "game/match/room/NetworkSystem.h"
+#include "game/menus/MenuSettings.h"
 #include "game/scenes/GameScenes.h"
+#include "game/scenes/LoadScene.h"
 #include "services/device/Device.h"
+#include "services/device/UrlOpener.h"
 
 int main(int argc, char** argv) {
     using namespace kravix;
@@ -31,6 +37,19 @@ int main(int argc, char** argv) {
         std::fputs(ClientUsage(), stdout);
         return 0;
     }
+    // The room server: the flag, else the KRAVIX_SERVER setting, else one inside the game.
+    net::ClientSettings net;
+    net.serverAddress = o.serverHost;
+    net.port = o.serverPort;
+    if (const char* env = std::getenv("KRAVIX_SERVER"); o.serverHost.empty() && env && *env) {
+        std::string error;
+        if (!ParseServerAddress(env, net.serverAddress, net.port, error)) {
+            std::fprintf(stderr, "kravix: KRAVIX_SERVER: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    if (net.serverAddress.empty()) net.port = net::kDefaultServerPort;
+    NetworkSystem::ConfigureShared(net);
     RegisterGameScenes();
     const std::vector<std::string> scenes = SceneManager::SceneNames();
     if (o.listScenes) {
@@ -43,12 +62,46 @@ int main(int argc, char** argv) {
                      o.scene.c_str(), scenes.size());
         return 1;
     }
+    if (o.versionUrl) SetVersionUrl(*o.versionUrl);
+    if (!o.afterLoad.empty()) {
+        if (!SceneManager::HasScene(o.afterLoad)) {
+            std::fprintf(stderr, "kravix: no scene \"%s\" is built into this client\n",
+                         o.afterLoad.c_str());
+            return 1;
+        }
+        SetSceneAfterLoad(o.afterLoad);
+    }
+    const bool shot = !o.screenshot.empty();
+    // Without a display there is nobody to show a browser to: links are only recorded.
+    if (o.headless || shot) SetUrlRecording(true);
+    // Screenshots draw without a display, through SDL's offscreen driver.
+    if (shot) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     // The UI routes pointers and lays out headless too; only drawing needs the window.
     RenderOptions render;
-    render.headless = o.headless;
+    render.headless = o.headless && !shot;
+    render.window.width = o.width;
+    render.window.height = o.height;
+    render.window.hidden = shot;
     RenderSystem::Start(render);
     UiSystem::Install();
     SceneManager::LoadScene(o.scene);
+    if (shot) {
+        if (NullAudioDevice* d = AudioSystem::Get().nullDevice()) d->SetRecording(false);
+        VirtualClock clock;
+        const int64_t frames = o.frames > 0 ? o.frames : 60;
+        Engine::Run(clock, frames - 1);
+        bool written = false;
+        RenderSystem::Get().CaptureNextFrame(
+            [&](const PixelImage& img) { written = WritePng(o.screenshot, img); });
+        Engine::Run(clock, 1);
+        Engine::Reset();
+        RenderSystem::Shutdown();
+        if (!written) {
+            std::fprintf(stderr, "kravix: no screenshot was written to %s\n", o.screenshot.c_str());
+            return 1;
+        }
+        return 0;
+    }
     if (o.headless) {
         // Nobody hears a headless run, so its null sound device keeps no log.
         if (NullAudioDevice* d = AudioSystem::Get().nullDevice()) d->SetRecording(false);
@@ -60,6 +113,7 @@ int main(int argc, char** argv) {
         Engine::Run(clock, o.frames);
     }
     Engine::Reset();
+    NetworkSystem::ShutdownShared();
     RenderSystem::Shutdown();
     return 0;
 }

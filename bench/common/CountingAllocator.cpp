@@ -1,5 +1,6 @@
 #include "bench/common/CountingAllocator.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -39,6 +40,16 @@ namespace kravix::bench {
 
 long AllocationCount() {
     return g_allocations.load(std::memory_order_relaxed);
+}
+
+long WorstFrameAllocations(int frames, const std::function<void(int)>& frame) {
+    long worst = 0;
+    for (int i = 0; i < frames; ++i) {
+        const long before = AllocationCount();
+        frame(i);
+        worst = std::max(worst, AllocationCount() - before);
+    }
+    return worst;
 }
 
 }  // namespace kravix::bench

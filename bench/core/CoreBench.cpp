@@ -1,9 +1,11 @@
 // Cost of the engine's frame loop over 1000 updating components, against calling the same
-// updates from a plain vector; and the heap allocations of one steady-state frame.
+// updates from a plain vector (median of interleaved rounds, bench/common/Ratio.h); and the heap
+// allocations of the worst of 1200 steady frames.
 #include <vector>
 
 #include "bench/common/CountingAllocator.h"
 #include "bench/common/Figures.h"
+#include "bench/common/Ratio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MonoBehaviour.h"
@@ -40,42 +42,33 @@ std::vector<Spinner*> BuildScene() {
     return spinners;
 }
 
-void BM_EngineFrame(benchmark::State& state) {
+long WorstFrameAllocations() {
     BuildScene();
-    for (auto _ : state)
-        Engine::Step(kFrame);
+    return bench::WorstFrameAllocations(bench::kAllocationFrames,
+                                        [](int) { Engine::Step(kFrame); });
 }
-BENCHMARK(BM_EngineFrame)->Repetitions(9);
 
-void BM_PlainVector(benchmark::State& state) {
+// The engine's frame and the plain loop over the same spinners, in interleaved rounds.
+bench::RatioResult UpdateRatio() {
     std::vector<Spinner*> spinners = BuildScene();
     std::vector<Component*> plain(spinners.begin(), spinners.end());
-    Time::deltaTime = kFrame;
-    for (auto _ : state) {
-        for (Component* c : plain)
-            c->Update();
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_PlainVector)->Repetitions(9);
-
-long AllocationsInOneFrame() {
-    BuildScene();
-    const long before = bench::AllocationCount();
-    Engine::Step(kFrame);
-    return bench::AllocationCount() - before;
+    return bench::InterleavedRatio([] { Engine::Step(kFrame); },
+                                   [&] {
+                                       Time::deltaTime = kFrame;
+                                       for (Component* c : plain)
+                                           c->Update();
+                                   },
+                                   2000);
 }
 
 }  // namespace
 }  // namespace kravix
 
-int main(int argc, char** argv) {
+int main() {
     using namespace kravix;
-    const long allocs = AllocationsInOneFrame();
-    auto times = bench::RunBenchmarks(argc, argv);
-    bench::PrintFigure("core_frame_allocs", static_cast<double>(allocs), "allocations");
-    bench::PrintFigure("core_update_ratio", times["BM_EngineFrame"] / times["BM_PlainVector"],
-                       "ratio");
+    bench::PrintFigure("core_frame_allocs", static_cast<double>(WorstFrameAllocations()),
+                       "allocations");
+    bench::PrintRatioFigure("core_update_ratio", UpdateRatio());
     Engine::Reset();
     return 0;
 }

@@ -1,16 +1,17 @@
-// The start-up load of a full profile against the bare decrypt-and-parse of the same files.
-#include <benchmark/benchmark.h>
+// The start-up load of a full profile against the bare decrypt-and-parse of the same files. The
+// bare side gets the care the game's loader takes: the cipher fetched once, each file read
+// whole in one call. save_load_ratio is the game's time over the bare one, the median of
+// interleaved rounds (bench/common/Ratio.h).
 #include <openssl/evp.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
+#include "bench/common/Ratio.h"
 #include "engine/io/Culture.h"
 #include "engine/io/XmlText.h"
 #include "game/profile/DataFile.h"
@@ -89,13 +90,20 @@ bool GameLoad() {
     return sclad.WeapLoad("pist", -1) && sclad.WeapLoad("knife", -1);
 }
 
+const EVP_CIPHER* Cipher() {
+    static const EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+    return cipher;
+}
+
 std::string RawDecrypt(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string cipher((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string cipher(static_cast<size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(cipher.data(), static_cast<std::streamsize>(cipher.size()));
     std::string plain(cipher.size() + 16, '\0');
     unsigned char iv[16] = {};
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    EVP_DecryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr,
+    EVP_DecryptInit_ex(ctx, Cipher(), nullptr,
                        reinterpret_cast<const unsigned char*>(gameData::k.data()), iv);
     int n = 0, last = 0;
     EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(plain.data()), &n,
@@ -124,34 +132,10 @@ fs::path& Folder() {
     return folder;
 }
 
-void BM_GameLoad(benchmark::State& state) {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(GameLoad());
-}
-
-void BM_RawLoad(benchmark::State& state) {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(RawLoad(Folder()));
-}
-
-BENCHMARK(BM_GameLoad);
-BENCHMARK(BM_RawLoad);
-
-// Keeps the time per iteration of every run while printing the usual table.
-class Collector : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 }  // namespace kravix
 
-int main(int argc, char** argv) {
+int main() {
     using namespace kravix;
     std::string templ = (fs::temp_directory_path() / "kravix-bench-io-XXXXXX").string();
     if (!mkdtemp(templ.data())) return 1;
@@ -162,13 +146,11 @@ int main(int argc, char** argv) {
         fs::remove_all(Folder());
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    Collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
+    bool ok = true;
+    const bench::RatioResult r = bench::InterleavedRatio([&] { ok = GameLoad() && ok; },
+                                                         [&] { ok = RawLoad(Folder()) && ok; }, 20);
     fs::remove_all(Folder());
-    double game = collector.times["BM_GameLoad"];
-    double raw = collector.times["BM_RawLoad"];
-    if (game <= 0 || raw <= 0) return 1;
-    std::printf("figure save_load_ratio %.3f ratio\n", game / raw);
+    if (!ok) return 1;
+    bench::PrintRatioFigure("save_load_ratio", r);
     return 0;
 }

@@ -1,21 +1,23 @@
-// Physics figures on one world of 2000 static boxes:
-//   physics_raycast_ratio: ray casts per second through Physics::Raycast against Bullet's own
-//     rayTest on the same world with the same rays, in the same run (1.0 = no overhead);
-//   physics_move_instr: instructions per CharacterController::Move, counted under callgrind.
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <chrono>
+// Ray casts through Physics::Raycast against Bullet's own rayTest, on the same world with the
+// same rays, in the same run:
+//   physics_raycast_ratio: a yard of 2000 static boxes, which our exact tests for boxes, spheres
+//     and capsules answer;
+//   physics_raycast_mesh_ratio: a map made of triangle meshes (a rolling ground and 300 houses
+//     and walls), where our path hands the meshes to Bullet.
+// Each figure is Bullet's time over ours (above 1: ours is faster), the median of interleaved
+// rounds (bench/common/Ratio.h). The controller's cost per move is measured in the training
+// ground's own scene (bench/training).
+#include <cmath>
 #include <cstdio>
+#include <memory>
 #include <random>
-#include <string>
 #include <vector>
 
-#include "bench/common/Callgrind.h"
+#include "bench/common/Ratio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -24,22 +26,30 @@ namespace kravix {
 namespace {
 
 constexpr int kBoxes = 2000;
+constexpr int kHouses = 300;
 constexpr int kRays = 20000;
 constexpr float kRayLength = 100.0f;
-constexpr int kMoves = 500;
 
 struct Ray {
     Vector3 origin;
     Vector3 direction;
 };
 
-struct Yard {
+std::vector<Ray> MakeRays(std::mt19937& rng) {
+    std::uniform_real_distribution<float> across(-100.0f, 100.0f);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
     std::vector<Ray> rays;
-    CharacterController* player = nullptr;
-};
+    rays.reserve(kRays);
+    for (int i = 0; i < kRays; ++i) {
+        const Vector3 origin(across(rng), 1.0f + 4.0f * (unit(rng) + 1.0f), across(rng));
+        const Vector3 dir(unit(rng), -0.3f * std::fabs(unit(rng)), unit(rng));
+        rays.push_back({origin, dir.normalized()});
+    }
+    return rays;
+}
 
-// 2000 crates and walls over a 200 by 200 yard with a floor, a soldier in the middle.
-Yard Build() {
+// 2000 crates and walls over a 200 by 200 yard with a floor.
+std::vector<Ray> BuildBoxYard() {
     Engine::Reset();
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> across(-100.0f, 100.0f);
@@ -51,29 +61,54 @@ Yard Build() {
     for (int i = 0; i < kBoxes; ++i) {
         auto* go = GameObject::Create("box");
         const Vector3 size(extent(rng), extent(rng), extent(rng));
-        Vector3 at(across(rng), size.y * 0.5f, across(rng));
-        // Keep the soldier's patch clear.
-        if (std::fabs(at.x) < 6.0f && std::fabs(at.z) < 6.0f) at.x += 12.0f;
-        go->transform()->SetPosition(at);
+        go->transform()->SetPosition({across(rng), size.y * 0.5f, across(rng)});
         go->transform()->SetRotation(Quaternion::Euler(0, 90.0f * unit(rng), 0));
         go->AddComponent<BoxCollider>(size);
     }
-    Yard s;
-    s.rays.reserve(kRays);
-    for (int i = 0; i < kRays; ++i) {
-        const Vector3 origin(across(rng), 1.0f + 4.0f * (unit(rng) + 1.0f), across(rng));
-        const Vector3 dir(unit(rng), -0.3f * std::fabs(unit(rng)), unit(rng));
-        s.rays.push_back({origin, dir.normalized()});
-    }
-    auto* soldier = GameObject::Create("soldier");
-    s.player = soldier->AddComponent<CharacterController>();
-    s.player->SetCenter({0, 1, 0});
     Engine::Step(0.02f);
-    return s;
+    return MakeRays(rng);
 }
 
-btCollisionWorld& Bullet() {
-    return PhysicsSystem::Get().QueryWorld()->bullet();
+// A box of `size` as twelve triangles around its centre.
+std::shared_ptr<TriangleMesh> BoxMesh(const Vector3& size) {
+    auto m = std::make_shared<TriangleMesh>();
+    const Vector3 h = size * 0.5f;
+    for (int i = 0; i < 8; ++i)
+        m->vertices.push_back({i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z});
+    m->indices = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                  2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+    return m;
+}
+
+// A rolling ground of 64 by 64 cells under 300 houses and walls, every one a triangle mesh.
+std::vector<Ray> BuildMeshMap() {
+    Engine::Reset();
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> across(-100.0f, 100.0f);
+    std::uniform_real_distribution<float> extent(1.0f, 8.0f);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    constexpr int kCells = 64;
+    auto ground = std::make_shared<TriangleMesh>();
+    for (int z = 0; z <= kCells; ++z)
+        for (int x = 0; x <= kCells; ++x) {
+            const float px = -110.0f + 220.0f * x / kCells, pz = -110.0f + 220.0f * z / kCells;
+            ground->vertices.push_back({px, 0.6f * std::sin(px * 0.1f) * std::cos(pz * 0.13f), pz});
+        }
+    for (int z = 0; z < kCells; ++z)
+        for (int x = 0; x < kCells; ++x) {
+            const int a = z * (kCells + 1) + x, b = a + 1, c = a + kCells + 1, d = c + 1;
+            ground->indices.insert(ground->indices.end(), {a, c, b, b, c, d});
+        }
+    GameObject::Create("ground")->AddComponent<MeshCollider>(ground);
+    for (int i = 0; i < kHouses; ++i) {
+        auto* go = GameObject::Create("house");
+        const Vector3 size(extent(rng), extent(rng) * 0.6f, extent(rng));
+        go->transform()->SetPosition({across(rng), size.y * 0.5f, across(rng)});
+        go->transform()->SetRotation(Quaternion::Euler(0, 90.0f * unit(rng), 0));
+        go->AddComponent<MeshCollider>(BoxMesh(size));
+    }
+    Engine::Step(0.02f);
+    return MakeRays(rng);
 }
 
 int OurRays(const std::vector<Ray>& rays) {
@@ -85,7 +120,7 @@ int OurRays(const std::vector<Ray>& rays) {
 }
 
 int BulletRays(const std::vector<Ray>& rays) {
-    btCollisionWorld& world = Bullet();
+    btCollisionWorld& world = PhysicsSystem::Get().QueryWorld()->bullet();
     int hits = 0;
     for (const Ray& r : rays) {
         const btVector3 from(r.origin.x, r.origin.y, r.origin.z);
@@ -98,97 +133,25 @@ int BulletRays(const std::vector<Ray>& rays) {
     return hits;
 }
 
-double Seconds(int (*fn)(const std::vector<Ray>&), const std::vector<Ray>& rays, int& hits) {
-    const auto t0 = std::chrono::steady_clock::now();
-    hits = fn(rays);
-    const auto t1 = std::chrono::steady_clock::now();
-    return std::chrono::duration<double>(t1 - t0).count();
-}
-
-// A soldier walking in circles through the crates, pressed to the ground.
-void Walk(CharacterController* cc, int moves, int& phase) {
-    for (int i = 0; i < moves; ++i, ++phase) {
-        const float a = 0.01f * static_cast<float>(phase);
-        cc->Move(Vector3(5.0f * std::cos(a), cc->isGrounded() ? -2.0f : -5.0f, 5.0f * std::sin(a)) *
-                 0.02f);
-    }
-}
-
-double RaycastRatio(const Yard& s) {
-    // Alternate the two, several rounds, and take the median: the machine is noisy.
-    std::vector<double> ratios;
+void RaycastFigure(const char* name, const std::vector<Ray>& rays) {
     int ours = 0, theirs = 0;
-    for (int round = 0; round < 9; ++round) {
-        const double tb = Seconds(BulletRays, s.rays, theirs);
-        const double to = Seconds(OurRays, s.rays, ours);
-        ratios.push_back(tb / to);
-    }
+    const bench::RatioResult r = bench::InterleavedRatio([&] { ours = OurRays(rays); },
+                                                         [&] { theirs = BulletRays(rays); }, 1,
+                                                         /*oursOverBaseline=*/false);
     // Ours tests boxes exactly; Bullet's convex cast also reports rays that pass an edge by up
     // to a few centimetres.
-    std::printf("# rays hitting: ours %d, Bullet's rayTest %d, of %d\n", ours, theirs, kRays);
-    std::sort(ratios.begin(), ratios.end());
-    return ratios[ratios.size() / 2];
+    std::printf("# %s: rays hitting: ours %d, Bullet's rayTest %d, of %d\n", name, ours, theirs,
+                kRays);
+    bench::PrintRatioFigure(name, r);
 }
-
-// The callgrind side: only the walk is counted.
-int MoveInstructionsChild() {
-    Yard s = Build();
-    int phase = 0;
-    Walk(s.player, 50, phase);
-    bench::MeasurePart("physics_move_instr", kMoves, [&] { Walk(s.player, 1, phase); });
-    Engine::Reset();
-    return 0;
-}
-
-Yard* shared = nullptr;
-
-void BM_PhysicsRaycast(benchmark::State& state) {
-    size_t i = 0;
-    RaycastHit hit;
-    for (auto _ : state) {
-        const Ray& r = shared->rays[i++ % shared->rays.size()];
-        benchmark::DoNotOptimize(Physics::Raycast(r.origin, r.direction, hit, kRayLength));
-    }
-}
-BENCHMARK(BM_PhysicsRaycast);
-
-void BM_BulletRayTest(benchmark::State& state) {
-    size_t i = 0;
-    btCollisionWorld& world = Bullet();
-    for (auto _ : state) {
-        const Ray& r = shared->rays[i++ % shared->rays.size()];
-        const btVector3 from(r.origin.x, r.origin.y, r.origin.z);
-        const btVector3 to =
-            from + btVector3(r.direction.x, r.direction.y, r.direction.z) * kRayLength;
-        btCollisionWorld::ClosestRayResultCallback cb(from, to);
-        world.rayTest(from, to, cb);
-        benchmark::DoNotOptimize(cb.hasHit());
-    }
-}
-BENCHMARK(BM_BulletRayTest);
-
-void BM_ControllerMove(benchmark::State& state) {
-    int phase = 0;
-    for (auto _ : state)
-        Walk(shared->player, 1, phase);
-}
-BENCHMARK(BM_ControllerMove);
 
 }  // namespace
 }  // namespace kravix
 
-int main(int argc, char** argv) {
+int main() {
     using namespace kravix;
-    if (bench::IsCallgrindChild(argc, argv)) return MoveInstructionsChild();
-    benchmark::Initialize(&argc, argv);
-    Yard s = Build();
-    shared = &s;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    s = Build();
-    std::printf("figure physics_raycast_ratio %.3f ratio\n", RaycastRatio(s));
-    bench::PrintInstructionFigures(bench::RunPartsUnderCallgrind(), {"physics_move_instr"});
+    RaycastFigure("physics_raycast_ratio", BuildBoxYard());
+    RaycastFigure("physics_raycast_mesh_ratio", BuildMeshMap());
     // Objects still alive at exit would outlive the engine's static tables.
     Engine::Reset();
     return 0;

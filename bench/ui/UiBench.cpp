@@ -1,17 +1,17 @@
 // A canvas of 300 widgets on 4 textures (three sprites and the font atlas): 100 cards in a grid,
-// each a button background, an icon and a label, with the pointer moving over them every frame.
-// Figures: the draw calls of one frame, and the heap allocations of one steady-state frame
-// (counted by replacing the global operator new in this program).
-#include <benchmark/benchmark.h>
-
+// each a button background, an icon and a label. Figures: the draw calls of one frame; the heap
+// allocations of the worst of 1200 frames with the pointer moving over the cards (counted by
+// replacing the global operator new in this program); and ui_idle_ratio, the time of a frame in
+// which nothing changed over one in which every card's label and size changed (median of
+// interleaved rounds, bench/common/Ratio.h, drawn on the null backend).
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <string>
+#include <vector>
 
 #include "bench/common/CountingAllocator.h"
+#include "bench/common/Ratio.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
@@ -24,6 +24,13 @@ namespace {
 
 constexpr int kCards = 100;
 constexpr float kFrame = 1.0f / 60.0f;
+
+struct Card {
+    Image* background;
+    Text* label;
+};
+std::vector<Card> cards;
+std::vector<std::string> prices[2];
 
 void BuildCanvas() {
     const std::shared_ptr<Sprite> sprites[3] = {Sprite::Solid(Color32(40, 40, 48, 255)),
@@ -45,6 +52,9 @@ void BuildCanvas() {
         Text* label = UiFactory::CreateText("Price", card->transform(), {30, 0}, {100, 60},
                                             std::to_string(100 * (i + 1)) + " кр", 26);
         label->raycastTarget = false;
+        cards.push_back({card, label});
+        prices[0].push_back(std::to_string(100 * (i + 1)) + " кр");
+        prices[1].push_back(std::to_string(90 * (i + 1)) + " кр");
     }
 }
 
@@ -71,34 +81,37 @@ bool Setup() {
     return gpu;
 }
 
-void BM_UiFrame(benchmark::State& state) {
-    int n = 0;
-    for (auto _ : state)
-        Frame(n++);
+// Every card changes: its label's text and its size (the grid places the cards anew).
+void ChangeEverything(int n) {
+    const int side = n % 2;
+    for (size_t i = 0; i < cards.size(); ++i) {
+        cards[i].label->SetText(prices[side][i]);
+        cards[i].label->rectTransform()->sizeDelta = {100.0f + static_cast<float>(side), 60.0f};
+    }
+    Engine::Step(kFrame);
 }
-BENCHMARK(BM_UiFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kravix
 
-int main(int argc, char** argv) {
+int main() {
     using namespace kravix;
     const bool gpu = Setup();
     for (int i = 0; i < 120; ++i)
         Frame(i);
     const int drawCalls = UiSystem::Install().drawCalls();
-    long worst = 0;
-    for (int i = 120; i < 180; ++i) {
-        const long before = bench::AllocationCount();
-        Frame(i);
-        worst = std::max(worst, bench::AllocationCount() - before);
-    }
+    const long worst =
+        bench::WorstFrameAllocations(bench::kAllocationFrames, [](int i) { Frame(120 + i); });
     std::printf("# drawn with the %s backend\n", gpu ? "GL (offscreen)" : "null");
     std::printf("figure ui_draw_calls %d calls\n", drawCalls);
     std::printf("figure ui_frame_allocs %ld allocations\n", worst);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    // The UI's own work, drawn on the null backend as the other frame figures are.
+    RenderSystem::Shutdown();
+    RenderSystem::Start({});
+    int n = 0;
+    const bench::RatioResult idle =
+        bench::InterleavedRatio([] { Engine::Step(kFrame); }, [&] { ChangeEverything(n++); }, 150);
+    bench::PrintRatioFigure("ui_idle_ratio", idle);
     Engine::Reset();
     RenderSystem::Shutdown();
     return 0;

@@ -47,6 +47,9 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
 }
 
 void Animator::Rebind() {
+    // Events of a tick are collected each frame; room for a busy one from the start.
+    pending_.reserve(kUsualEvents);
+    delivering_.reserve(kUsualEvents);
     bones_.fill({});
     CollectBones(transform(), bones_);
     human_ = true;

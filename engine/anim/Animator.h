@@ -211,6 +211,7 @@ class Animator : public Component {
     std::array<IKGoal, 2> goals_{};
     LookAt lookAt_;
     std::vector<std::pair<std::string, AnimationEventHandler>> handlers_;
+    static constexpr size_t kUsualEvents = 16;
     std::vector<PendingEvent> pending_;
     std::vector<PendingEvent> delivering_;
     // Parameter hashes already reported missing, so a wrong name logs once.

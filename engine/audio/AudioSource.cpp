@@ -79,6 +79,8 @@ void AudioSource::Refresh() {
 }
 
 void AudioSource::OnEnable() {
+    // Room for the usual overlap of one-shots, made before the first is played.
+    shots_.reserve(kUsualShots);
     AudioSystem::Get().Add(this);
 }
 

@@ -48,6 +48,7 @@ class AudioSource : public Component {
     // Follows the object and the listener, and forgets voices that ended.
     void Refresh();
 
+    static constexpr size_t kUsualShots = 16;
     Voice main_;
     std::vector<Voice> shots_;
 };

@@ -3,7 +3,10 @@
 // Awake once on first activation, OnEnable/OnDisable as they become active and enabled or stop
 // being so, Start before their first frame, Update/LateUpdate each frame, FixedUpdate each
 // physics step, OnDestroy when they go.
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
+#include <vector>
 
 #include "engine/core/Object.h"
 
@@ -11,6 +14,25 @@ namespace kravix {
 
 class GameObject;
 class Transform;
+
+// A component type's identity, one per concrete type, and what earlier lookups by another type
+// learnt about it: whether a component of this type is one, and where in it that part starts.
+// A lookup then costs a compare or two instead of a dynamic_cast down the class tree.
+struct ComponentType {
+    static constexpr std::ptrdiff_t kNotOne = PTRDIFF_MIN;
+    struct Cast {
+        const ComponentType* target;
+        std::ptrdiff_t offset;
+    };
+    mutable std::vector<Cast> casts;
+};
+
+// The identity of `T`; also the key of lookups by `T`, which may be a base or an interface.
+template <class T>
+const ComponentType& ComponentTypeOf() {
+    static const ComponentType type;
+    return type;
+}
 
 class Component : public Object {
   public:
@@ -24,6 +46,10 @@ class Component : public Object {
     void SetEnabled(bool value);
     // Enabled and on an object that is active in the hierarchy.
     bool isActiveAndEnabled() const { return enabledState_; }
+
+    // This component as a `T` (its own type, a base or an interface), or null.
+    template <class T>
+    T* As();
 
     // Lifecycle, called by the engine. Public so the engine can tell which ones a type overrides.
     virtual void Awake() {}
@@ -43,6 +69,8 @@ class Component : public Object {
 
     GameObject* gameObject_ = nullptr;
     Transform* transform_ = nullptr;
+    // Set when added through AddComponent; others are cast the slow way.
+    const ComponentType* type_ = nullptr;
     bool enabled_ = true;
     // What the engine has told the component so far.
     bool awoken_ = false;
@@ -59,5 +87,22 @@ class Component : public Object {
     uint32_t routineCount_ = 0;
     friend class RoutineScheduler;
 };
+
+template <class T>
+T* Component::As() {
+    if (!type_) return dynamic_cast<T*>(this);
+    const ComponentType* target = &ComponentTypeOf<T>();
+    if constexpr (std::is_base_of_v<Component, T>)
+        if (type_ == target) return static_cast<T*>(this);
+    char* self = reinterpret_cast<char*>(this);
+    for (const ComponentType::Cast& k : type_->casts)
+        if (k.target == target)
+            return k.offset == ComponentType::kNotOne ? nullptr
+                                                      : reinterpret_cast<T*>(self + k.offset);
+    T* t = dynamic_cast<T*>(this);
+    type_->casts.push_back(
+        {target, t ? reinterpret_cast<char*>(t) - self : ComponentType::kNotOne});
+    return t;
+}
 
 }  // namespace kravix

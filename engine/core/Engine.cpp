@@ -56,6 +56,17 @@ float RealClock::NextFrame() {
     return dt;
 }
 
+// Systems may come and go while they are told something (a network notification that makes the
+// first animator installs the animation system), so the list is walked by index.
+namespace {
+template <class F>
+void EachSystem(F&& f) {
+    auto& v = Loop().systems;
+    for (size_t i = 0; i < v.size(); ++i)
+        if (v[i]) f(*v[i]);
+}
+}  // namespace
+
 void Engine::AddSystem(EngineSystem* system) {
     auto& v = Loop().systems;
     if (std::find(v.begin(), v.end(), system) == v.end()) v.push_back(system);
@@ -63,7 +74,7 @@ void Engine::AddSystem(EngineSystem* system) {
 
 void Engine::RemoveSystem(EngineSystem* system) {
     auto& v = Loop().systems;
-    v.erase(std::remove(v.begin(), v.end(), system), v.end());
+    std::replace(v.begin(), v.end(), system, static_cast<EngineSystem*>(nullptr));
 }
 
 void Engine::Step(float realSeconds) {
@@ -75,8 +86,7 @@ void Engine::Step(float realSeconds) {
     const float scaled = std::min(realSeconds, Time::maximumDeltaTime) * Time::timeScale;
     Time::time += scaled;
 
-    for (EngineSystem* s : loop.systems)
-        s->OnFrameBegin();
+    EachSystem([&](EngineSystem& s) { s.OnFrameBegin(); });
 
     World::RunStarts();
     fixedAccumulator_ += scaled;
@@ -86,8 +96,7 @@ void Engine::Step(float realSeconds) {
         fixedAccumulator_ -= Time::fixedDeltaTime;
         Time::fixedTime += Time::fixedDeltaTime;
         World::RunFixedUpdate();
-        for (EngineSystem* s : loop.systems)
-            s->OnPhysicsStep(Time::fixedDeltaTime);
+        EachSystem([&](EngineSystem& s) { s.OnPhysicsStep(Time::fixedDeltaTime); });
     }
     Time::inFixedTimeStep = false;
     Time::deltaTime = scaled;
@@ -95,14 +104,13 @@ void Engine::Step(float realSeconds) {
     World::RunStarts();
     World::RunUpdate();
     RoutineScheduler::Tick();
-    for (EngineSystem* s : loop.systems)
-        s->OnAfterUpdate();
+    EachSystem([&](EngineSystem& s) { s.OnAfterUpdate(); });
     World::RunLateUpdate();
-    for (EngineSystem* s : loop.systems)
-        s->OnDraw();
+    EachSystem([&](EngineSystem& s) { s.OnDraw(); });
     EndOfFrameDestroy();
     World::CompactLists();
     SceneManager::ProcessLoads();
+    std::erase(loop.systems, nullptr);
 }
 
 void Engine::Run(Clock& clock, int64_t frames) {
@@ -138,13 +146,11 @@ void Engine::EndOfFrameDestroy() {
 }
 
 void Engine::NotifySceneUnloading(Scene& scene) {
-    for (EngineSystem* s : Loop().systems)
-        s->OnSceneUnloading(scene);
+    EachSystem([&](EngineSystem& s) { s.OnSceneUnloading(scene); });
 }
 
 void Engine::NotifySceneLoaded(Scene& scene) {
-    for (EngineSystem* s : Loop().systems)
-        s->OnSceneLoaded(scene);
+    EachSystem([&](EngineSystem& s) { s.OnSceneLoaded(scene); });
 }
 
 void Engine::Reset() {
@@ -162,8 +168,7 @@ void Engine::Reset() {
     fixedAccumulator_ = 0.0;
     frameRateLimit_ = kDefaultFrameRateLimit;
     quitRequested_ = false;
-    for (EngineSystem* s : loop.systems)
-        s->OnReset();
+    EachSystem([&](EngineSystem& s) { s.OnReset(); });
 }
 
 }  // namespace kravix

@@ -42,6 +42,9 @@ class GameObject : public Object {
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    // Calls `fn(T*)` for each of them, in that order, without gathering them first.
+    template <class T, class Fn>
+    void ForEachComponentInChildren(Fn&& fn, bool includeInactive = false) const;
     // This object first, then its parents.
     template <class T>
     T* GetComponentInParent() const;
@@ -90,6 +93,7 @@ T* GameObject::AddComponent(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T* c = owned.get();
     Component* base = c;
+    base->type_ = &ComponentTypeOf<T>();
     base->hasUpdate_ = detail::OverridesUpdate<T>;
     base->hasLateUpdate_ = detail::OverridesLateUpdate<T>;
     base->hasFixedUpdate_ = detail::OverridesFixedUpdate<T>;
@@ -104,7 +108,8 @@ T* GameObject::GetComponent() const {
         return transform_.get();
     } else {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+            if (!c->destroying_)
+                if (T* t = c->template As<T>()) return t;
         return nullptr;
     }
 }
@@ -113,7 +118,8 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+        if (!c->destroying_)
+            if (T* t = c->template As<T>()) out.push_back(t);
     return out;
 }
 
@@ -135,6 +141,16 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
         for (T* t : go->GetComponents<T>())
             out.push_back(t);
     return out;
+}
+
+template <class T, class Fn>
+void GameObject::ForEachComponentInChildren(Fn&& fn, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (const auto& c : components_)
+        if (!c->destroying_)
+            if (T* t = c->template As<T>()) fn(t);
+    for (const Transform* child : transform_->children())
+        child->gameObject()->ForEachComponentInChildren<T>(fn, includeInactive);
 }
 
 template <class T>

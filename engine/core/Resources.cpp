@@ -13,10 +13,25 @@
 namespace kravix {
 namespace {
 
+// Compares a cached asset's key with a looked-up one without building a string.
+struct KeyLess {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        if (a.first != b.first) return a.first < b.first;
+        return std::string_view(a.second) < std::string_view(b.second);
+    }
+};
+
 struct ResourceState {
     std::filesystem::path root;
-    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>, std::less<>> cache;
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>, KeyLess> cache;
     std::map<std::type_index, std::function<std::shared_ptr<void>(std::string_view)>> loaders;
+    bool sceneLoading = false;
+    bool sceneLoaded = false;
+    // Reads inside a loader belong to that loader's one load.
+    int loaderDepth = 0;
+    long lateLoads = 0;
 };
 
 ResourceState& R() {
@@ -54,6 +69,14 @@ bool SafePath(std::string_view path) {
     return true;
 }
 
+// Counts a read from disk made after a scene's load ended.
+void NoteRead(std::string_view path) {
+    ResourceState& s = R();
+    if (s.loaderDepth > 0 || s.sceneLoading || !s.sceneLoaded) return;
+    ++s.lateLoads;
+    Log::Debug("resource read after the scene's load: " + std::string(path));
+}
+
 }  // namespace
 
 const std::filesystem::path& Resources::DataRoot() {
@@ -68,6 +91,7 @@ void Resources::SetDataRoot(std::filesystem::path root) {
 std::optional<std::filesystem::path> Resources::Locate(
     std::string_view path, std::initializer_list<std::string_view> endings) {
     if (!SafePath(path)) return std::nullopt;
+    NoteRead(path);
     for (std::string_view ending : endings) {
         std::filesystem::path full = R().root / (std::string(path) + std::string(ending));
         std::error_code ec;
@@ -89,21 +113,30 @@ std::optional<std::string> Resources::ReadText(std::string_view path,
 
 std::shared_ptr<void> Resources::FindErased(std::type_index type, std::string_view path) {
     ResourceState& s = R();
-    auto it = s.cache.find(std::make_pair(type, std::string(path)));
+    auto it = s.cache.find(std::make_pair(type, path));
     return it != s.cache.end() ? it->second : nullptr;
 }
 
 std::shared_ptr<void> Resources::LoadErased(std::type_index type, std::string_view path) {
     ResourceState& s = R();
-    auto key = std::make_pair(type, std::string(path));
-    if (auto it = s.cache.find(key); it != s.cache.end()) return it->second;
+    if (auto it = s.cache.find(std::make_pair(type, path)); it != s.cache.end()) return it->second;
+    NoteRead(path);
     std::shared_ptr<void> loaded;
-    if (auto l = s.loaders.find(type); l != s.loaders.end()) loaded = l->second(path);
+    if (auto l = s.loaders.find(type); l != s.loaders.end()) {
+        ++s.loaderDepth;
+        try {
+            loaded = l->second(path);
+        } catch (...) {
+            --s.loaderDepth;
+            throw;
+        }
+        --s.loaderDepth;
+    }
     if (!loaded) {
         Log::Warning("resource not found: " + std::string(path));
         return nullptr;
     }
-    s.cache.emplace(std::move(key), loaded);
+    s.cache.emplace(std::make_pair(type, std::string(path)), loaded);
     return loaded;
 }
 
@@ -118,6 +151,21 @@ void Resources::RegisterLoaderErased(std::type_index type, ErasedLoader loader) 
 
 void Resources::UnloadAll() {
     R().cache.clear();
+}
+
+void Resources::BeginSceneLoad() {
+    R().sceneLoading = true;
+}
+
+void Resources::EndSceneLoad() {
+    ResourceState& s = R();
+    if (!s.sceneLoading) return;
+    s.sceneLoading = false;
+    s.sceneLoaded = true;
+}
+
+long Resources::loadsAfterLoadEnd() {
+    return R().lateLoads;
 }
 
 }  // namespace kravix

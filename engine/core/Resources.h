@@ -65,6 +65,14 @@ class Resources {
     // Forgets cached loads and registered assets (loaders stay).
     static void UnloadAll();
 
+    // A scene reads what it needs while it loads and in its first frame; the scene loader marks
+    // both ends. A read from disk later is a hitch in play, counted here and logged.
+    static void BeginSceneLoad();
+    static void EndSceneLoad();
+    // Reads from disk (loads of assets not yet cached, and direct reads) since a scene's load
+    // ended, over the whole run.
+    static long loadsAfterLoadEnd();
+
   private:
     using ErasedLoader = std::function<std::shared_ptr<void>(std::string_view)>;
     static std::shared_ptr<void> FindErased(std::type_index type, std::string_view path);

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/World.h"
 
 namespace kravix {
@@ -86,7 +87,11 @@ void SceneManager::CancelLoads() {
 
 void SceneManager::ProcessLoads() {
     auto& q = L().queue;
-    if (q.empty()) return;
+    // The frame after the switch was the new scene's first: its load has ended.
+    if (q.empty()) {
+        Resources::EndSceneLoad();
+        return;
+    }
     PendingLoad& front = q.front();
     AsyncOperation& op = *front.op;
     if (!front.immediate) {
@@ -104,6 +109,7 @@ void SceneManager::ProcessLoads() {
 namespace {
 
 void SwitchTo(const PendingLoad& load) {
+    Resources::BeginSceneLoad();
     Scene* old = World::ActiveScene();
     Engine::NotifySceneUnloading(*old);
     World::DestroySceneObjects(old);

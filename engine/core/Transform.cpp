@@ -35,6 +35,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         const Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
         localScale_ = {SafeDiv(worldScale.x, ps.x), SafeDiv(worldScale.y, ps.y),
                        SafeDiv(worldScale.z, ps.z)};
+        Changed();
     }
 }
 
@@ -97,6 +98,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(const Vector3& p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Changed();
 }
 
 Quaternion Transform::rotation() const {
@@ -105,6 +107,7 @@ Quaternion Transform::rotation() const {
 
 void Transform::SetRotation(const Quaternion& q) {
     localRotation_ = (parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q).normalized();
+    Changed();
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
@@ -138,18 +141,22 @@ void Transform::Translate(const Vector3& d, Space relativeTo) {
 
 void Transform::Rotate(const Vector3& euler, Space relativeTo) {
     const Quaternion q = Quaternion::Euler(euler);
-    if (relativeTo == Space::Self)
+    if (relativeTo == Space::Self) {
         localRotation_ = (localRotation_ * q).normalized();
-    else
+        Changed();
+    } else {
         SetRotation(q * rotation());
+    }
 }
 
 void Transform::Rotate(const Vector3& axis, float angle, Space relativeTo) {
     const Quaternion q = Quaternion::AngleAxis(angle, axis);
-    if (relativeTo == Space::Self)
+    if (relativeTo == Space::Self) {
         localRotation_ = (localRotation_ * q).normalized();
-    else
+        Changed();
+    } else {
         SetRotation(q * rotation());
+    }
 }
 
 void Transform::LookAt(const Vector3& worldPosition, const Vector3& worldUp) {
@@ -159,8 +166,11 @@ void Transform::LookAt(const Vector3& worldPosition, const Vector3& worldUp) {
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
+    if (worldAt_ == changes_) return world_;
     const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    worldAt_ = changes_;
+    return world_;
 }
 
 }  // namespace kravix

@@ -1,5 +1,6 @@
 #pragma once
 // Position, rotation and scale of an object, relative to its parent.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -32,11 +33,23 @@ class Transform : public Component {
     const Vector3& localPosition() const { return localPosition_; }
     const Quaternion& localRotation() const { return localRotation_; }
     const Vector3& localScale() const { return localScale_; }
-    void SetLocalPosition(const Vector3& v) { localPosition_ = v; }
-    void SetLocalRotation(const Quaternion& q) { localRotation_ = q.normalized(); }
-    void SetLocalScale(const Vector3& v) { localScale_ = v; }
+    void SetLocalPosition(const Vector3& v) {
+        localPosition_ = v;
+        Changed();
+    }
+    void SetLocalRotation(const Quaternion& q) {
+        localRotation_ = q.normalized();
+        Changed();
+    }
+    void SetLocalScale(const Vector3& v) {
+        localScale_ = v;
+        Changed();
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void SetLocalEulerAngles(const Vector3& e) { localRotation_ = Quaternion::Euler(e); }
+    void SetLocalEulerAngles(const Vector3& e) {
+        localRotation_ = Quaternion::Euler(e);
+        Changed();
+    }
 
     Vector3 position() const;
     void SetPosition(const Vector3& p);
@@ -69,6 +82,7 @@ class Transform : public Component {
         LookAt(target.position(), worldUp);
     }
 
+    // Kept until any transform changes, so that drawing a deep hierarchy computes each level once.
     Matrix4x4 localToWorldMatrix() const;
     Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
 
@@ -77,6 +91,13 @@ class Transform : public Component {
   private:
     friend class GameObject;
     friend class World;
+
+    // Counts changes to any transform's local values or parent; a cached world matrix older than
+    // the count is computed again.
+    static inline uint64_t changes_ = 0;
+    static void Changed() { ++changes_; }
+    mutable Matrix4x4 world_;
+    mutable uint64_t worldAt_ = ~0ull;
 
     Vector3 localPosition_;
     Quaternion localRotation_;

@@ -95,6 +95,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
     if (parent && !parent->gameObject()->destroying_) {
         go->scene_ = parent->gameObject()->scene_;
         go->transform_->parent_ = parent;
+        Transform::Changed();
         parent->children_.push_back(go->transform_.get());
     } else {
         go->scene_ = s.active;
@@ -114,6 +115,7 @@ void World::Reparent(Transform* t, Transform* newParent) {
     auto& oldList = t->parent_ ? t->parent_->children_ : go->scene_->roots;
     oldList.erase(std::remove(oldList.begin(), oldList.end(), t), oldList.end());
     t->parent_ = newParent;
+    Transform::Changed();
     if (newParent) {
         newParent->children_.push_back(t);
         Scene* scene = newParent->gameObject()->scene_;

@@ -41,6 +41,9 @@ struct InputState {
     std::string text;
     bool cursorLocked = false;
     bool textActive = false;
+    bool paused = false;
+    bool pausePending = false;
+    bool pauseChanged = false;
 };
 
 InputState& S() {
@@ -247,8 +250,20 @@ void Input::InjectText(std::string_view utf8) {
     if (!utf8.empty()) Queue({EventKind::Text, 0, false, {}, std::string(utf8)});
 }
 
+void Input::InjectApplicationPause(bool paused) {
+    S().pausePending = paused;
+}
+bool Input::applicationPaused() {
+    return S().paused;
+}
+bool Input::applicationPauseChanged() {
+    return S().pauseChanged;
+}
+
 void Input::BeginFrame() {
     InputState& s = S();
+    s.pauseChanged = s.paused != s.pausePending;
+    s.paused = s.pausePending;
     std::erase_if(s.touches, Ended);
     for (Touch& t : s.touches) {
         t.phase = TouchPhase::Stationary;

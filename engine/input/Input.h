@@ -73,6 +73,13 @@ class Input {
     static void InjectScroll(Vector2 delta);
     static void InjectKey(KeyCode key, bool down);
     static void InjectText(std::string_view utf8);
+    // The application went to the background (minimised, focus lost, the platform's pause) or
+    // came back.
+    static void InjectApplicationPause(bool paused);
+
+    // In the background as of this frame, and whether that changed at this frame's start.
+    static bool applicationPaused();
+    static bool applicationPauseChanged();
 
     // Applies what was injected since the last frame. The input system calls it at frame begin.
     static void BeginFrame();

@@ -110,6 +110,25 @@ bool InputSystem::Translate(const SDL_Event& e) {
         case SDL_TEXTINPUT:
             Input::InjectText(e.text.text);
             return true;
+        case SDL_APP_WILLENTERBACKGROUND:
+            Input::InjectApplicationPause(true);
+            return true;
+        case SDL_APP_DIDENTERFOREGROUND:
+            Input::InjectApplicationPause(false);
+            return true;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    Input::InjectApplicationPause(true);
+                    return true;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    Input::InjectApplicationPause(false);
+                    return true;
+                default:
+                    return false;
+            }
         default:
             return false;
     }

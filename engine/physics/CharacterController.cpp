@@ -19,6 +19,8 @@ constexpr int kMaxPushes = 4;
 // normal only roughly; the slide that follows sorts it out.
 constexpr float kMinFacing = 0.05f;
 constexpr float kPenetrationSlop = 1e-4f;
+// A capsule moved by less than this since its last move is where that move left it.
+constexpr float kRestTolerance = 1e-4f;
 // The ray that looks under a contact on the capsule's bottom: how far past the contact and
 // from how high above it.
 constexpr float kEdgeProbeInset = 0.01f;
@@ -27,9 +29,11 @@ constexpr float kEdgeProbeHeight = 0.05f;
 // Gathers how far the capsule must move to leave what it overlaps.
 class PushCallback : public btCollisionWorld::ContactResultCallback {
   public:
-    PushCallback(const QueryFilter& filter, const btCollisionObject* probe)
-        : filter_(filter), probe_(probe) {}
+    PushCallback(const QueryFilter& filter, const btCollisionObject* probe, bool movingOnly)
+        : filter_(filter), probe_(probe), movingOnly_(movingOnly) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (movingOnly_ && (proxy->m_collisionFilterGroup & btBroadphaseProxy::StaticFilter))
+            return false;
         return filter_.AcceptsObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
@@ -57,6 +61,7 @@ class PushCallback : public btCollisionWorld::ContactResultCallback {
   private:
     QueryFilter filter_;
     const btCollisionObject* probe_;
+    bool movingOnly_;
 };
 
 }  // namespace
@@ -89,13 +94,14 @@ class CharacterController::Mover {
     }
 
     // Pushes the capsule out of whatever it was left overlapping (a door closed on it, a body
-    // rolled into it).
-    void Depenetrate(Vector3& pos) {
+    // rolled into it). With `movingOnly` the static colliders are left out: the capsule stands
+    // where its last move left it, a skin away from them.
+    void Depenetrate(Vector3& pos, bool movingOnly) {
         btCollisionObject probe;
         probe.setCollisionShape(const_cast<btConvexShape*>(&shape_));
         for (int i = 0; i < kMaxPushes; ++i) {
             probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(pos)));
-            PushCallback cb(filter_, &probe);
+            PushCallback cb(filter_, &probe, movingOnly && i == 0);
             world_.contactTest(&probe, cb);
             for (const auto& t : cb.touched)
                 Touch(t.collider, FromBt(t.point), FromBt(t.normal));
@@ -229,6 +235,7 @@ void CharacterController::SetHeight(float height) {
         return;
     }
     height_ = height;
+    restValid_ = false;
     ShapeChanged();
 }
 
@@ -238,6 +245,7 @@ void CharacterController::SetRadius(float radius) {
         return;
     }
     radius_ = radius;
+    restValid_ = false;
     ShapeChanged();
 }
 
@@ -247,6 +255,7 @@ void CharacterController::SetCenter(const Vector3& center) {
         return;
     }
     center_ = center;
+    restValid_ = false;
     ShapeChanged();
 }
 
@@ -262,6 +271,7 @@ void CharacterController::OnEnable() {
     // Whatever it stood on before it was placed anew is not under it now.
     grounded_ = false;
     flags_ = CollisionFlags::None;
+    restValid_ = false;
     Collider::OnEnable();
 }
 
@@ -285,7 +295,9 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
     }
     Mover mover(*this, world()->bullet());
     Vector3 from = start + center_;
-    mover.Depenetrate(from);
+    const bool undisturbed =
+        restValid_ && (from - restAt_).sqrMagnitude() < kRestTolerance * kRestTolerance;
+    mover.Depenetrate(from, undisturbed);
     const Vector3 lateral(motion.x, 0.0f, motion.z);
     const bool stepping = grounded_ && lateral.sqrMagnitude() > 0.0f;
     const float stepUp = stepping ? std::max(stepOffset - skinWidth, 0.0f) : 0.0f;
@@ -301,6 +313,8 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
         mover.Run(end, lateral, motion.y, 0.0f);
     }
     transform()->SetPosition(end - center_);
+    restAt_ = transform()->position() + center_;
+    restValid_ = true;
     Follow();
     flags_ = mover.flags();
     grounded_ = Any(flags_ & CollisionFlags::Below);

@@ -107,6 +107,10 @@ class CharacterController : public Collider {
     std::vector<Handler> handlers_;
     std::vector<Contact> contacts_;
     bool dispatching_ = false;
+    // The capsule's centre where the last move left it; false when it may have been placed or
+    // reshaped since.
+    Vector3 restAt_;
+    bool restValid_ = false;
 };
 
 }  // namespace kravix

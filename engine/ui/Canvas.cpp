@@ -72,6 +72,7 @@ void Canvas::OnEnable() {
 }
 
 void Canvas::OnDisable() {
+    laidOutValid_ = batchedValid_ = batchedStateValid_ = false;
     std::erase(List().canvases, this);
     std::erase(List().roots, this);
 }

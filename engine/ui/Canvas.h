@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Vector2.h"
+#include "engine/ui/UiState.h"
 
 namespace kravix {
 
@@ -42,7 +43,16 @@ class Canvas : public Component {
     static const std::vector<Canvas*>& roots();
 
   private:
+    friend class UiSystem;
     RectTransform* rect_ = nullptr;
+    // The UI system's memory of this canvas: its state after the last layout, and whether the
+    // batches of that state were made (they are redone only when it changes).
+    UiState laidOut_;
+    bool laidOutValid_ = false;
+    bool batchedValid_ = false;
+    // The state the last batches were made from.
+    UiState batched_;
+    bool batchedStateValid_ = false;
 };
 
 // Fades and blocks a part of the UI: `alpha` multiplies everything under it, and without

@@ -20,14 +20,33 @@ Rect Intersect(const Rect& a, const Rect& b) {
 }  // namespace
 
 void CanvasBatcher::Build(Canvas& canvas) {
+    reuse_ = false;
+    Run(canvas);
+}
+
+void CanvasBatcher::Rebuild(Canvas& canvas, std::span<Transform* const> changed) {
+    reuse_ = true;
+    changed_ = changed;
+    Run(canvas);
+    changed_ = {};
+}
+
+void CanvasBatcher::Run(Canvas& canvas) {
+    std::swap(mesh_, kept_);
+    std::swap(pieces_, keptPieces_);
+    keptCursor_ = 0;
     mesh_.Clear();
+    pieces_.clear();
     items_.clear();
     sorted_.clear();
     batches_.clear();
     scale_ = canvas.scaleFactor();
     canvasSpace_ = canvas.renderMode == RenderMode::WorldSpace;
     if (canvasSpace_) toCanvas_ = canvas.transform()->worldToLocalMatrix();
-    Visit(canvas.transform(), 1.0f, false, {});
+    Transform* top = canvas.transform();
+    const World above{nullptr, nullptr,
+                      top->parent() ? top->parent()->localToWorldMatrix() : Matrix4x4(), true};
+    Visit(top, above, 1.0f, false, {}, !reuse_);
     AssignLayers();
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         if (a.layer != b.layer) return a.layer < b.layer;
@@ -45,15 +64,46 @@ void CanvasBatcher::Build(Canvas& canvas) {
     }
 }
 
-void CanvasBatcher::Visit(Transform* t, float alpha, bool clipped, const Rect& clip) {
+bool CanvasBatcher::Keep(const Graphic* graphic) {
+    size_t at = keptCursor_;
+    while (at < keptPieces_.size() && keptPieces_[at].graphic != graphic)
+        ++at;
+    if (at == keptPieces_.size()) return false;
+    keptCursor_ = at + 1;
+    const Piece& old = keptPieces_[at];
+    const auto firstVertex = static_cast<uint32_t>(mesh_.vertices.size());
+    const auto firstIndex = static_cast<uint32_t>(mesh_.indices.size());
+    mesh_.vertices.insert(mesh_.vertices.end(), kept_.vertices.begin() + old.firstVertex,
+                          kept_.vertices.begin() + old.firstVertex + old.vertexCount);
+    for (uint32_t i = 0; i < old.indexCount; ++i)
+        mesh_.indices.push_back(kept_.indices[old.firstIndex + i] - old.firstVertex + firstVertex);
+    pieces_.push_back(
+        {graphic, firstVertex, old.vertexCount, firstIndex, old.indexCount, old.bounds});
+    return true;
+}
+
+const Matrix4x4& CanvasBatcher::World::get() const {
+    if (!made) {
+        matrix =
+            parent->get() * Matrix4x4::TRS(transform->localPosition(), transform->localRotation(),
+                                           transform->localScale());
+        made = true;
+    }
+    return matrix;
+}
+
+void CanvasBatcher::Visit(Transform* t, const World& parentWorld, float alpha, bool clipped,
+                          const Rect& clip, bool changedAbove) {
     GameObject* go = t->gameObject();
     if (!go->activeInHierarchy()) return;
+    const bool changed = changedAbove || std::binary_search(changed_.begin(), changed_.end(), t);
     RectTransform* rt = go->GetComponent<RectTransform>();
     Graphic* graphic = nullptr;
     Rect childClip = clip;
     bool childClipped = clipped;
     if (rt) {
-        rt->Sync();
+        // What did not change stands where the layout put it.
+        if (changed) rt->Sync();
         const UiParts& parts = rt->parts();
         if (parts.graphic && parts.graphic->enabled()) graphic = parts.graphic;
         if (const CanvasGroup* group = parts.group; group && group->enabled())
@@ -64,15 +114,16 @@ void CanvasBatcher::Visit(Transform* t, float alpha, bool clipped, const Rect& c
             childClipped = true;
         }
     }
+    // Down the tree once, rather than up the parents for every graphic.
+    const World world{&parentWorld, t, {}, false};
     if (graphic && rt && alpha > 0.0f) {
-        const uint32_t firstIndex = static_cast<uint32_t>(mesh_.indices.size());
-        const size_t firstVertex = mesh_.vertices.size();
-        const Color modulate{graphic->tint.r, graphic->tint.g, graphic->tint.b,
-                             graphic->tint.a * alpha};
-        mesh_.Begin(t->localToWorldMatrix(), modulate, clipped ? &clip : nullptr);
-        graphic->Populate(mesh_, rt->rect(), scale_);
-        const uint32_t count = static_cast<uint32_t>(mesh_.indices.size()) - firstIndex;
-        if (count > 0) {
+        const auto firstIndex = static_cast<uint32_t>(mesh_.indices.size());
+        const auto firstVertex = static_cast<uint32_t>(mesh_.vertices.size());
+        if (changed || !Keep(graphic)) {
+            const Color modulate{graphic->tint.r, graphic->tint.g, graphic->tint.b,
+                                 graphic->tint.a * alpha};
+            mesh_.Begin(world.get(), modulate, clipped ? &clip : nullptr);
+            graphic->Populate(mesh_, rt->rect(), scale_);
             float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
             for (size_t i = firstVertex; i < mesh_.vertices.size(); ++i) {
                 const BatchVertex& v = mesh_.vertices[i];
@@ -83,16 +134,20 @@ void CanvasBatcher::Visit(Transform* t, float alpha, bool clipped, const Rect& c
                 y0 = std::min(y0, p.y);
                 y1 = std::max(y1, p.y);
             }
-            items_.push_back({graphic->mainTexture(),
-                              firstIndex,
-                              count,
-                              {x0, y0, x1 - x0, y1 - y0},
-                              0,
-                              static_cast<int>(items_.size())});
+            pieces_.push_back({graphic,
+                               firstVertex,
+                               static_cast<uint32_t>(mesh_.vertices.size()) - firstVertex,
+                               firstIndex,
+                               static_cast<uint32_t>(mesh_.indices.size()) - firstIndex,
+                               {x0, y0, x1 - x0, y1 - y0}});
         }
+        const Piece& piece = pieces_.back();
+        if (piece.indexCount > 0)
+            items_.push_back({graphic->mainTexture(), piece.firstIndex, piece.indexCount,
+                              piece.bounds, 0, static_cast<int>(items_.size())});
     }
     for (Transform* child : t->children())
-        Visit(child, alpha, childClipped, childClip);
+        Visit(child, world, alpha, childClipped, childClip, changed);
 }
 
 void CanvasBatcher::AssignLayers() {

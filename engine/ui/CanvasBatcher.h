@@ -13,11 +13,16 @@
 namespace kravix {
 
 class Canvas;
+class Graphic;
 class Transform;
 
 class CanvasBatcher {
   public:
     void Build(Canvas& canvas);
+    // Builds again, keeping the geometry of the last build for every graphic that neither is
+    // nor lies under one of `changed` (sorted): that build must be of this canvas, with the
+    // same objects in the same order.
+    void Rebuild(Canvas& canvas, std::span<Transform* const> changed);
 
     std::span<const BatchVertex> vertices() const { return mesh_.vertices; }
     std::span<const uint32_t> indices() const { return sorted_; }
@@ -33,10 +38,36 @@ class CanvasBatcher {
         int layer;
         int order;
     };
-    void Visit(Transform* t, float alpha, bool clipped, const Rect& clip);
+    // A graphic's geometry in the mesh, in visiting order, for the next build to keep.
+    struct Piece {
+        const Graphic* graphic;
+        uint32_t firstVertex;
+        uint32_t vertexCount;
+        uint32_t firstIndex;
+        uint32_t indexCount;
+        Rect bounds;
+    };
+    // An object's world matrix, made only when a graphic at or under it is made again.
+    struct World {
+        const World* parent;
+        const Transform* transform;
+        mutable Matrix4x4 matrix;
+        mutable bool made;
+        const Matrix4x4& get() const;
+    };
+    void Run(Canvas& canvas);
+    void Visit(Transform* t, const World& parentWorld, float alpha, bool clipped, const Rect& clip,
+               bool changedAbove);
+    bool Keep(const Graphic* graphic);
     void AssignLayers();
 
     UiMesh mesh_;
+    UiMesh kept_;
+    std::vector<Piece> pieces_;
+    std::vector<Piece> keptPieces_;
+    size_t keptCursor_ = 0;
+    std::span<Transform* const> changed_;
+    bool reuse_ = false;
     std::vector<Item> items_;
     std::vector<uint32_t> sorted_;
     std::vector<Batch> batches_;

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiState.h"
 
 namespace kravix {
 
@@ -13,6 +14,12 @@ void Graphic::Awake() {
 RectTransform* Graphic::rectTransform() {
     if (!rect_) rect_ = RectTransform::Of(gameObject());
     return rect_;
+}
+
+void Graphic::AppendState(UiState& s) const {
+    s.Col(color);
+    s.Col(tint);
+    s.Pointer(mainTexture());
 }
 
 Canvas* Graphic::canvas() const {

@@ -10,6 +10,7 @@ namespace kravix {
 
 class Canvas;
 class RectTransform;
+class UiState;
 
 class Graphic : public Component {
   public:
@@ -32,6 +33,9 @@ class Graphic : public Component {
     virtual bool HitLocal(const Vector2& local, const Rect& rect) const {
         return rect.Contains(local);
     }
+
+    // Writes what the drawn geometry depends on beyond the rectangle.
+    virtual void AppendState(UiState& s) const;
 
     void Awake() override;
 

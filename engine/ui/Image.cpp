@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiState.h"
 
 namespace kravix {
 namespace {
@@ -28,6 +29,21 @@ Vector2 BorderPoint(const Rect& r, float degrees) {
 
 const Texture* Image::mainTexture() const {
     return sprite && sprite->texture ? sprite->texture.get() : Texture::White().get();
+}
+
+void Image::AppendState(UiState& s) const {
+    Graphic::AppendState(s);
+    s.Pointer(sprite.get());
+    if (sprite) {
+        s.RectOf(sprite->rect);
+        s.Float(sprite->pixelsPerUnit);
+    }
+    s.Word(static_cast<uint32_t>(type));
+    s.Word(static_cast<uint32_t>(fillMethod));
+    s.Word(static_cast<uint32_t>(fillOrigin));
+    s.Flag(fillClockwise);
+    s.Float(fillAmount);
+    s.Flag(preserveAspect);
 }
 
 void Image::SetNativeSize() {

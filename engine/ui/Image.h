@@ -36,6 +36,7 @@ class Image : public Graphic, public ILayoutElement {
     float preferredHeight() override { return sprite ? sprite->nativeSize().y : 0.0f; }
 
     const Texture* mainTexture() const override;
+    void AppendState(UiState& s) const override;
     void Populate(UiMesh& mesh, const Rect& rect, float pixelsPerUnit) override;
 
   private:

@@ -14,6 +14,7 @@
 namespace kravix {
 
 class RectTransform;
+class UiState;
 
 class ILayoutElement {
   public:
@@ -29,6 +30,8 @@ class ILayoutElement {
     virtual float flexibleHeight() { return -1.0f; }
     // Where several elements on one object disagree, the highest priority wins.
     virtual int layoutPriority() { return 0; }
+    // Writes the settings the reported sizes depend on (graphics write theirs as graphics).
+    virtual void AppendLayoutState(UiState&) const {}
 };
 
 class ILayoutController {
@@ -36,6 +39,8 @@ class ILayoutController {
     virtual ~ILayoutController() = default;
     virtual void SetLayoutHorizontal() = 0;
     virtual void SetLayoutVertical() = 0;
+    // Writes the settings the placing depends on.
+    virtual void AppendLayoutState(UiState&) const {}
 };
 
 struct LayoutUtility {
@@ -63,6 +68,7 @@ class LayoutElement : public Component, public ILayoutElement {
     float preferredHeight() override { return preferredHeightValue; }
     float flexibleHeight() override { return flexibleHeightValue; }
     int layoutPriority() override { return 1; }
+    void AppendLayoutState(UiState& s) const override;
 };
 
 struct RectOffset {
@@ -83,6 +89,7 @@ class LayoutGroup : public Component, public ILayoutElement, public ILayoutContr
     float preferredHeight() override { return total_[1].preferred; }
     float flexibleHeight() override { return total_[1].flexible; }
     void CalculateLayoutInputHorizontal() override;
+    void AppendLayoutState(UiState& s) const override;
 
   protected:
     RectTransform* self();
@@ -108,6 +115,7 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
     bool childForceExpandHeight = true;
     bool childControlWidth = true;
     bool childControlHeight = true;
+    void AppendLayoutState(UiState& s) const override;
 
   protected:
     void CalcAlongAxis(int axis, bool isVertical);
@@ -149,6 +157,7 @@ class GridLayoutGroup : public LayoutGroup {
     void CalculateLayoutInputVertical() override;
     void SetLayoutHorizontal() override { SetCells(0); }
     void SetLayoutVertical() override { SetCells(1); }
+    void AppendLayoutState(UiState& s) const override;
 
   private:
     void SetCells(int axis);
@@ -163,6 +172,7 @@ class ContentSizeFitter : public Component, public ILayoutController {
 
     void SetLayoutHorizontal() override { Fit(0); }
     void SetLayoutVertical() override { Fit(1); }
+    void AppendLayoutState(UiState& s) const override;
 
   private:
     void Fit(int axis);

@@ -71,14 +71,13 @@ const UiParts& RectTransform::parts() {
     parts_.controllers.clear();
     for (const auto& owned : all) {
         Component* c = owned.get();
-        if (auto* g = dynamic_cast<Graphic*>(c); g && !parts_.graphic) parts_.graphic = g;
-        if (auto* g = dynamic_cast<CanvasGroup*>(c); g && !parts_.group) parts_.group = g;
-        if (auto* m = dynamic_cast<RectMask2D*>(c); m && !parts_.mask) parts_.mask = m;
-        if (auto* e = dynamic_cast<LayoutElement*>(c); e && !parts_.layoutElement)
-            parts_.layoutElement = e;
-        if (auto* e = dynamic_cast<ILayoutElement*>(c)) parts_.elements.push_back({c, e});
-        if (auto* ctl = dynamic_cast<ILayoutController*>(c)) {
-            if (dynamic_cast<ContentSizeFitter*>(c))
+        if (auto* g = c->As<Graphic>(); g && !parts_.graphic) parts_.graphic = g;
+        if (auto* g = c->As<CanvasGroup>(); g && !parts_.group) parts_.group = g;
+        if (auto* m = c->As<RectMask2D>(); m && !parts_.mask) parts_.mask = m;
+        if (auto* e = c->As<LayoutElement>(); e && !parts_.layoutElement) parts_.layoutElement = e;
+        if (auto* e = c->As<ILayoutElement>()) parts_.elements.push_back({c, e});
+        if (auto* ctl = c->As<ILayoutController>()) {
+            if (c->As<ContentSizeFitter>())
                 parts_.controllers.insert(parts_.controllers.begin(), {c, ctl});
             else
                 parts_.controllers.push_back({c, ctl});

@@ -2,6 +2,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiState.h"
 
 namespace kravix {
 
@@ -11,6 +12,20 @@ void Text::SetText(std::string_view value) {
     if (value == text_) return;
     text_.assign(value);
     textChanged_ = true;
+    ++textVersion_;
+}
+
+void Text::AppendState(UiState& s) const {
+    Graphic::AppendState(s);
+    s.Word(textVersion_);
+    s.Pointer(font.get());
+    s.Word(font ? font->atlasGeneration() : 0u);
+    s.Word(static_cast<uint32_t>(fontSize));
+    s.Word(static_cast<uint32_t>(alignment));
+    s.Flag(supportRichText);
+    s.Word(static_cast<uint32_t>(horizontalOverflow));
+    s.Word(static_cast<uint32_t>(verticalOverflow));
+    s.Float(lineSpacing);
 }
 
 TextSettings Text::Settings(float ppu) const {

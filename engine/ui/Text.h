@@ -43,6 +43,7 @@ class Text : public Graphic, public ILayoutElement {
     float CaretX(size_t index);
 
     const Texture* mainTexture() const override;
+    void AppendState(UiState& s) const override;
     void Populate(UiMesh& mesh, const Rect& rect, float pixelsPerUnit) override;
 
   private:
@@ -65,6 +66,8 @@ class Text : public Graphic, public ILayoutElement {
     };
     Key key_;
     bool textChanged_ = true;
+    // Counts the changes of the text, for the canvas's change check.
+    uint32_t textVersion_ = 0;
 };
 
 }  // namespace kravix

@@ -1,5 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
@@ -23,23 +25,103 @@ UiSystem& UiSystem::Install() {
     return system;
 }
 
-void UiSystem::UpdateLayout() {
-    for (Canvas* c : Canvas::roots()) {
-        c->UpdateRoot();
-        LayoutRebuilder::ForceRebuildLayoutImmediate(c->rectTransform());
+namespace {
+
+bool Controls(Transform* t) {
+    RectTransform* rt = t->gameObject()->GetComponent<RectTransform>();
+    return rt && !rt->parts().controllers.empty();
+}
+
+// What must be laid out again when `t` changed: the topmost layout controller over it (a group
+// places its children from their sizes, a fitter sizes itself from them), else `t` itself.
+Transform* LayoutRootOf(Transform* t, const Transform* canvas) {
+    Transform* root = t;
+    for (Transform* p = t; p; p = p->parent()) {
+        if (Controls(p)) root = p;
+        if (p == canvas) break;
     }
+    return root;
+}
+
+}  // namespace
+
+bool UiSystem::LayOut(Canvas& canvas, bool always) {
+    canvas.UpdateRoot();
+    bool whole = always || !canvas.laidOutValid_;
+    if (!whole) {
+        UiState::Capture(canvas, now_);
+        if (now_ == canvas.laidOut_) return false;
+        whole = !now_.SameShape(canvas.laidOut_);
+    }
+    if (whole) {
+        LayoutRebuilder::ForceRebuildLayoutImmediate(canvas.rectTransform());
+        UiState::Capture(canvas, canvas.laidOut_);
+    } else {
+        // Only the parts with a change: each under its own layout root, once.
+        Transform* top = canvas.transform();
+        roots_.clear();
+        now_.ForEachChanged(canvas.laidOut_,
+                            [&](Transform* t) { roots_.push_back(LayoutRootOf(t, top)); });
+        for (size_t i = 0; i < roots_.size(); ++i) {
+            Transform* r = roots_[i];
+            bool covered = false;
+            for (size_t j = 0; j < roots_.size() && !covered; ++j)
+                covered = roots_[j] == r ? j < i : r->IsChildOf(roots_[j]);
+            if (covered) {
+                roots_[i] = nullptr;
+                continue;
+            }
+            if (auto* rt = r->gameObject()->GetComponent<RectTransform>())
+                LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+            else
+                RectTransform::SyncTree(r);
+        }
+        // Nothing outside those parts moved: the state before them, with their parts written
+        // anew, is the state after.
+        std::swap(canvas.laidOut_, now_);
+        for (Transform* r : roots_)
+            if (r && !canvas.laidOut_.Refresh(r, scratch_)) {
+                UiState::Capture(canvas, canvas.laidOut_);
+                break;
+            }
+    }
+    ++layouts_;
+    canvas.laidOutValid_ = true;
+    canvas.batchedValid_ = false;
+    return true;
+}
+
+void UiSystem::UpdateLayout() {
+    for (Canvas* c : Canvas::roots())
+        LayOut(*c, false);
 }
 
 void UiSystem::Prepare(bool force) {
     if (!force && preparedFrame_ == Time::frameCount) return;
     preparedFrame_ = Time::frameCount;
-    UpdateLayout();
     const auto& roots = Canvas::roots();
     if (entries_.size() < roots.size()) entries_.resize(roots.size());
     used_ = roots.size();
     for (size_t i = 0; i < roots.size(); ++i) {
-        entries_[i].canvas = roots[i];
-        entries_[i].batcher->Build(*roots[i]);
+        Canvas& c = *roots[i];
+        LayOut(c, force);
+        Entry& e = entries_[i];
+        // The batches stand when this entry made them from this very state.
+        if (!force && e.canvas == &c && c.batchedValid_) continue;
+        if (!force && e.canvas == &c && c.batchedStateValid_ && c.laidOut_.SameShape(c.batched_)) {
+            // Only the graphics at or under what changed are made again.
+            changed_.clear();
+            c.laidOut_.ForEachChanged(c.batched_, [&](Transform* t) { changed_.push_back(t); });
+            std::sort(changed_.begin(), changed_.end());
+            e.batcher->Rebuild(c, changed_);
+        } else {
+            e.canvas = &c;
+            e.batcher->Build(c);
+        }
+        ++builds_;
+        c.batched_ = c.laidOut_;
+        c.batchedStateValid_ = true;
+        c.batchedValid_ = true;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/CanvasBatcher.h"
+#include "engine/ui/UiState.h"
 
 namespace kravix {
 
@@ -19,10 +20,14 @@ class UiSystem : public EngineSystem, public RenderOverlay {
     // Installs input, the UI and (as its overlay) joins the render system; once.
     static UiSystem& Install();
 
-    // Places and lays out every canvas now.
+    // Places every canvas and lays out those that changed since their last layout.
     void UpdateLayout();
-    // Batches every canvas for this frame (once per frame unless forced).
+    // Batches every canvas for this frame (once per frame unless forced); a canvas whose state
+    // is the one its batches were made from keeps them.
     void Prepare(bool force = false);
+    // Layouts and batch builds done so far (a canvas each), for tests and figures.
+    uint64_t layoutCount() const { return layouts_; }
+    uint64_t batchCount() const { return builds_; }
     // Draw calls of the last prepared frame, over every canvas.
     int drawCalls() const;
     const CanvasBatcher* batcherFor(const Canvas* canvas) const;
@@ -35,6 +40,10 @@ class UiSystem : public EngineSystem, public RenderOverlay {
     void DrawOnScreen(RenderBackend& backend, int width, int height) override;
 
   private:
+    // Lays `canvas` out when its state differs from the one after its last layout (or always);
+    // true when it did.
+    bool LayOut(Canvas& canvas, bool always);
+
     struct Entry {
         Canvas* canvas = nullptr;
         std::unique_ptr<CanvasBatcher> batcher = std::make_unique<CanvasBatcher>();
@@ -42,6 +51,12 @@ class UiSystem : public EngineSystem, public RenderOverlay {
     std::vector<Entry> entries_;
     size_t used_ = 0;
     uint64_t preparedFrame_ = ~0ull;
+    uint64_t layouts_ = 0;
+    uint64_t builds_ = 0;
+    UiState now_;
+    UiState scratch_;
+    std::vector<Transform*> roots_;
+    std::vector<Transform*> changed_;
     bool installed_ = false;
 };
 

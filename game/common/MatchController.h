@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/math/Vector3.h"
+
 #include "engine/core/MonoBehaviour.h"
 #include "game/common/M_TimeManager.h"
 
@@ -24,8 +26,34 @@ class MatchController : public MonoBehaviour {
     bool inLobby = true;
     // The match has ended: weapons stay visible on the winners' end-of-match pose.
     bool gameEnd = false;
+    // The round has ended: hits, revives and respawns wait for the next one.
+    bool roundEnd = false;
     // Seconds a dead soldier waits for a revive before "RPC_End".
     int32_t resTime = 15;
+
+    // Registered players and living players per team, kept by the player registry.
+    int32_t team1Count = 0;
+    int32_t team2Count = 0;
+    int32_t team1Alive = 0;
+    int32_t team2Alive = 0;
+    // The local player's slot in the room; the spawn point follows from it.
+    int32_t playerNumber = 0;
+    // The network id of the bomb's carrier (-1: nobody), and whether it is being planted or
+    // defused right now.
+    int32_t bombPlayerId = -1;
+    bool bombActivated = false;
+
+    // What the registry asks of the match as players come and go. A controller without a mode
+    // has no spawn points, name plates, mines or bomb, so the defaults do nothing.
+    virtual void SetPlayerSpawnPosition() {}
+    virtual void InitPlayerUI(int32_t /*n*/, bool /*local*/) {}
+    virtual void CheckPlayerCount() {}
+    virtual void ClearMina(int32_t /*netID*/) {}
+    virtual void CanselSetupBomb(int32_t /*id*/, bool /*end*/, const Vector3& /*pos*/,
+                                 const Vector3& /*ang*/) {}
+    virtual void BombDrop(const Vector3& /*p*/, const Vector3& /*a*/) {}
+    // Master only, once the room is full: every client leaves the waiting room.
+    virtual void BroadcastStartMatch() {}
 
     // The remote calls a soldier sends, each to all players through the server. Without a room
     // behind the controller they go nowhere.

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/common/Localized.h"
+
 namespace kravix {
 
 // A class loadout: text keys to int32 values, kept in insertion order so files list them the way
@@ -57,7 +59,8 @@ struct gameData {
     static inline Loadout set3;
     static inline Loadout set4;
     static inline std::string k = SaveKeySetting();
-    static inline int32_t local = -1;
+    // The interface language flag, shared with every subsystem through InterfaceLanguage.
+    static inline int32_t& local = InterfaceLanguage::local;
 
     // The loadout of class 1..4; class numbers outside that range give set1.
     static Loadout& Set(int32_t gameClass);

@@ -6,6 +6,9 @@ namespace kravix {
 
 inline constexpr std::string_view kStartScene = "load";
 inline constexpr std::string_view kTrainingScene = "polygon";
+inline constexpr std::string_view kLobbyScene = "lobby";
+inline constexpr std::string_view kScladScene = "sclad";
+inline constexpr std::string_view kShopScene = "shop";
 
 // Registers every scene builder with the scene manager; safe to call often.
 void RegisterGameScenes();

@@ -9,8 +9,26 @@
 #include "game/match/scenes/load.h"
 #include "game/match/scenes/loading.h"
 #include "game/scenes/GameScenes.h"
+#include "game/scenes/MainScene.h"
 
 namespace kravix {
+
+namespace {
+
+std::string& AfterLoad() {
+    static std::string scene;
+    return scene;
+}
+
+}  // namespace
+
+void SetSceneAfterLoad(std::string_view scene) {
+    AfterLoad() = std::string(scene);
+}
+
+std::string SceneAfterLoad() {
+    return AfterLoad().empty() ? std::string(kMainScene) : AfterLoad();
+}
 
 load* BuildLoadScene() {
     GameObject::Create("SessionManager")->AddComponent<SessionManager>();
@@ -20,22 +38,13 @@ load* BuildLoadScene() {
                                          Color(0.08f, 0.09f, 0.11f, 1.0f));
     back->rectTransform()->Stretch();
     auto* starter = back->gameObject()->AddComponent<load>();
-    // Until the main menu is in, the profile leads straight to the training ground.
-    starter->nextScene = std::string(kTrainingScene);
+    starter->nextScene = SceneAfterLoad();
     starter->applySettings = [](const DataFile& file) {
         ApplyStartupSettings(file, AudioMixer::Load("sounds/mixer").get());
     };
 
     // Children in this order: the spinner, the bar, the load-error panel.
-    RectTransform* spinner =
-        UiFactory::CreateRect("loading", back->transform(), Vector2::zero(), {160, 160});
-    auto* spin = spinner->gameObject()->AddComponent<loading>();
-    spin->load1 = UiFactory::CreateImage("load1", spinner->transform(), Vector2::zero(), {140, 140},
-                                         nullptr, Color(0.9f, 0.6f, 0.15f, 0.9f))
-                      ->transform();
-    spin->load2 = UiFactory::CreateImage("load2", spinner->transform(), Vector2::zero(), {90, 90},
-                                         nullptr, Color(0.95f, 0.95f, 0.95f, 0.9f))
-                      ->transform();
+    BuildLoading(back->transform(), Vector2::zero());
     Image* bar = UiFactory::CreateImage("loadBar", back->transform(), Vector2::zero(), {0, 10},
                                         nullptr, Color(0.9f, 0.6f, 0.15f, 1.0f));
     RectTransform* br = bar->rectTransform();

@@ -3,12 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/audio/AudioListener.h"
-#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
+#include "engine/core/SceneManager.h"
 #include "engine/physics/Collider.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -16,21 +15,22 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 #include "game/character/camera/CameraHandler.h"
-#include "game/character/camera/SniperScope.h"
 #include "game/character/combat/ObjectPooler.h"
 #include "game/character/state/SoldierTemplate.h"
 #include "game/character/state/StatesManager.h"
 #include "game/character/weapons/ResourcesManager.h"
+#include "game/common/Localized.h"
 #include "game/common/MultiplayerRoomState.h"
 #include "game/controls/input/InputHandler.h"
-#include "game/controls/settings/SettingsScreen.h"
+#include "game/controls/input/mina.h"
 #include "game/controls/settings/Settinhs.h"
-#include "game/controls/touch/playerRotating.h"
 #include "game/match/training/MovePlatform.h"
 #include "game/match/training/Polygon.h"
 #include "game/match/training/PolygonManager.h"
 #include "game/match/training/TrainingProps.h"
 #include "game/scenes/GameScenes.h"
+#include "game/scenes/MainScene.h"
+#include "game/scenes/PlayerView.h"
 
 namespace kravix {
 namespace {
@@ -80,81 +80,9 @@ std::shared_ptr<MultiplayerRoomState> TrainingRoom() {
     room->grenadePrefab = std::string(kTrainingGrenade);
     room->minaWayPoint = std::string(kTrainingMineMarker);
     room->grenadeWayPoint = std::string(kTrainingGrenadeMarker);
+    // The blast the ground's grenades and mines sound, read now rather than at the first one.
+    AudioClip::Load(kExplosionSound);
     return room;
-}
-
-CameraHandler* BuildCameraRig(const PlayerReferences& refs, std::shared_ptr<CamerValues> values) {
-    GameObject* rig = GameObject::Create("camera rig");
-    auto* cam = rig->AddComponent<CameraHandler>();
-    Transform* pivot = GameObject::Create("pivot", rig->transform())->transform();
-    GameObject* eye = GameObject::Create("Main Camera", pivot);
-    eye->tag = "MainCamera";
-    eye->AddComponent<Camera>();
-    eye->AddComponent<AudioListener>();
-    cam->pivot = pivot;
-    cam->camTrans = eye->transform();
-    cam->isLeftPivot = refs.isLeftPivot;
-    cam->isAiming = refs.isAiming;
-    cam->isCrouching = refs.isCrouching;
-    cam->isSlide = refs.isSlide;
-    cam->isFirstActivate = std::make_shared<BoolVariable>();
-    if (values) cam->values = std::move(values);
-    return cam;
-}
-
-// The scope holder's children: the scope with its overlay, a spare, and the damage layer that
-// the object pool puts its markers under.
-SniperScope* BuildScope(Transform* canvas, Transform* damageParent) {
-    RectTransform* holder = UiFactory::CreateRect("scope holder", canvas, Vector2::zero(), {});
-    holder->Stretch();
-    RectTransform* scopeRect =
-        UiFactory::CreateRect("scope", holder->transform(), Vector2::zero(), {});
-    scopeRect->Stretch();
-    Image* overlay =
-        UiFactory::CreateImage("scope overlay", scopeRect->transform(), Vector2::zero(), {},
-                               nullptr, Color(0.0f, 0.0f, 0.0f, 0.0f));
-    overlay->rectTransform()->Stretch();
-    auto* sc = scopeRect->gameObject()->AddComponent<SniperScope>();
-    for (int i = 0; i < 3; ++i) {
-        Image* cross = UiFactory::CreateImage("cross", overlay->transform(), Vector2::zero(),
-                                              {1080, 1080}, nullptr, Color(0, 0, 0, 0.35f));
-        UiFactory::CreateImage("h", cross->transform(), Vector2::zero(), {1080, 3}, nullptr,
-                               Color::black());
-        UiFactory::CreateImage("v", cross->transform(), Vector2::zero(), {3, 1080}, nullptr,
-                               Color::black());
-        cross->gameObject()->SetActive(false);
-        sc->cross.emplace_back(cross->gameObject());
-    }
-    overlay->gameObject()->SetActive(false);
-    UiFactory::CreateRect("spare", holder->transform(), Vector2::zero(), {});
-    if (damageParent) damageParent->SetParent(holder->transform(), true);
-    return sc;
-}
-
-void Wire(InputHandler* in, const TouchControls& c, const CombatHud& hud) {
-    in->fire = c.fire;
-    in->fire1 = c.fire1;
-    in->switch1 = c.switches[0];
-    in->switch2 = c.switches[1];
-    in->switch3 = c.switches[2];
-    in->switch4 = c.switches[3];
-    in->switch5 = c.switches[4];
-    in->switch6 = c.switches[5];
-    in->aim = c.aim;
-    in->reload = c.reload;
-    in->sit = c.sit;
-    in->switchView = c.switchView;
-    in->jump = c.jump;
-    in->jump2 = c.jump2;
-    in->pivot = c.pivot;
-    in->joysMove = c.joysMove;
-    in->infoBar = c.infoBar;
-    in->hb = c.hb;
-    in->bb = c.bb;
-    in->bline = c.bline;
-    in->look = c.look;
-    in->crosshair = hud.crosshair;
-    in->crosshairAim = hud.crosshairAim;
 }
 
 }  // namespace
@@ -163,7 +91,6 @@ TrainingGround BuildTrainingGround() {
     TrainingGround g;
     RegisterSoldierTemplate();
     RegisterTrainingTemplates();
-    RegisterCamerValuesLoader();
     std::shared_ptr<MultiplayerRoomState> room = TrainingRoom();
     BuildYard();
     for (int i = 0; i < 3; ++i)
@@ -184,42 +111,28 @@ TrainingGround BuildTrainingGround() {
     st->nikname = "player";
     g.soldier = st;
 
-    std::shared_ptr<CamerValues> values = Resources::Load<CamerValues>("camera/values");
-    CameraHandler* cam = BuildCameraRig(*room->p_references, values);
-    cam->transform()->SetPosition(soldier->transform()->position());
-    g.camera = cam;
-
-    Canvas* canvas = UiFactory::CreateCanvas("Canvas");
-    Transform* ui = canvas->transform();
-    g.hud = BuildCombatHud(ui, *room->p_references);
-    g.controls = BuildTouchControls(ui, *UISettings::Shared(), g.hud.scoreboard.get());
-    cam->joysRotate = g.controls.look.get();
-    SniperScope* sc = BuildScope(ui, g.hud.damageParent.get());
-
-    SettingsScreenSetup setup;
-    setup.layout = UISettings::Shared();
-    setup.camera = values;
-    setup.mixer = AudioMixer::Load("sounds/mixer");
-    g.settings = BuildSettingsScreen(ui, setup);
+    PlayerView view = BuildPlayerView(*room);
+    view.camera->transform()->SetPosition(soldier->transform()->position());
+    view.input->states = st;
+    g.camera = view.camera;
+    g.hud = view.hud;
+    g.controls = view.controls;
+    g.settings = view.settings;
+    g.input = view.input;
+    Transform* ui = view.canvas.get();
 
     auto* exitHolder = GameObject::Create("Polygon");
     auto* exit = exitHolder->AddComponent<Polygon>();
-    // Until the main menu is in, the exit goes back to the start.
-    exit->exitScene = std::string(kStartScene);
+    // The exit leads to the inventory, where the player equips what he just tried.
+    exit->exitScene = std::string(kScladScene);
     g.exit = exit;
-    Button* exitBut = UiFactory::CreateButton("exit", ui, {-850.0f, 330.0f}, {180, 70}, "Выход");
+    Button* exitBut =
+        UiFactory::CreateButton("exit", ui, {-850.0f, 330.0f}, {180, 70}, Tr("Выход", "Exit"));
     const Ref<Polygon> exitRef(exit);
     exitBut->onClick.AddListener([exitRef] {
         if (Polygon* p = exitRef.get()) p->Click();
     });
 
-    auto* in = GameObject::Create("InputHandler")->AddComponent<InputHandler>();
-    in->states = st;
-    in->camHandler = cam;
-    in->sc = sc;
-    in->settingBut = g.settings;
-    Wire(in, g.controls, g.hud);
-    g.input = in;
     return g;
 }
 

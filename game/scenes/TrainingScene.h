@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/ui/Selectable.h"
 #include "game/controls/hud/CombatHud.h"
 #include "game/controls/touch/TouchControls.h"
 

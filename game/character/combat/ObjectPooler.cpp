@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Templates.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/character/combat/PoolEffects.h"
 #include "game/character/weapons/DataReader.h"
 
@@ -51,6 +52,29 @@ void ObjectPooler::Init(Transform* dP) {
             continue;
         }
         obj_dict.emplace(p.prefab, i);
+    }
+}
+
+void ObjectPooler::Prewarm() {
+    for (Pool& p : pool) {
+        auto it = obj_dict.find(p.prefab);
+        if (it == obj_dict.end() || &pool[it->second] != &p) continue;
+        Transform* parent = p.prefab == kDamageMarker
+                                ? damageParent_.get()
+                                : (poolParent_ ? poolParent_->transform() : nullptr);
+        while (static_cast<int64_t>(p.createdObjects.size()) - 1 < p.budget) {
+            GameObject* made = Instantiate(p.prefab, parent);
+            if (!made) break;
+            // One burst and its clearing leave each effect the room it needs.
+            made->ForEachComponentInChildren<ParticleSystem>(
+                [](ParticleSystem* ps) {
+                    ps->Play();
+                    ps->Clear();
+                },
+                true);
+            made->SetActive(false);
+            p.createdObjects.emplace_back(made);
+        }
     }
 }
 

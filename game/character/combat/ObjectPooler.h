@@ -29,6 +29,9 @@ class ObjectPooler {
 
     // A fresh "Object Pool" object, empty pools and the parent of the damage markers.
     void Init(Transform* dP);
+    // Makes every pool's objects now (inactive), so that a scene's load makes them rather
+    // than its first shots.
+    void Prewarm();
     // The next object of the pool `id`, or null when there is no such pool.
     GameObject* RequestObject(std::string_view id);
     Transform* damageParent() const { return damageParent_.get(); }

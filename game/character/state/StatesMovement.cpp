@@ -3,21 +3,13 @@
 #include <cmath>
 
 #include "game/character/combat/DamageRules.h"
+#include "game/character/state/SoldierMovement.h"
 #include "game/character/state/StatesManager.h"
 
 namespace kravix {
 namespace {
 
-constexpr float kWalkSpeed = 4.0f;
-constexpr float kSprintSpeed = 5.0f;
-constexpr float kSlideSpeed = 4.0f;
-constexpr float kSlowSpeed = 2.0f;
 constexpr float kJumpClamp = 4.0f;
-// Take-off speed for a jump 2.3 high at the gravity below.
-constexpr float kJumpSpeed = 6.717589f;
-constexpr float kGravity = -9.81f;
-// Keeps the controller pressed to the ground.
-constexpr float kGroundedFall = -2.0f;
 constexpr float kFallDamageSpeed = -10.0f;
 constexpr float kFallDamagePerSpeed = 3.0f;
 // A drop at least this high counts as a fall rather than a step.
@@ -46,16 +38,18 @@ void StatesManager::Tick(float d) {
             if (a_hook) a_hook->interacting = false;
         }
     }
-    if (reser) {
-        rT += delta;
-        if (rT > kReviveTime) {
-            rT = 0.0f;
-            reser = false;
-            if (a_hook) a_hook->disable_m_h = false;
-            if (!states.isRunning) Play("no1");
-            endRes = true;
-        }
-    }
+    if (TickRevive()) endRes = true;
+}
+
+bool StatesManager::TickRevive() {
+    if (!reser) return false;
+    rT += delta;
+    if (rT <= kReviveTime) return false;
+    rT = 0.0f;
+    reser = false;
+    if (a_hook) a_hook->disable_m_h = false;
+    if (!states.isRunning) Play("no1");
+    return true;
 }
 
 void StatesManager::MovementNormal() {

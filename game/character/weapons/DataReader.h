@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
@@ -63,5 +65,22 @@ class DataReader {
 // The JSON object in the data file at `path` (".json" added), or null with the reason in
 // `error`.
 std::optional<DataJson> ReadDataObject(std::string_view path, std::string& error);
+
+// Teaches Resources::Load<T> to read T from its JSON data file with
+// `parse(doc, path, error)`, logging why a file is refused; once per T, however often called.
+template <class T, class Parse>
+void RegisterDataLoader(Parse parse) {
+    static const bool registered = [&] {
+        Resources::RegisterLoader<T>([parse](std::string_view path) -> std::shared_ptr<T> {
+            std::string error;
+            auto doc = ReadDataObject(path, error);
+            std::shared_ptr<T> asset = doc ? parse(*doc, std::string(path), error) : nullptr;
+            if (!asset) Log::Error(error);
+            return asset;
+        });
+        return true;
+    }();
+    (void)registered;
+}
 
 }  // namespace kravix

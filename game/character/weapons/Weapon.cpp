@@ -64,10 +64,8 @@ void ReadAudio(const DataJson& o, DataReader& r, W_AudioHolder& a) {
 
 }  // namespace
 
-std::shared_ptr<const AudioClip> SoundRef::clip() const {
-    if (!looked_ && !path_.empty()) clip_ = AudioClip::Load(path_);
-    looked_ = true;
-    return clip_;
+SoundRef::SoundRef(std::string path) : path_(std::move(path)) {
+    if (!path_.empty()) clip_ = AudioClip::Load(path_);
 }
 
 std::shared_ptr<Weapon> Weapon::Parse(const DataJson& doc, const std::string& path,

@@ -64,20 +64,20 @@ struct WeaponRecoil {
     float recoilAttZoomCrouch = 0.0f;
 };
 
-// A sound of the weapon by resource path; the clip is read on first use, and a path that is
-// empty or has no sound behind it plays nothing.
+// A sound by resource path. The clip is read with the data that names it, which a scene reads
+// while it loads, so the first shot does not wait for the disk; a path that is empty or has no
+// sound behind it plays nothing.
 class SoundRef {
   public:
     SoundRef() = default;
-    explicit SoundRef(std::string path) : path_(std::move(path)) {}
+    explicit SoundRef(std::string path);
     const std::string& path() const { return path_; }
     bool empty() const { return path_.empty(); }
-    std::shared_ptr<const AudioClip> clip() const;
+    std::shared_ptr<const AudioClip> clip() const { return clip_; }
 
   private:
     std::string path_;
-    mutable std::shared_ptr<const AudioClip> clip_;
-    mutable bool looked_ = false;
+    std::shared_ptr<const AudioClip> clip_;
 };
 
 struct W_AudioHolder {

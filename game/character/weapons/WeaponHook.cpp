@@ -47,8 +47,8 @@ void WeaponHook::StopAudio() {
 
 void WeaponHook::OnEnable() {
     particles.clear();
-    for (ParticleSystem* ps : gameObject()->GetComponentsInChildren<ParticleSystem>(true))
-        particles.emplace_back(ps);
+    gameObject()->ForEachComponentInChildren<ParticleSystem>(
+        [this](ParticleSystem* ps) { particles.emplace_back(ps); }, true);
 }
 
 }  // namespace kravix

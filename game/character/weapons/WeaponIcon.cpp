@@ -39,16 +39,17 @@ struct Silhouette {
 
 }  // namespace
 
-std::shared_ptr<Sprite> RenderWeaponIcon(const WeaponModel& model, int width, int height) {
+std::shared_ptr<Sprite> RenderWeaponIcon(const WeaponModel& model, int width, int height,
+                                         size_t camo) {
     auto texture = std::make_shared<Texture>(width, height, Color32(0, 0, 0, 0));
     if (model.parts.empty() || model.camos.empty()) return Sprite::Create(texture);
     std::vector<PartBox> boxes;
     Vector3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+    const WeaponCamo& look = model.camos[camo < model.camos.size() ? camo : 0];
     for (const WeaponModelPart& part : model.parts) {
-        auto paint = model.camos.front().paints.find(part.paint);
-        const Color colour = paint != model.camos.front().paints.end() && paint->second
-                                 ? paint->second->color
-                                 : Color::gray();
+        auto paint = look.paints.find(part.paint);
+        const Color colour =
+            paint != look.paints.end() && paint->second ? paint->second->color : Color::gray();
         boxes.push_back(Box(part, colour));
         lo = Vector3::Min(lo, boxes.back().lo);
         hi = Vector3::Max(hi, boxes.back().hi);

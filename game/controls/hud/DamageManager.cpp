@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "game/common/Localized.h"
 
 namespace kravix {
 namespace {
@@ -15,9 +16,12 @@ bool On(const std::shared_ptr<BoolVariable>& v) {
 }  // namespace
 
 std::string_view DamageManager::KillKindText(bool slide, bool jump, bool head) {
-    if (slide) return head ? "В подкате в голову!" : "В подкате!";
-    if (jump) return head ? "В прыжке в голову!" : "В прыжке!";
-    if (head) return "В голову!";
+    if (slide)
+        return head ? Tr("В подкате в голову!", "Slide headshot!")
+                    : Tr("В подкате!", "Slide kill!");
+    if (jump)
+        return head ? Tr("В прыжке в голову!", "Jump headshot!") : Tr("В прыжке!", "Jump kill!");
+    if (head) return Tr("В голову!", "Headshot!");
     return {};
 }
 
@@ -56,7 +60,9 @@ void DamageManager::Tick(float delta) {
 }
 
 void DamageManager::OnKill() {
-    if (killT) killT->SetText("УБИЙСТВ: " + std::to_string(kills ? kills->value : 0));
+    if (killT)
+        killT->SetText(std::string(Tr("УБИЙСТВ: ", "KILLS: ")) +
+                       std::to_string(kills ? kills->value : 0));
     t = 0.0f;
     if (!onKill) {
         onKill = true;

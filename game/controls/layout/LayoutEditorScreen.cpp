@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/UiFactory.h"
+#include "game/common/Localized.h"
 #include "game/controls/layout/EditButtons.h"
 #include "game/controls/touch/ControlSprites.h"
 
@@ -15,20 +16,21 @@ struct PreviewLook {
     const char* name;
     const char* sprite;
     const char* caption;
+    const char* captionEn;
 };
 
 constexpr PreviewLook kLooks[] = {
-    {LayoutControl::fire1, "fire1", "controls/fire", "Огонь 2"},
-    {LayoutControl::fire2, "fire2", "controls/fire", "Огонь"},
-    {LayoutControl::reload, "reload", "controls/reload", "Перезарядка"},
-    {LayoutControl::pivot, "pivot", "controls/pivot", "Плечо"},
-    {LayoutControl::aim, "aim", "controls/aim", "Прицел"},
-    {LayoutControl::jump, "jump", "controls/jump", "Прыжок"},
-    {LayoutControl::jump2, "jump2", "controls/jump", "Прыжок 2"},
-    {LayoutControl::crouch, "crouch", "controls/crouch", "Присесть"},
-    {LayoutControl::bombDrop, "bombDrop", "controls/bombDrop", "Сбросить бомбу"},
-    {LayoutControl::bombSetup, "bombSetup", "controls/plant", "Бомба"},
-    {LayoutControl::switchView, "viewBut", "controls/view", "Вид"},
+    {LayoutControl::fire1, "fire1", "controls/fire", "Огонь 2", "Fire 2"},
+    {LayoutControl::fire2, "fire2", "controls/fire", "Огонь", "Fire"},
+    {LayoutControl::reload, "reload", "controls/reload", "Перезарядка", "Reload"},
+    {LayoutControl::pivot, "pivot", "controls/pivot", "Плечо", "Shoulder"},
+    {LayoutControl::aim, "aim", "controls/aim", "Прицел", "Aim"},
+    {LayoutControl::jump, "jump", "controls/jump", "Прыжок", "Jump"},
+    {LayoutControl::jump2, "jump2", "controls/jump", "Прыжок 2", "Jump 2"},
+    {LayoutControl::crouch, "crouch", "controls/crouch", "Присесть", "Crouch"},
+    {LayoutControl::bombDrop, "bombDrop", "controls/bombDrop", "Сбросить бомбу", "Drop the bomb"},
+    {LayoutControl::bombSetup, "bombSetup", "controls/plant", "Бомба", "Bomb"},
+    {LayoutControl::switchView, "viewBut", "controls/view", "Вид", "View"},
 };
 
 RectTransform* RectOf(Component* c) {
@@ -42,8 +44,8 @@ Image* MakePreview(Transform* panel, const PreviewLook& look) {
                                         Color(1.0f, 1.0f, 1.0f, kUnselectedAlpha));
     AnchorForLayout(img->rectTransform(), look.control);
     img->gameObject()->AddComponent<DragButton>();
-    Text* caption =
-        UiFactory::CreateText("caption", img->transform(), {}, {240, 40}, look.caption, 24);
+    Text* caption = UiFactory::CreateText("caption", img->transform(), {}, {240, 40},
+                                          Tr(look.caption, look.captionEn), 24);
     caption->rectTransform()->anchorMin = caption->rectTransform()->anchorMax = {0.5f, 0.0f};
     caption->rectTransform()->SetAnchoredPosition({0, -22});
     caption->color = Color::white();
@@ -64,7 +66,9 @@ EditButtons* BuildLayoutEditor(Transform* parent, std::shared_ptr<UISettings> la
 
     Text* title =
         UiFactory::CreateText("title", t, {}, {1000, 60},
-                              "Перетащите кнопки, нажмите на кнопку, чтобы изменить размер", 30);
+                              Tr("Перетащите кнопки, нажмите на кнопку, чтобы изменить размер",
+                                 "Drag the buttons; tap one to change its size"),
+                              30);
     title->rectTransform()->anchorMin = title->rectTransform()->anchorMax = {0.5f, 1.0f};
     title->rectTransform()->SetAnchoredPosition({0, -50});
     title->color = Color::white();
@@ -125,7 +129,7 @@ EditButtons* BuildLayoutEditor(Transform* parent, std::shared_ptr<UISettings> la
     });
     group->gameObject()->SetActive(false);
 
-    Button* save = UiFactory::CreateButton("saveBut", t, {}, {320, 80}, "СОХРАНИТЬ");
+    Button* save = UiFactory::CreateButton("saveBut", t, {}, {320, 80}, Tr("СОХРАНИТЬ", "SAVE"));
     RectOf(save)->anchorMin = RectOf(save)->anchorMax = {0.5f, 0.0f};
     RectOf(save)->SetAnchoredPosition({-200, 70});
     save->onClick.AddListener([self] {
@@ -133,7 +137,7 @@ EditButtons* BuildLayoutEditor(Transform* parent, std::shared_ptr<UISettings> la
         self->SavePositions();
         CloseLayoutEditor(*self);
     });
-    Button* cancel = UiFactory::CreateButton("backBut", t, {}, {320, 80}, "НАЗАД");
+    Button* cancel = UiFactory::CreateButton("backBut", t, {}, {320, 80}, Tr("НАЗАД", "BACK"));
     RectOf(cancel)->anchorMin = RectOf(cancel)->anchorMax = {0.5f, 0.0f};
     RectOf(cancel)->SetAnchoredPosition({200, 70});
     cancel->onClick.AddListener([self] {

@@ -9,6 +9,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/ui/UiFactory.h"
+#include "game/common/Localized.h"
 #include "game/controls/layout/EditButtons.h"
 #include "game/controls/layout/LayoutEditorScreen.h"
 #include "game/controls/settings/Settinhs.h"
@@ -53,13 +54,13 @@ std::vector<std::string> QualityNames() {
     std::vector<std::string> out;
     for (const std::string& name : QualitySettings::names()) {
         if (name == "Low")
-            out.push_back("Низкое");
+            out.emplace_back(Tr("Низкое", "Low"));
         else if (name == "Medium")
-            out.push_back("Среднее");
+            out.emplace_back(Tr("Среднее", "Medium"));
         else if (name == "High")
-            out.push_back("Высокое");
+            out.emplace_back(Tr("Высокое", "High"));
         else if (name == "Ultra")
-            out.push_back("Ультра");
+            out.emplace_back(Tr("Ультра", "Ultra"));
         else
             out.push_back(name);
     }
@@ -129,53 +130,64 @@ Settinhs* BuildSettingsScreen(Transform* canvas, const SettingsScreenSetup& setu
 
     // Children 0 to 3: the three tab titles and the layout editor's button, hidden together
     // when the settings file cannot be read.
-    st->cT = Tab(f, "controlsTab", -450, "УПРАВЛЕНИЕ");
-    st->qT = Tab(f, "qualityTab", 0, "ГРАФИКА");
-    st->aT = Tab(f, "audioTab", 450, "ЗВУК");
+    st->cT = Tab(f, "controlsTab", -450, Tr("УПРАВЛЕНИЕ", "CONTROLS"));
+    st->qT = Tab(f, "qualityTab", 0, Tr("ГРАФИКА", "GRAPHICS"));
+    st->aT = Tab(f, "audioTab", 450, Tr("ЗВУК", "SOUND"));
     for (int i = 0; i < 3; ++i) {
         const Ref<Text> tab = i == 0 ? st->cT : i == 1 ? st->qT : st->aT;
         OnClick(tab.get(), [self, i] {
             if (self) self->ChangeFrame(i);
         });
     }
-    Button* layoutBut =
-        UiFactory::CreateButton("layoutBut", f, {-420, -400}, {560, 80}, "РАСПОЛОЖЕНИЕ КНОПОК");
+    Button* layoutBut = UiFactory::CreateButton("layoutBut", f, {-420, -400}, {560, 80},
+                                                Tr("РАСПОЛОЖЕНИЕ КНОПОК", "BUTTON LAYOUT"));
 
     RectTransform* controls = Panel(f, "controlsFrame");
     Transform* c = controls->transform();
     Text* value = nullptr;
-    st->s1 = SliderRow(c, 0, "Чувствительность обзора", 1, 200, value);
+    st->s1 = SliderRow(c, 0, Tr("Чувствительность обзора", "Look sensitivity"), 1, 200, value);
     st->rS = value;
-    st->s2 = SliderRow(c, 1, "Чувствительность прицеливания", 1, 200, value);
+    st->s2 = SliderRow(c, 1, Tr("Чувствительность прицеливания", "Aim sensitivity"), 1, 200, value);
     st->rAS = value;
-    st->s3 = SliderRow(c, 2, "Чувствительность прицела", 1, 200, value);
+    st->s3 = SliderRow(c, 2, Tr("Чувствительность прицела", "Scope sensitivity"), 1, 200, value);
     st->rASS = value;
-    st->s4 = SliderRow(c, 3, "Плавность камеры", 0, 100, value);
+    st->s4 = SliderRow(c, 3, Tr("Плавность камеры", "Camera smoothing"), 0, 100, value);
     st->smothT = value;
-    st->f = DropdownRow(c, 4, "Кнопка огня", {"Статичная", "Плавающая"});
-    st->f1 = DropdownRow(c, 5, "Вторая кнопка огня", {"Включена", "Выключена"});
-    st->j = DropdownRow(c, 6, "Вторая кнопка прыжка", {"Включена", "Выключена"});
+    st->f = DropdownRow(
+        c, 4, Tr("Кнопка огня", "Fire button"),
+        {std::string(Tr("Статичная", "Fixed")), std::string(Tr("Плавающая", "Floating"))});
+    st->f1 = DropdownRow(c, 5, Tr("Вторая кнопка огня", "Second fire button"),
+                         {std::string(Tr("Включена", "On")), std::string(Tr("Выключена", "Off"))});
+    st->j = DropdownRow(c, 6, Tr("Вторая кнопка прыжка", "Second jump button"),
+                        {std::string(Tr("Включена", "On")), std::string(Tr("Выключена", "Off"))});
     st->controlsFrame = controls->gameObject();
 
     RectTransform* quality = Panel(f, "qualityFrame");
     Transform* q = quality->transform();
-    st->q = DropdownRow(q, 0, "Качество графики", QualityNames());
-    st->s =
-        DropdownRow(q, 1, "Тени", {"Выключены", "Низкие", "Средние", "Высокие", "Очень высокие"});
-    st->v = DropdownRow(q, 2, "Частота кадров", {"По умолчанию", "30 кадров/с", "60 кадров/с"});
+    st->q = DropdownRow(q, 0, Tr("Качество графики", "Graphics quality"), QualityNames());
+    st->s = DropdownRow(q, 1, Tr("Тени", "Shadows"),
+                        {std::string(Tr("Выключены", "Off")), std::string(Tr("Низкие", "Low")),
+                         std::string(Tr("Средние", "Medium")), std::string(Tr("Высокие", "High")),
+                         std::string(Tr("Очень высокие", "Very high"))});
+    st->v = DropdownRow(
+        q, 2, Tr("Частота кадров", "Frame rate"),
+        {std::string(Tr("По умолчанию", "Default")), std::string(Tr("30 кадров/с", "30 fps")),
+         std::string(Tr("60 кадров/с", "60 fps"))});
     Text* alert = Label(q, "alertText", {0, RowY(4)}, {1300, 100},
-                        "Частота 60 кадров/с быстрее разряжает батарею и нагревает устройство", 30,
-                        TextAnchor::MiddleCenter);
+                        Tr("Частота 60 кадров/с быстрее разряжает батарею и нагревает устройство",
+                           "60 fps drains the battery faster and warms the device"),
+                        30, TextAnchor::MiddleCenter);
     alert->color = Color(1.0f, 0.8f, 0.2f, 1.0f);
     st->alertText = alert->gameObject();
     st->qualityFrame = quality->gameObject();
 
     RectTransform* audio = Panel(f, "audioFrame");
-    st->s5 = SliderRow(audio->transform(), 0, "Громкость", -80, 20, value);
+    st->s5 = SliderRow(audio->transform(), 0, Tr("Громкость", "Volume"), -80, 20, value);
     st->audioT = value;
     st->audioFrame = audio->gameObject();
 
-    Button* close = UiFactory::CreateButton("closeBut", f, {420, -400}, {360, 80}, "ЗАКРЫТЬ");
+    Button* close =
+        UiFactory::CreateButton("closeBut", f, {420, -400}, {360, 80}, Tr("ЗАКРЫТЬ", "CLOSE"));
     close->onClick.AddListener([self] {
         if (self) self->CloseSetting();
     });
@@ -220,8 +232,8 @@ Settinhs* BuildSettingsScreen(Transform* canvas, const SettingsScreenSetup& setu
         if (editor) OpenLayoutEditor(*editor);
     });
 
-    Text* notice =
-        Label(t, "saved", {0, 0}, {800, 70}, "Настройки сохранены", 36, TextAnchor::MiddleCenter);
+    Text* notice = Label(t, "saved", {0, 0}, {800, 70}, Tr("Настройки сохранены", "Settings saved"),
+                         36, TextAnchor::MiddleCenter);
     notice->rectTransform()->anchorMin = notice->rectTransform()->anchorMax = {0.5f, 0.0f};
     notice->rectTransform()->SetAnchoredPosition({0, 90});
     notice->color = Color(0.4f, 1.0f, 0.4f, 1.0f);

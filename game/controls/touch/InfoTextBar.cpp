@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "game/common/Localized.h"
 #include "game/controls/touch/ControlLook.h"
 
 namespace kravix {
@@ -9,11 +10,11 @@ namespace kravix {
 const char* InfoTextBar::Caption(int b) {
     switch (b) {
         case 0:
-            return "Перезарядка";
+            return Tr("Перезарядка", "Reloading").data();
         case 1:
-            return "Установка бомбы";
+            return Tr("Установка бомбы", "Planting the bomb").data();
         case 2:
-            return "Разминирование бомбы";
+            return Tr("Разминирование бомбы", "Defusing the bomb").data();
         default:
             return "";
     }

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiFactory.h"
+#include "game/common/Localized.h"
 #include "game/controls/layout/UISettings.h"
 #include "game/controls/touch/ActionButtons.h"
 #include "game/controls/touch/BombActivatorManager.h"
@@ -252,7 +253,8 @@ void BuildMenuButtons(TouchControls& c, Transform* root, GameObject* scoreboard)
     // The class panel: the four classes, the current one marked.
     Image* panel = UiFactory::CreateImage("pausePanel", root, {}, {900, 360}, nullptr,
                                           Color(0.02f, 0.03f, 0.05f, 0.85f));
-    Label("title", panel->transform(), {0, 130}, {800, 50}, "Выбор класса", 34);
+    Label("title", panel->transform(), {0, 130}, {800, 50}, Tr("Выбор класса", "Choose a class"),
+          34);
     RectTransform* row = UiFactory::CreateRect("classes", panel->transform(), {0, -20}, {800, 200});
     auto* pause = pauseImg->gameObject()->AddComponent<pauseBut>();
     pause->spr = pauseImg;

@@ -3,6 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "game/common/MultiplayerRoomState.h"
+#include "game/match/maps/Map.h"
+#include "game/match/room/MultiplayerRoomData.h"
 
 namespace kravix {
 namespace {
@@ -34,6 +36,12 @@ void SessionManager::OnDestroy() {
 
 std::shared_ptr<AsyncOperation> SessionManager::LoadSceneAsyncSingle(std::string_view lvl) {
     return SceneManager::LoadSceneAsync(lvl);
+}
+
+std::shared_ptr<AsyncOperation> SessionManager::LoadLevelFromGameSettings() {
+    const std::shared_ptr<Map> map = LoadMap(MultiplayerRoomData::mapCode);
+    if (!map) return nullptr;
+    return LoadSceneAsyncSingle(map->targetLevel);
 }
 
 }  // namespace kravix

@@ -25,6 +25,9 @@ class SessionManager : public MonoBehaviour {
 
     // Replaces every loaded scene with `lvl`.
     std::shared_ptr<AsyncOperation> LoadSceneAsyncSingle(std::string_view lvl);
+    // Loads the match scene of the map the lobby chose; null (and a log line) when that map
+    // cannot be read.
+    std::shared_ptr<AsyncOperation> LoadLevelFromGameSettings();
 };
 
 }  // namespace kravix

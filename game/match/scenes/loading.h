@@ -3,6 +3,7 @@
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Vector2.h"
 
 namespace kravix {
 
@@ -14,5 +15,8 @@ class loading : public MonoBehaviour {
 
     void Update() override;
 };
+
+// The indicator under a UI parent, named "loading": an orange arc outside, a white one inside.
+loading* BuildLoading(Transform* parent, Vector2 at);
 
 }  // namespace kravix

@@ -196,5 +196,36 @@ TEST_F(LifecycleTest, MessagesReachEveryHandlerOnTheObject) {
     EXPECT_EQ(calls, 11);
 }
 
+// A system that installs another while it is told of the frame (the network's first soldier
+// installs the animation system): both run, and the loop does not walk a moved list.
+TEST_F(LifecycleTest, ASystemAddedDuringAFrameBeginRunsInTheSameFrame) {
+    struct Counting : EngineSystem {
+        int begins = 0;
+        void OnFrameBegin() override { ++begins; }
+    };
+    struct Installing : EngineSystem {
+        std::vector<std::unique_ptr<Counting>> made;
+        void OnFrameBegin() override {
+            for (int i = 0; i < 64; ++i) {
+                made.push_back(std::make_unique<Counting>());
+                Engine::AddSystem(made.back().get());
+            }
+            Engine::RemoveSystem(this);
+        }
+    };
+    Installing installer;
+    Engine::AddSystem(&installer);
+    Frames(1);
+    ASSERT_EQ(installer.made.size(), 64u);
+    for (auto& c : installer.made)
+        EXPECT_EQ(c->begins, 1);
+    Frames(1);
+    EXPECT_EQ(installer.made.size(), 64u) << "the installer took itself out";
+    for (auto& c : installer.made) {
+        EXPECT_EQ(c->begins, 2);
+        Engine::RemoveSystem(c.get());
+    }
+}
+
 }  // namespace
 }  // namespace kravix

@@ -170,5 +170,45 @@ TEST_F(InputTest, SdlFingersGetTheLowestFreeIdsAndScreenPoints) {
     EXPECT_TRUE(Input::backKeyDown()) << "Android's back key is Escape";
 }
 
+TEST_F(InputTest, TheApplicationPauseChangesAtTheNextFrameOnce) {
+    Input::InjectApplicationPause(true);
+    EXPECT_FALSE(Input::applicationPaused());
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::applicationPaused());
+    EXPECT_TRUE(Input::applicationPauseChanged());
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::applicationPaused());
+    EXPECT_FALSE(Input::applicationPauseChanged());
+    Input::InjectApplicationPause(false);
+    Input::BeginFrame();
+    EXPECT_FALSE(Input::applicationPaused());
+    EXPECT_TRUE(Input::applicationPauseChanged());
+}
+
+TEST_F(InputTest, MinimisingOrLosingFocusPausesTheApplication) {
+    InputSystem& sys = InputSystem::Install();
+    struct Case {
+        Uint32 type;
+        Uint8 window;
+        bool paused;
+    };
+    const Case cases[] = {
+        {SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED, true},
+        {SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED, false},
+        {SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST, true},
+        {SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED, false},
+        {SDL_APP_WILLENTERBACKGROUND, 0, true},
+        {SDL_APP_DIDENTERFOREGROUND, 0, false},
+    };
+    for (const Case& c : cases) {
+        SDL_Event e{};
+        e.type = c.type;
+        e.window.event = c.window;
+        EXPECT_TRUE(sys.Translate(e));
+        Frames(1);
+        EXPECT_EQ(Input::applicationPaused(), c.paused) << c.type << " " << int(c.window);
+    }
+}
+
 }  // namespace
 }  // namespace kravix

@@ -17,6 +17,7 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
 #include "tests/engine/core/CoreFixture.h"
+#include "tests/engine/render/Offscreen.h"
 
 namespace kravix {
 namespace {
@@ -27,14 +28,8 @@ class GlDrawTest : public CoreTest {
   protected:
     void SetUp() override {
         CoreTest::SetUp();
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
         QualitySettings::Reset();
-        RenderOptions o;
-        o.headless = false;
-        o.window.width = kWidth;
-        o.window.height = kHeight;
-        o.window.hidden = true;
-        if (!RenderSystem::Start(o) || !RenderSystem::Get().hasGpu())
+        if (!StartOffscreen(kWidth, kHeight))
             GTEST_SKIP() << "no GL context from SDL's offscreen driver (EGL/Mesa missing?)";
         ambient_ = RenderSettings::ambientLight;
         RenderSettings::ambientLight = {0.2f, 0.2f, 0.2f, 1.0f};
@@ -46,12 +41,7 @@ class GlDrawTest : public CoreTest {
         RenderSettings::ambientLight = ambient_;
     }
 
-    PixelImage Draw() {
-        PixelImage img;
-        RenderSystem::Get().CaptureNextFrame([&](const PixelImage& p) { img = p; });
-        Frames(1);
-        return img;
-    }
+    PixelImage Draw() { return DrawFrame(1.0f / 60.0f); }
     static Color32 At(const PixelImage& img, const Vector3& screen) {
         return img.At(static_cast<int>(screen.x), static_cast<int>(screen.y));
     }

@@ -105,6 +105,8 @@ TEST_F(DataSaverTest, LanguageFlagOfANewProfileComesFromTheDevice) {
         SetDeviceLanguage(c.language);
         ASSERT_TRUE(DataSaver().Load());
         EXPECT_EQ(gameData::local, c.local) << c.language;
+        // Every subsystem reads the same flag.
+        EXPECT_EQ(InterfaceLanguage::local, c.local) << c.language;
         EXPECT_EQ(DataSaver::ParseProfile(Plain("data.kravix"))->local, c.local);
     }
 }

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Selectable.h"
@@ -10,8 +11,10 @@
 #include "game/match/scenes/UIButton.h"
 #include "game/match/scenes/load.h"
 #include "game/match/scenes/loading.h"
+#include "game/menus/MenuSettings.h"
 #include "game/profile/DataSaver.h"
 #include "game/scenes/GameScenes.h"
+#include "game/scenes/MainScene.h"
 #include "tests/game/scenes/TrainingFixture.h"
 
 namespace kravix {
@@ -22,10 +25,13 @@ class LoadSceneTest : public TrainingTest {
     void SetUp() override {
         TrainingTest::SetUp();
         RegisterGameScenes();
+        // No version check leaves the machine.
+        SetVersionUrl("");
     }
     void TearDown() override {
         SetDeviceLanguage("");
         TrainingTest::TearDown();
+        ClearVersionUrl();
     }
     std::string Raw(const std::string& name) const {
         std::ifstream f(folder / name, std::ios::binary);
@@ -40,30 +46,33 @@ class LoadSceneTest : public TrainingTest {
     }
 };
 
-TEST_F(LoadSceneTest, TheStartSceneReadsTheProfileAndGoesOnToTheTrainingGround) {
+TEST_F(LoadSceneTest, TheStartSceneReadsTheProfileAndGoesOnToTheMainMenu) {
     SceneManager::LoadScene(kStartScene);
     Frames(3, kFrame);
     ASSERT_NE(SessionManager::singleton(), nullptr);
-    for (int i = 0; i < 20 && SceneManager::GetActiveScene().name != kTrainingScene; ++i)
+    for (int i = 0; i < 20 && SceneManager::GetActiveScene().name != kMainScene; ++i)
         Frames(1, kFrame);
-    EXPECT_EQ(SceneManager::GetActiveScene().name, kTrainingScene);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, kMainScene);
     EXPECT_TRUE(std::filesystem::exists(folder / "data.kravix"));
     // The session object came along.
     EXPECT_NE(SessionManager::singleton(), nullptr);
-    Run(0.5f);
-    EXPECT_NE(GameObject::Find("InputHandler"), nullptr);
-    EXPECT_TRUE(std::filesystem::exists(folder / "settings.kravix"));
 
-    // The exit goes back to the start, which comes round to the training ground again.
-    GameObject* exit = GameObject::Find("exit");
-    ASSERT_NE(exit, nullptr);
-    exit->GetComponent<Button>()->onClick.Invoke();
-    for (int i = 0; i < 20 && SceneManager::GetActiveScene().name != kStartScene; ++i)
-        Frames(1, kFrame);
-    EXPECT_EQ(SceneManager::GetActiveScene().name, kStartScene);
+    // The menu's training button leads to the training ground, whose exit goes to the inventory.
+    GameObject* training = GameObject::Find("polygon");
+    ASSERT_NE(training, nullptr);
+    training->GetComponent<Button>()->onClick.Invoke();
     for (int i = 0; i < 20 && SceneManager::GetActiveScene().name != kTrainingScene; ++i)
         Frames(1, kFrame);
     EXPECT_EQ(SceneManager::GetActiveScene().name, kTrainingScene);
+    Run(0.5f);
+    EXPECT_NE(GameObject::Find("InputHandler"), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(folder / "settings.kravix"));
+    GameObject* exit = GameObject::Find("exit");
+    ASSERT_NE(exit, nullptr);
+    exit->GetComponent<Button>()->onClick.Invoke();
+    for (int i = 0; i < 20 && SceneManager::GetActiveScene().name != kScladScene; ++i)
+        Frames(1, kFrame);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, kScladScene);
 }
 
 TEST_F(LoadSceneTest, ADamagedProfileStopsOnTheErrorPanelAndKeepsTheFile) {
@@ -115,9 +124,9 @@ TEST_F(LoadSceneTest, ThePanelNamesTheDamagedFilesAndTryingAgainGoesOn) {
     Write("set2.kravix", good);
     std::filesystem::remove(folder / "data.kravix");
     starter->retryBut->onClick.Invoke();
-    for (int i = 0; i < 20 && SceneManager::GetActiveScene().name != kTrainingScene; ++i)
+    for (int i = 0; i < 20 && SceneManager::GetActiveScene().name != kMainScene; ++i)
         Frames(1, kFrame);
-    EXPECT_EQ(SceneManager::GetActiveScene().name, kTrainingScene);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, kMainScene);
 }
 
 // The reset keeps each damaged file byte for byte as a dated copy, says so, and then goes on.
@@ -155,9 +164,9 @@ TEST_F(LoadSceneTest, ResettingKeepsDatedCopiesAndTellsThePlayer) {
     EXPECT_EQ(starter->retryBut->gameObject()->GetComponentInChildren<Text>()->text(), "Continue");
 
     starter->retryBut->onClick.Invoke();
-    for (int i = 0; i < 20 && SceneManager::GetActiveScene().name != kTrainingScene; ++i)
+    for (int i = 0; i < 20 && SceneManager::GetActiveScene().name != kMainScene; ++i)
         Frames(1, kFrame);
-    EXPECT_EQ(SceneManager::GetActiveScene().name, kTrainingScene);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, kMainScene);
 }
 
 // Damaged settings alone do not stop the start: the game goes on with the defaults.
@@ -167,9 +176,9 @@ TEST_F(LoadSceneTest, DamagedSettingsAloneDoNotStopTheStart) {
     Write("settings.kravix", "damaged!");
     Log::Capture cap;
     SceneManager::LoadScene(kStartScene);
-    for (int i = 0; i < 20 && SceneManager::GetActiveScene().name != kTrainingScene; ++i)
+    for (int i = 0; i < 20 && SceneManager::GetActiveScene().name != kMainScene; ++i)
         Frames(1, kFrame);
-    EXPECT_EQ(SceneManager::GetActiveScene().name, kTrainingScene);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, kMainScene);
     EXPECT_TRUE(
         cap.Contains("settings.kravix: truncated (8 bytes); the default settings are used"));
     // Kept as it was until the first settings save moves it aside.
@@ -210,6 +219,51 @@ TEST_F(LoadSceneTest, TheIndicatorSpinsBothWaysAndButtonsShowTheirPress) {
     auto* bare = GameObject::Create("bare")->AddComponent<UIButton>();
     bare->OnPointerDown(e);
     bare->OnPointerUp(e);
+}
+
+// Everything the ground plays (shots, reloads, every slot's item, their sounds and effects) is
+// read while it loads: after its first frame, nothing comes from disk.
+class LateLoadTest : public TrainingTest {
+  protected:
+    void SetUp() override {
+        TrainingTest::SetUp();
+        RegisterGameScenes();
+        SceneManager::RegisterScene(std::string(kTrainingScene),
+                                    [this](Scene&) { g = BuildTrainingGround(); });
+    }
+};
+
+TEST_F(LateLoadTest, TheTrainingGroundReadsNothingAfterItsFirstFrameForEveryClass) {
+    for (int32_t cls = 1; cls <= 4; ++cls) {
+        gameData::gameClass = cls;
+        SceneManager::LoadScene(kTrainingScene);
+        for (int i = 0; i < 10 && (SceneManager::isLoading() || !g.soldier); ++i)
+            Frames(1, kFrame);
+        ASSERT_TRUE(g.soldier) << "class " << cls;
+        Frames(1, kFrame);
+        const long before = Resources::loadsAfterLoadEnd();
+        for (size_t slot = 0; slot < g.controls.switches.size(); ++slot) {
+            g.controls.switches[slot]->Click();
+            Run(0.3f);
+            g.controls.fire->Press();
+            Run(1.0f);
+            g.controls.fire->Release();
+            g.controls.reload->Click();
+            Run(1.5f);
+        }
+        EXPECT_EQ(Resources::loadsAfterLoadEnd(), before) << "class " << cls;
+    }
+}
+
+TEST_F(LateLoadTest, AReadAfterTheLoadEndedIsCounted) {
+    SceneManager::LoadScene(kTrainingScene);
+    Frames(3, kFrame);
+    const long before = Resources::loadsAfterLoadEnd();
+    ASSERT_TRUE(Resources::Load<TextAsset>("pools/objectPool"));
+    EXPECT_EQ(Resources::loadsAfterLoadEnd(), before + 1);
+    // Once cached, it costs no read.
+    Resources::Load<TextAsset>("pools/objectPool");
+    EXPECT_EQ(Resources::loadsAfterLoadEnd(), before + 1);
 }
 
 }  // namespace

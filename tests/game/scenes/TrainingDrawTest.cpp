@@ -2,14 +2,13 @@
 // aim button are on the screen, over the yard.
 #include <unistd.h>
 
-#include <cstdlib>
-
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiSystem.h"
 #include "game/controls/hud/UIHealthBar.h"
+#include "tests/engine/render/Offscreen.h"
 #include "tests/game/scenes/TrainingFixture.h"
 
 namespace kravix {
@@ -21,13 +20,7 @@ class TrainingDrawTest : public TrainingTest {
   protected:
     void SetUp() override {
         TrainingTest::SetUp();
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        RenderOptions o;
-        o.headless = false;
-        o.window.width = kWidth;
-        o.window.height = kHeight;
-        o.window.hidden = true;
-        if (!RenderSystem::Start(o) || !RenderSystem::Get().hasGpu())
+        if (!StartOffscreen(kWidth, kHeight))
             GTEST_SKIP() << "no GL context from SDL's offscreen driver";
         UiSystem::Install();
     }
@@ -35,12 +28,7 @@ class TrainingDrawTest : public TrainingTest {
         TrainingTest::TearDown();
         RenderSystem::Shutdown();
     }
-    static PixelImage Draw() {
-        PixelImage img;
-        RenderSystem::Get().CaptureNextFrame([&](const PixelImage& p) { img = p; });
-        Frames(1, kFrame);
-        return img;
-    }
+    static PixelImage Draw() { return DrawFrame(kFrame); }
     // Pixels of a box around a UI element's pivot that differ between the two frames.
     static int Changed(const PixelImage& a, const PixelImage& b, const Vector3& at, int half) {
         int n = 0;

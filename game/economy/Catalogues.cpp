@@ -1,0 +1,198 @@
+#include "game/economy/Catalogues.h"
+
+#include <pugixml.hpp>
+
+#include <charconv>
+
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "game/character/weapons/DataReader.h"
+
+namespace kravix {
+namespace {
+
+// The asset at path as a document; false (and a log line) when it is missing or malformed.
+bool ReadDocument(std::string_view path, pugi::xml_document& doc) {
+    auto text = Resources::ReadText(path, {".xml"});
+    if (!text) {
+        Log::Error(std::string(path) + ": no such catalogue");
+        return false;
+    }
+    if (!doc.load_buffer(text->data(), text->size()) || !doc.document_element()) {
+        Log::Error(std::string(path) + ": malformed catalogue");
+        return false;
+    }
+    return true;
+}
+
+// An attribute or child text that must be a number; false (and a log line) otherwise.
+bool Number(std::string_view path, std::string_view what, const char* text, int32_t& out) {
+    if (auto v = IntText(text)) {
+        out = *v;
+        return true;
+    }
+    Log::Error(std::string(path) + ": " + std::string(what) + " \"" + text + "\" is not a number");
+    return false;
+}
+
+// Loads once per path; later calls share what the first one read.
+template <class T, class Read>
+std::shared_ptr<const T> Cached(std::string_view path, Read read) {
+    if (auto found = Resources::Find<T>(path)) return found;
+    auto made = std::make_shared<T>(read());
+    Resources::Register<T>(std::string(path), made);
+    return made;
+}
+
+KamoCatalogue ReadKamoCatalogue(std::string_view path) {
+    KamoCatalogue cat;
+    pugi::xml_document doc;
+    if (!ReadDocument(path, doc)) return cat;
+    for (pugi::xml_node w : doc.document_element().children("weapon")) {
+        KamoWeapon weapon;
+        if (!Number(path, "weapon id", w.attribute("id").value(), weapon.id)) return {};
+        for (pugi::xml_node k : w.children("kamo")) {
+            KamoOffer offer;
+            offer.file = k.attribute("file").value();
+            if (!Number(path, "kamo id", k.attribute("id").value(), offer.id) ||
+                !Number(path, "kamo name", k.child("name").text().get(), offer.name) ||
+                !Number(path, "kamo price", k.child("price").text().get(), offer.price))
+                return {};
+            if (pugi::xml_node b = k.child("box")) offer.box = IntText(b.attribute("id").value());
+            if (pugi::xml_node c = k.child("keys")) offer.keys = IntText(c.attribute("id").value());
+            weapon.kamos.push_back(std::move(offer));
+        }
+        cat.weapons.push_back(std::move(weapon));
+    }
+    return cat;
+}
+
+struct NameList {
+    std::vector<std::string> names;
+};
+
+bool HasNew(pugi::xml_node n) {
+    return n.find_node([](pugi::xml_node c) { return std::string_view(c.name()) == "new"; });
+}
+
+std::vector<ShopBox> ReadBoxList(std::string_view path, const char* element) {
+    std::vector<ShopBox> list;
+    pugi::xml_document doc;
+    if (!ReadDocument(path, doc)) return list;
+    for (pugi::xml_node b : doc.document_element().children(element)) {
+        ShopBox box;
+        if (!Number(path, "id", b.attribute("id").value(), box.id)) continue;
+        box.isNew = HasNew(b);
+        list.push_back(box);
+    }
+    return list;
+}
+
+ShopCatalogue ReadShop() {
+    ShopCatalogue shop;
+    shop.boxes = ReadBoxList("shop/boxes", "box");
+    shop.keyses = ReadBoxList("shop/keyses", "keys");
+    pugi::xml_document doc;
+    if (ReadDocument("shop/prices", doc)) {
+        for (pugi::xml_node p : doc.document_element().children("price")) {
+            ShopPrice price;
+            price.name = p.text().get();
+            bool ok = true;
+            for (int i = 0; i < 5 && ok; ++i) {
+                std::string attr = "value" + std::to_string(i + 1);
+                ok = Number("shop/prices", attr, p.attribute(attr.c_str()).value(), price.value[i]);
+            }
+            if (ok) shop.prices.push_back(std::move(price));
+        }
+    }
+    if (ReadDocument("shop/skins", doc)) {
+        for (pugi::xml_node s : doc.document_element().children("skin")) {
+            ShopSkin skin;
+            skin.name = s.attribute("name").value();
+            skin.isNew = HasNew(s);
+            if (Number("shop/skins", "class", s.attribute("class").value(), skin.cls) &&
+                Number("shop/skins", "icon", s.attribute("icon").value(), skin.icon) &&
+                Number("shop/skins", "price", s.attribute("price").value(), skin.price) &&
+                Number("shop/skins", "coin", s.attribute("coin").value(), skin.coin) &&
+                skin.cls >= 1 && skin.cls <= 4)
+                shop.skins.push_back(std::move(skin));
+        }
+    }
+    return shop;
+}
+
+}  // namespace
+
+std::optional<int32_t> IntText(std::string_view text) {
+    int32_t v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return v;
+}
+
+const KamoOffer* KamoWeapon::Find(int32_t kamoId) const {
+    for (const KamoOffer& k : kamos)
+        if (k.id == kamoId) return &k;
+    return nullptr;
+}
+
+const KamoWeapon* KamoCatalogue::Find(int32_t weaponId) const {
+    for (const KamoWeapon& w : weapons)
+        if (w.id == weaponId) return &w;
+    return nullptr;
+}
+
+std::shared_ptr<const KamoCatalogue> KamoCatalogue::Load(std::string_view path) {
+    return Cached<KamoCatalogue>(path, [&] { return ReadKamoCatalogue(path); });
+}
+
+const std::vector<std::string>& KamoNames() {
+    auto list = Cached<NameList>("weapons/kamoName", [] {
+        NameList l;
+        pugi::xml_document doc;
+        if (ReadDocument("weapons/kamoName", doc))
+            for (pugi::xml_node k : doc.document_element().children("kamo"))
+                l.names.emplace_back(k.child("name").text().get());
+        return l;
+    });
+    return list->names;
+}
+
+std::string_view KamoName(int32_t i) {
+    const auto& names = KamoNames();
+    return i >= 0 && static_cast<size_t>(i) < names.size() ? std::string_view(names[i]) : "";
+}
+
+std::shared_ptr<const boxData> boxData::Load(std::string_view path) {
+    if (auto found = Resources::Find<boxData>(path)) return found;
+    std::string error;
+    auto doc = ReadDataObject(path, error);
+    if (!doc) {
+        Log::Error(error);
+        return nullptr;
+    }
+    DataReader r{std::string(path)};
+    auto box = std::make_shared<boxData>();
+    r.Text(*doc, "boxName", box->boxName, true);
+    r.Int(*doc, "boxCl", box->boxCl, true, -1, 4);
+    r.Int(*doc, "coin", box->coin, true, 0, 2);
+    r.Text(*doc, "prices", box->prices, true);
+    if (!r.ok()) {
+        Log::Error(r.error());
+        return nullptr;
+    }
+    Resources::Register<boxData>(std::string(path), box);
+    return box;
+}
+
+const ShopPrice* ShopCatalogue::FindPrice(std::string_view name) const {
+    for (const ShopPrice& p : prices)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+std::shared_ptr<const ShopCatalogue> ShopCatalogue::Load() {
+    return Cached<ShopCatalogue>("shop", ReadShop);
+}
+
+}  // namespace kravix

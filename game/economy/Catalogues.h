@@ -1,0 +1,85 @@
+#pragma once
+// The economy's catalogues, read from the game data: the camouflages of every weapon category
+// with their names, the shop's offers and the box and case assets they name.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kravix {
+
+// A text that is exactly a decimal int32, or nullopt.
+std::optional<int32_t> IntText(std::string_view text);
+
+struct KamoOffer {
+    int32_t id = 0;     // camouflage number: the weapon model variant
+    std::string file;   // picture name under "sclad/" + folder
+    int32_t name = 0;   // index into the name list
+    int32_t price = 0;  // crowns
+    // Won in the loot-box game of this box, or from the cases of this box, instead of bought.
+    std::optional<int32_t> box;
+    std::optional<int32_t> keys;
+};
+
+struct KamoWeapon {
+    int32_t id = 0;  // catalogue weapon number
+    std::vector<KamoOffer> kamos;
+    const KamoOffer* Find(int32_t kamoId) const;
+};
+
+struct KamoCatalogue {
+    std::vector<KamoWeapon> weapons;
+    const KamoWeapon* Find(int32_t weaponId) const;
+
+    // "weapons/kamoShturm" .. "weapons/kamoKnife"; an empty catalogue (and a log line) when the
+    // asset is missing or malformed.
+    static std::shared_ptr<const KamoCatalogue> Load(std::string_view path);
+};
+
+// The camouflage names in document order ("weapons/kamoName").
+const std::vector<std::string>& KamoNames();
+// The name of index i, or "" for an index outside the list.
+std::string_view KamoName(int32_t i);
+
+// A box ("kravix/" + id) or case ("keys/" + id) asset as the shop reads it.
+struct boxData {
+    std::string boxName;
+    int32_t boxCl = -1;  // class 1..4, -1 for every class
+    int32_t coin = 0;    // 0 vb, 1 kr, 2 cr
+    std::string prices;  // a box's price list name; a case's price text
+
+    static std::shared_ptr<const boxData> Load(std::string_view path);
+};
+
+struct ShopBox {
+    int32_t id = 0;
+    bool isNew = false;
+};
+struct ShopPrice {
+    std::string name;
+    int32_t value[5]{};
+};
+struct ShopSkin {
+    int32_t cls = 1;
+    int32_t icon = 0;
+    int32_t price = 0;
+    int32_t coin = 2;
+    std::string name;
+    bool isNew = false;
+};
+
+// The four offer catalogues: "shop/boxes", "shop/prices", "shop/skins", "shop/keyses" (the
+// cases use ShopBox as well).
+struct ShopCatalogue {
+    std::vector<ShopBox> boxes;
+    std::vector<ShopPrice> prices;
+    std::vector<ShopSkin> skins;
+    std::vector<ShopBox> keyses;
+
+    const ShopPrice* FindPrice(std::string_view name) const;
+    static std::shared_ptr<const ShopCatalogue> Load();
+};
+
+}  // namespace kravix

@@ -1,0 +1,36 @@
+#pragma once
+// What every match scene adds to its map for the room: the match controller, room entry, the
+// find panel, the waiting room with both teams' columns and counts, and the error panel that
+// leads back to the lobby.
+#include <memory>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Selectable.h"
+
+namespace kravix {
+
+class MultiplayerConnecter;
+class MultiplayerGameMode;
+class NetworkSystem;
+struct MultiplayerRoomState;
+
+struct RoomEntry {
+    std::shared_ptr<MultiplayerRoomState> room;
+    Ref<MultiplayerGameMode> game;
+    Ref<MultiplayerConnecter> connecter;
+    Ref<GameObject> waitingRoom;
+    // The error layer (the panel's grandparent), its box (the parent) and the panel.
+    Ref<GameObject> errorLayer;
+    Ref<GameObject> errorBox;
+    Ref<Button> toLobby;
+};
+
+// Builds the room's objects in the active scene, on a canvas of their own; `network` is the room
+// service to play through (the shared one when null).
+RoomEntry BuildRoomEntry(NetworkSystem* network = nullptr);
+
+// Adds BuildRoomEntry to every match scene; safe to call often.
+void RegisterRoomEntryStep();
+
+}  // namespace kravix

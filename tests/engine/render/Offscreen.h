@@ -1,0 +1,29 @@
+#pragma once
+// Drawing tests open a hidden window through SDL's offscreen driver and read frames back.
+#include <cstdlib>
+
+#include "engine/core/Engine.h"
+#include "engine/render/RenderSystem.h"
+
+namespace kravix {
+
+// A hidden w x h window with a GL context; false when the driver gives none (tests then skip).
+inline bool StartOffscreen(int width, int height) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    RenderOptions o;
+    o.headless = false;
+    o.window.width = width;
+    o.window.height = height;
+    o.window.hidden = true;
+    return RenderSystem::Start(o) && RenderSystem::Get().hasGpu();
+}
+
+// Runs one frame of `dt` seconds and returns what it drew.
+inline PixelImage DrawFrame(float dt) {
+    PixelImage img;
+    RenderSystem::Get().CaptureNextFrame([&](const PixelImage& p) { img = p; });
+    Engine::Step(dt);
+    return img;
+}
+
+}  // namespace kravix

@@ -1,0 +1,190 @@
+// The lobby and the waiting room drawn through SDL's offscreen driver, in both languages and at
+// three screen shapes; each picture is written as a PNG (into KRAVIX_SHOTS when it is set) and
+// checked: the lobby's panels stand out from the backdrop and the texts are drawn.
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Screenshot.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+#include "game/character/state/StatesManager.h"
+#include "game/common/MultiplayerRoomState.h"
+#include "game/match/lobby/MapsSelected.h"
+#include "game/match/lobby/MultiplayerLauncher.h"
+#include "game/match/room/MultiplayerConnecter.h"
+#include "game/match/scenes/SessionManager.h"
+#include "game/profile/gameData.h"
+#include "game/scenes/GameScenes.h"
+#include "tests/integration/RoomHarness.h"
+
+namespace kravix::test {
+namespace {
+
+struct Shape {
+    const char* name;
+    int width, height;
+};
+const Shape kShapes[] = {{"16x9", 1280, 720}, {"19.5x9", 1560, 720}, {"4x3", 960, 720}};
+
+class LobbyDrawTest : public RoomHarness, public ::testing::WithParamInterface<int> {
+  protected:
+    void SetUp() override {
+        RoomHarness::SetUp();
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    }
+    void TearDown() override {
+        RoomHarness::TearDown();
+        RenderSystem::Shutdown();
+    }
+    bool Open(const Shape& s) {
+        RenderOptions o;
+        o.headless = false;
+        o.window.width = s.width;
+        o.window.height = s.height;
+        o.window.hidden = true;
+        if (!RenderSystem::Start(o) || !RenderSystem::Get().hasGpu()) return false;
+        UiSystem::Install();
+        return true;
+    }
+    PixelImage Draw(const std::string& file) {
+        PixelImage img;
+        RenderSystem::Get().CaptureNextFrame([&](const PixelImage& p) { img = p; });
+        RunFor(0.05);
+        const char* dir = std::getenv("KRAVIX_SHOTS");
+        WritePng(std::filesystem::path(dir && *dir ? dir : ::testing::TempDir()) / file, img);
+        return img;
+    }
+    // Pixels inside an element's box that differ from the plain backdrop's darkest tone.
+    static int Bright(const PixelImage& img, RectTransform* rt) {
+        const Rect r = rt->worldRect();
+        int n = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); y += 2)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); x += 2) {
+                if (x < 0 || y < 0 || x >= img.width || y >= img.height) continue;
+                const Color32 c = img.At(x, y);
+                if (c.r > 200 && c.g > 200 && c.b > 200) ++n;
+            }
+        return n;
+    }
+};
+
+TEST_P(LobbyDrawTest, EveryScreenOfTheLobbyIsDrawnInBothLanguages) {
+    const Shape& shape = kShapes[GetParam()];
+    if (!Open(shape)) GTEST_SKIP() << "no GL context from SDL's offscreen driver";
+    for (int local : {0, 1}) {
+        Engine::Reset();
+        gameData::local = local;
+        const std::string tag = std::string(local ? "en_" : "ru_") + shape.name;
+        Player& lobby = AddPlayer();
+        LobbyScreen screen = BuildLobby(lobby.net.get());
+        ASSERT_TRUE(RunUntil([&] { return lobby.client().IsConnectedAndReady(); }));
+        MultiplayerLauncher* l = screen.launcher.get();
+        screen.maps->Sel(2);
+        PixelImage quick = Draw("lobby_quick_" + tag + ".png");
+        ASSERT_EQ(quick.width, shape.width);
+        EXPECT_GT(Bright(quick, l->roomList->rectTransform()), 10) << "the tab text is drawn";
+        EXPECT_GT(Bright(quick, screen.maps->mainT->rectTransform()), 10) << "the description";
+
+        for (const char* name : {"Штаб", "Alpha squad"}) {
+            Player& host = AddPlayer();
+            ASSERT_TRUE(Connect({&host}));
+            Choose(name, true, 8, 1);
+            Enter(host);
+            ASSERT_TRUE(RunUntil([&] { return host.client().InRoom(); }));
+        }
+        Player& quickHost = AddPlayer();
+        ASSERT_TRUE(Connect({&quickHost}));
+        Choose("", false, 10, 0);
+        Enter(quickHost);
+        ASSERT_TRUE(RunUntil([&] { return quickHost.client().InRoom(); }));
+        // The match scene's own canvases are not part of the lobby's pictures.
+        for (auto& p : players)
+            if (p.get() != &lobby && p->entry.waitingRoom)
+                p->entry.waitingRoom->transform()->parent()->gameObject()->SetActive(false);
+        l->RoomListActivate();
+        ASSERT_TRUE(RunUntil([&] { return l->roomItems.size() == 3; }));
+        l->RoomClick("Alpha squad");
+        PixelImage list = Draw("lobby_rooms_" + tag + ".png");
+        EXPECT_GT(Bright(list, l->roomContent.get()), 50) << "the room lines are drawn";
+
+        l->CreateRoomPanelActivate();
+        l->CreateRoom();
+        Draw("lobby_create_" + tag + ".png");
+        l->MapSelect(3);
+        Draw("lobby_create_map_" + tag + ".png");
+
+        // The waiting room of a match, three players in.
+        for (auto& p : players)
+            if (p.get() != &lobby && p->entry.waitingRoom)
+                p->entry.waitingRoom->transform()->parent()->gameObject()->SetActive(false);
+        GameObject* lobbyCanvas = l->transform()->parent()->parent()->gameObject();
+        lobbyCanvas->SetActive(false);
+        Player& a = AddPlayer();
+        Player& b = AddPlayer();
+        ASSERT_TRUE(Connect({&a, &b}));
+        gameData::nikname = "Сокол";
+        Choose("Штаб", false, 8, 1);
+        Enter(a);
+        ASSERT_TRUE(RunUntil([&] { return a.room().all_players.size() == 2; }));
+        gameData::nikname = "Hawk";
+        Enter(b);
+        ASSERT_TRUE(RunUntil([&] { return b.room().all_players.size() == 3; }));
+        a.entry.waitingRoom->transform()->parent()->gameObject()->SetActive(false);
+        b.entry.waitingRoom->transform()->parent()->gameObject()->SetActive(true);
+        PixelImage wait = Draw("match_waiting_" + tag + ".png");
+        EXPECT_GT(Bright(wait, b.entry.connecter->team1Count->rectTransform()), 10);
+        players.clear();
+    }
+}
+
+// From the lobby's choice to the match scene: the map's world, the player's HUD and the waiting
+// room over it, the local soldier on his spawn point.
+TEST_P(LobbyDrawTest, TheMatchSceneShowsTheMapTheHudAndTheWaitingRoom) {
+    const Shape& shape = kShapes[GetParam()];
+    if (!Open(shape)) GTEST_SKIP() << "no GL context from SDL's offscreen driver";
+    RegisterGameScenes();
+    net::ClientSettings s;
+    s.serverAddress = "127.0.0.1";
+    s.port = server->port();
+    NetworkSystem::ConfigureShared(s);
+    NetworkSystem& shared = NetworkSystem::Shared();
+    shared.client().ConnectUsingSettings();
+    ASSERT_TRUE(RunUntil([&] { return shared.client().IsConnectedAndReady(); }));
+    for (int local : {0, 1}) {
+        gameData::local = local;
+        gameData::nikname = local ? "Hawk" : "Сокол";
+        GameObject::Create("SessionManager")->AddComponent<SessionManager>();
+        Choose(local ? "english" : "русская", true, 6, static_cast<uint8_t>(local));
+        ASSERT_TRUE(SessionManager::singleton()->LoadLevelFromGameSettings());
+        ASSERT_TRUE(RunUntil([&] {
+            const auto& p = shared.roomState()->localPlayer;
+            return p && p->states && shared.client().InRoom();
+        }));
+        RunFor(0.5);
+        const std::string tag = std::string(local ? "en_" : "ru_") + shape.name;
+        PixelImage img = Draw("match_" + tag + ".png");
+        ASSERT_EQ(img.width, shape.width);
+        std::set<uint32_t> tones;
+        for (int y = 4; y < img.height; y += img.height / 12)
+            for (int x = 4; x < img.width; x += img.width / 16) {
+                const Color32 c = img.At(x, y);
+                tones.insert((uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b);
+            }
+        EXPECT_GT(tones.size(), 14u) << "the world is drawn behind the panels";
+        GameObject* soldier = shared.roomState()->localPlayer->playerInstance.get();
+        ASSERT_NE(soldier, nullptr);
+        EXPECT_GT(soldier->transform()->position().sqrMagnitude(), 1.0f) << "on a spawn point";
+        shared.client().LeaveRoom();
+        ASSERT_TRUE(RunUntil([&] { return shared.client().IsConnectedAndReady(); }));
+        Engine::Reset();
+    }
+    NetworkSystem::ShutdownShared();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LobbyDrawTest, ::testing::Values(0, 1, 2));
+
+}  // namespace
+}  // namespace kravix::test
