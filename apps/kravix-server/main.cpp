@@ -1,18 +1,23 @@
 // kravix-server: the dedicated room server. Settings come from a file (--config) and flags.
+#include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "services/net/server/MetricsEndpoint.h"
 #include "services/net/server/Server.h"
 
 namespace {
 
-volatile std::sig_atomic_t g_stop = 0;
+// Read by every host thread; set from the signal handler.
+std::atomic<bool> g_stop{false};
 
 void OnSignal(int) {
-    g_stop = 1;
+    g_stop = true;
 }
 
 constexpr const char* kUsage =
@@ -24,6 +29,9 @@ constexpr const char* kUsage =
     "                     [--room-clock-interval-ms N] [--lobby-interval-ms N]\n"
     "                     [--memory-budget-mib N] [--room-max-objects N] [--room-object-bytes N]\n"
     "                     [--room-relay-bytes-per-second N] [--peer-buffer-bytes N]\n"
+    "                     [--registry HOST:PORT] [--registry-prefix P] [--advertise-address A]\n"
+    "                     [--cluster-secret S] [--registry-expiry-ms N] [--registry-poll-ms N]\n"
+    "                     [--handoff-token-ms N] [--metrics HOST:PORT] [--hosts N]\n"
     "The settings file holds the same settings as \"key = value\" lines (max_ccu = 3000);\n"
     "it must be a regular file of at most 64 KiB.\n";
 
@@ -43,8 +51,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kravix-server: %s\n%s", error.c_str(), kUsage);
         return 2;
     }
-    kravix::net::Server server(config);
-    if (!server.Start()) return 1;
+    // One host per thread, each with its own rooms; the registry makes their lobbies one.
+    std::vector<std::unique_ptr<kravix::net::Server>> hosts;
+    for (int i = 0; i < config.hosts; ++i) {
+        hosts.push_back(std::make_unique<kravix::net::Server>(kravix::net::HostConfig(config, i)));
+        if (!hosts.back()->Start()) return 1;
+    }
+    kravix::net::MetricsEndpoint metrics;
+    if (!config.metrics.empty()) {
+        std::vector<const kravix::net::ServerStats*> stats;
+        for (const auto& host : hosts)
+            stats.push_back(&host->stats());
+        const size_t colon = config.metrics.rfind(':');
+        if (!metrics.Start(config.metrics.substr(0, colon),
+                           std::stoi(config.metrics.substr(colon + 1)),
+                           [stats] { return kravix::net::PrometheusText(stats); })) {
+            std::fprintf(stderr, "kravix-server: cannot serve metrics on %s\n",
+                         config.metrics.c_str());
+            return 1;
+        }
+    }
 
     struct sigaction action {};
     action.sa_handler = OnSignal;
@@ -55,13 +81,30 @@ int main(int argc, char** argv) {
     std::string regions;
     for (const std::string& r : config.regions)
         regions += (regions.empty() ? "" : ",") + r;
-    // The port line is read by scripts and tests that start the server on port 0.
+    // The port lines are read by scripts and tests that start the server on port 0: the first
+    // host's line first, as with a single host.
     std::printf("kravix-server listening on %s:%u regions %s max-ccu %d\n", config.address.c_str(),
-                static_cast<unsigned>(server.port()), regions.c_str(), config.maxCcu);
+                static_cast<unsigned>(hosts[0]->port()), regions.c_str(), config.maxCcu);
+    for (size_t i = 1; i < hosts.size(); ++i)
+        std::printf("kravix-server host %zu listening on %s:%u\n", i + 1, config.address.c_str(),
+                    static_cast<unsigned>(hosts[i]->port()));
+    if (metrics.port() != 0)
+        std::printf("kravix-server metrics on http://%s:%u/metrics\n",
+                    config.metrics.substr(0, config.metrics.rfind(':')).c_str(),
+                    static_cast<unsigned>(metrics.port()));
     std::fflush(stdout);
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < hosts.size(); ++i)
+        threads.emplace_back([&host = *hosts[i]] {
+            while (!g_stop)
+                host.Poll(50);
+            host.Shutdown();
+        });
     while (!g_stop)
-        server.Poll(50);
+        hosts[0]->Poll(50);
     kravix::Log::Info("kravix-server: shutting down");
-    server.Shutdown();
+    hosts[0]->Shutdown();
+    for (std::thread& t : threads)
+        t.join();
     return 0;
 }

@@ -50,11 +50,12 @@ enum class Limits { Off, Production };
 
 class PinnedServer {
   public:
-    PinnedServer(const ServerConfig& settings, int maxCcu, Limits limits = Limits::Off)
+    PinnedServer(const ServerConfig& settings, int maxCcu, Limits limits = Limits::Off,
+                 int cpu = kServerCpu)
         : server_(Config(settings, maxCcu, limits)) {
         ok_ = server_.Start();
-        thread_ = std::thread([this] {
-            PinToCpu(kServerCpu);
+        thread_ = std::thread([this, cpu] {
+            PinToCpu(cpu);
             pthread_setname_np(pthread_self(), "net-server");
             while (!stop_.load(std::memory_order_relaxed))
                 server_.Poll(1);
@@ -92,13 +93,15 @@ class PinnedServer {
 // A fleet of simulated players spread over the generator threads.
 struct Fleet {
     std::vector<std::unique_ptr<SimClients>> parts;
-    Fleet(Target target, uint16_t port, int groups) {
-        const int n = std::min(GeneratorCount(), groups);
+    // Generator threads run on `cpu` of GeneratorCpu(firstGenerator + i), i < generators.
+    Fleet(Target target, uint16_t port, int groups, int generators = GeneratorCount(),
+          int firstGenerator = 0) {
+        const int n = std::min(generators, groups);
         int first = 0;
         for (int i = 0; i < n; ++i) {
             const int mine = groups / n + (i < groups % n ? 1 : 0);
-            parts.push_back(
-                std::make_unique<SimClients>(target, port, first, mine, GeneratorCpu(i)));
+            parts.push_back(std::make_unique<SimClients>(target, port, first, mine,
+                                                         GeneratorCpu(firstGenerator + i)));
             first += mine;
         }
     }
@@ -186,6 +189,17 @@ struct LoadPlan {
     double measuredSeconds = 4.0;
 };
 
+// Players on real networks: each state write and send 0–30 ms after its tick at random,
+// production limits, 1 % of the players a second leaving their room and joining it again.
+LoadPlan JitteredPlan(double measuredSeconds) {
+    LoadPlan plan;
+    plan.traffic.sendSpreadMs = 30.0;
+    plan.traffic.churnPerSecond = 0.01;
+    plan.limits = Limits::Production;
+    plan.measuredSeconds = measuredSeconds;
+    return plan;
+}
+
 LoadResult PlayersLoad(const ServerConfig& settings, int players, const LoadPlan& plan = {}) {
     PinnedServer server(settings, std::min(players + 16, kMaxEnetPeers - kRefusalSlots),
                         plan.limits);
@@ -220,6 +234,58 @@ LoadResult PlayersLoad(const ServerConfig& settings, int players, const LoadPlan
     r.p90Ms = all.PercentileMs(0.9);
     r.p99Ms = all.PercentileMs(0.99);
     r.delivered = fleet.Delivered();
+    return r;
+}
+
+// The players of `players` spread over `hosts` servers, one per core (CPUs 0..hosts-1), each
+// with its own generator threads on the next cores; the delays of all of them together.
+LoadResult MachineLoad(const ServerConfig& settings, int players, int hosts, int generatorsPerHost,
+                       const LoadPlan& plan) {
+    std::vector<std::unique_ptr<PinnedServer>> servers;
+    std::vector<std::unique_ptr<Fleet>> fleets;
+    LoadResult r;
+    const int share = players / hosts;
+    for (int h = 0; h < hosts; ++h) {
+        servers.push_back(std::make_unique<PinnedServer>(
+            settings, std::min(share + 16, kMaxEnetPeers - kRefusalSlots), plan.limits, h));
+        if (!servers.back()->ok()) return r;
+        // GeneratorCpu(i) is CPU 1 + i: these start after the servers' cores.
+        fleets.push_back(std::make_unique<Fleet>(Target::RoomServer, servers.back()->port(),
+                                                 share / 10, generatorsPerHost,
+                                                 hosts - 1 + h * generatorsPerHost));
+    }
+    r.seated = true;
+    for (auto& f : fleets)
+        r.seated = r.seated && f->Setup();
+    if (!r.seated) return r;
+    for (auto& f : fleets)
+        f->Run(plan.traffic);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    for (auto& f : fleets)
+        f->Reset();
+    const double start = Seconds();
+    double cpuStart = 0.0;
+    for (auto& s : servers)
+        cpuStart += s->CpuSeconds();
+    std::this_thread::sleep_for(std::chrono::duration<double>(plan.measuredSeconds));
+    double cpu = 0.0;
+    for (auto& s : servers)
+        cpu += s->CpuSeconds();
+    r.busy = (cpu - cpuStart) / (Seconds() - start) / hosts;
+    DelayHistogram all;
+    for (auto& f : fleets) {
+        f->Stop();
+        uint64_t lost = 0;
+        all.Merge(Delays(*f, lost));
+        r.callsLost += lost;
+        r.delivered += f->Delivered();
+        for (const auto& p : f->parts)
+            r.rejoins += p->rejoins;
+    }
+    r.holdUs = servers[0]->stats().sendHoldUs.load();
+    r.p50Ms = all.PercentileMs(0.5);
+    r.p90Ms = all.PercentileMs(0.9);
+    r.p99Ms = all.PercentileMs(0.99);
     return r;
 }
 
@@ -428,6 +494,21 @@ void BM_DecodeState(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeState);
 
+int MachineFigure(const ServerConfig& settings) {
+    // Four hosts on four cores with the jittered traffic; generator threads are what this
+    // shared machine has left, two a host.
+    const LoadPlan jittered = JitteredPlan(5.0);
+    int heldMachine = 0;
+    for (int players : {2000, 4000, 6000, 8000, 10000, 12000}) {
+        const LoadResult r = MachineLoad(settings, players, 4, 2, jittered);
+        ReportLoad(players, r);
+        if (!r.seated || r.p99Ms > 10.0) break;
+        heldMachine = players;
+    }
+    std::printf("figure net_ccu_machine %d players\n", heldMachine);
+    return 0;
+}
+
 }  // namespace
 }  // namespace kravix::net::bench
 
@@ -490,6 +571,7 @@ int main(int argc, char** argv) {
         std::printf("figure net_burst_p99_ms %.2f ms\n", worst);
         std::fflush(stdout);
     }
+    if (only == "machine") return MachineFigure(settings);
     if (!only.empty() && only != "relay" && only != "jitter") return 0;
     int held = 0;
     LoadResult heldResult;
@@ -544,11 +626,7 @@ int main(int argc, char** argv) {
 
     // The same players with their sends spread over 30 ms at random, production limits, and
     // players leaving and joining their rooms, each load measured for ten seconds.
-    LoadPlan jittered;
-    jittered.traffic.sendSpreadMs = 30.0;
-    jittered.traffic.churnPerSecond = 0.01;
-    jittered.limits = Limits::Production;
-    jittered.measuredSeconds = 10.0;
+    const LoadPlan jittered = JitteredPlan(10.0);
     int heldJittered = 0;
     LoadResult heldJitteredResult;
     for (int players : {1000, 1500, 2000, 2500, 3000, 3500}) {
@@ -561,5 +639,7 @@ int main(int argc, char** argv) {
     }
     std::printf("figure net_ccu_per_core_jitter30 %d players\n", heldJittered);
     std::printf("figure net_relay_jitter30_p99_ms %.2f ms\n", heldJitteredResult.p99Ms);
-    return 0;
+    std::fflush(stdout);
+    if (!only.empty()) return 0;
+    return MachineFigure(settings);
 }

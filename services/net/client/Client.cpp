@@ -124,6 +124,8 @@ void Client::EndConnection(DisconnectCause cause) {
     peer_ = nullptr;
     phase_ = Phase::Disconnected;
     inLobby_ = false;
+    roomListAvailable_ = true;
+    handoff_.reset();
     region_.clear();
     ClearRoom();
     roomPhase_ = RoomPhase::None;
@@ -164,13 +166,17 @@ bool Client::CreateRoom(std::string_view name, const RoomOptions& options) {
     m.lobbyProperties = options.customRoomPropertiesForLobby;
     m.playerProperties = localProperties_;
     if (!Queue(m)) return false;
+    creating_ = std::move(m);
+    entering_ = Operation::CreateRoom;
     roomPhase_ = RoomPhase::Joining;
     return true;
 }
 
 bool Client::JoinRoom(std::string_view name) {
     if (!CanEnterRoom()) return false;
-    if (!Queue(net::JoinRoom{std::string(name), localProperties_})) return false;
+    if (!Queue(net::JoinRoom{std::string(name), localProperties_, {}})) return false;
+    creating_.reset();
+    entering_ = Operation::JoinRoom;
     roomPhase_ = RoomPhase::Joining;
     return true;
 }
@@ -178,6 +184,8 @@ bool Client::JoinRoom(std::string_view name) {
 bool Client::JoinRandomRoom(const Properties& expected, uint8_t maxPlayers) {
     if (!CanEnterRoom()) return false;
     if (!Queue(net::JoinRandomRoom{expected, maxPlayers, localProperties_})) return false;
+    creating_.reset();
+    entering_ = Operation::JoinRandomRoom;
     roomPhase_ = RoomPhase::Joining;
     return true;
 }
@@ -371,7 +379,7 @@ void Client::Service() {
             case ENET_EVENT_TYPE_CONNECT:
                 phase_ = Phase::Greeting;
                 phaseSince_ = Now();
-                Queue(Hello{settings_.appId, settings_.fixedRegion});
+                Queue(Hello{settings_.appId, handoff_ ? handoff_->region : settings_.fixedRegion});
                 FlushOutbox();
                 break;
             case ENET_EVENT_TYPE_RECEIVE:

@@ -53,6 +53,9 @@ class Client {
     bool JoinLobby();
     bool LeaveLobby();
     bool InLobby() const { return inLobby_; }
+    // False while the servers' shared room list cannot be read: the lobby shows this server's
+    // rooms only.
+    bool RoomListAvailable() const { return roomListAvailable_; }
 
     // Rooms. The operations answer through the listeners; false when they cannot be sent now.
     bool CreateRoom(std::string_view name, const RoomOptions& options);
@@ -165,6 +168,8 @@ class Client {
     void Handle(StateRelayed& m);
     void Handle(StateTransformRelayed& m);
     void Handle(RoomClock& m);
+    void Handle(RoomElsewhere& m);
+    void Handle(RoomListState& m);
     // Takes the room's clock from a phase the server stamped as it sent it.
     void SetRoomClock(int32_t tickPhaseUs);
     void AddObject(NetworkedObject object);
@@ -185,6 +190,19 @@ class Client {
     std::string region_;
     int playersOnline_ = 0;
     bool inLobby_ = false;
+    bool roomListAvailable_ = true;
+    // The room being entered is hosted by another server: the client reconnects there by itself
+    // and enters with the ticket this server gave, invisibly to the game.
+    struct Handoff {
+        std::string region;
+        std::string room;
+        std::string token;
+    };
+    std::optional<Handoff> handoff_;
+    // The room operation under way, and the room creation, repeated on the other server when
+    // sent there; its failure there is told as the failure of what the game asked for.
+    Operation entering_ = Operation::JoinRoom;
+    std::optional<net::CreateRoom> creating_;
     bool autoSyncScene_ = true;
 
     RoomPhase roomPhase_ = RoomPhase::None;

@@ -3,6 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "services/net/client/Client.h"
+#include "services/net/transport/Enet.h"
 
 namespace kravix::net {
 
@@ -32,7 +33,50 @@ void Client::Handle(Welcome& m) {
     phaseSince_ = Now();
     region_ = m.region;
     playersOnline_ = m.playersOnline;
+    if (handoff_) {
+        // Sent here to enter a room: the game still waits for that, not for a new connection.
+        const Handoff h = std::move(*handoff_);
+        handoff_.reset();
+        if (creating_) {
+            net::CreateRoom create = *creating_;
+            create.name = h.room;
+            create.token = h.token;
+            Queue(create);
+        } else {
+            Queue(net::JoinRoom{h.room, localProperties_, h.token});
+        }
+        FlushOutbox();
+        return;
+    }
     Notify([](ClientListener& l) { l.OnConnectedToMaster(); });
+}
+
+void Client::Handle(RoomElsewhere& m) {
+    if (roomPhase_ != RoomPhase::Joining || !host_ || handoff_) return;
+    ENetAddress target{};
+    if (!ResolveAddress(m.address, static_cast<uint16_t>(m.port), target)) {
+        Log::Warning("room service: cannot resolve the room's server " + m.address);
+        EndConnection(DisconnectCause::ConnectFailed);
+        return;
+    }
+    handoff_ = Handoff{region_, std::move(m.name), std::move(m.token)};
+    DropOutbox();
+    if (peer_)
+        enet_peer_disconnect_now(peer_,
+                                 static_cast<enet_uint32>(DisconnectCause::DisconnectByClient));
+    // Whatever else the old connection delivered this round is not for the new one.
+    ++generation_;
+    inLobby_ = false;
+    phase_ = Phase::Connecting;
+    phaseSince_ = Now();
+    peer_ = enet_host_connect(host_, &target, kChannelCount, ProtocolVersion());
+    if (!peer_) pendingDisconnects_.push_back(DisconnectCause::ConnectFailed);
+}
+
+void Client::Handle(RoomListState& m) {
+    if (roomListAvailable_ == m.available) return;
+    roomListAvailable_ = m.available;
+    Notify([&](ClientListener& l) { l.OnRoomListAvailability(m.available); });
 }
 
 void Client::Handle(PlayersOnline& m) {
@@ -80,7 +124,8 @@ void Client::Handle(Joined& m) {
 void Client::Handle(OperationFailed& m) {
     if (roomPhase_ != RoomPhase::Joining) return;
     roomPhase_ = RoomPhase::None;
-    switch (static_cast<Operation>(m.operation)) {
+    // After a hand-off the other server answers a join; the game asked for what it asked for.
+    switch (entering_) {
         case Operation::CreateRoom:
             Notify([&](ClientListener& l) { l.OnCreateRoomFailed(m.code, m.message); });
             break;

@@ -21,6 +21,9 @@ class ClientListener {
     // Rooms that appeared, changed or were removed (removed flag) since the last update; the
     // first update after joining the lobby lists them all.
     virtual void OnRoomListUpdate(const std::vector<RoomListing>&) {}
+    // The servers' shared room list became unavailable (only this server's rooms are listed
+    // meanwhile) or available again.
+    virtual void OnRoomListAvailability(bool /*available*/) {}
     virtual void OnJoinedRoom() {}
     virtual void OnLeftRoom() {}
     virtual void OnCreateRoomFailed(int32_t /*code*/, const std::string& /*message*/) {}

@@ -23,6 +23,9 @@ inline constexpr int32_t kMaxActorNumber = 2000000;
 inline constexpr int32_t kObjectsPerActor = 1000;
 inline constexpr int32_t kMaxObjectId = (kMaxActorNumber + 1) * kObjectsPerActor - 1;
 inline constexpr int kMaxEventCode = 199;
+// Hand-off tickets, and the host names clients are sent to with them.
+inline constexpr int kMaxTokenBytes = 640;
+inline constexpr int kMaxAddressBytes = 255;
 // Encoded size of one player's or one room's custom properties, kept so that the room state a
 // joining player receives stays bounded.
 inline constexpr size_t kMaxPlayerPropertiesBytes = 1024;

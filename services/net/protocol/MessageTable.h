@@ -51,10 +51,12 @@
     FIELD(Props, properties, 0, ::kravix::net::kMaxTableCount)                   \
     FIELD(Strs, lobbyProperties, 0, ::kravix::net::kMaxTableCount)               \
     FIELD(Props, playerProperties, 0, ::kravix::net::kMaxTableCount)             \
+    FIELD(Str, token, 0, ::kravix::net::kMaxTokenBytes)                          \
     END()                                                                        \
     MESSAGE(JoinRoom, ToServer)                                                  \
     FIELD(Str, name, 1, ::kravix::net::kMaxRoomNameBytes)                        \
     FIELD(Props, playerProperties, 0, ::kravix::net::kMaxTableCount)             \
+    FIELD(Str, token, 0, ::kravix::net::kMaxTokenBytes)                          \
     END()                                                                        \
     MESSAGE(JoinRandomRoom, ToServer)                                            \
     FIELD(Props, expectedProperties, 0, ::kravix::net::kMaxTableCount)           \
@@ -187,4 +189,13 @@
     END()                                                                        \
     MESSAGE(RoomClock, ToClient)                                                 \
     FIELD(I32, tickPhaseUs, 0, 999999)                                           \
+    END()                                                                        \
+    MESSAGE(RoomElsewhere, ToClient)                                             \
+    FIELD(Str, address, 1, ::kravix::net::kMaxAddressBytes)                      \
+    FIELD(I32, port, 1, 65535)                                                   \
+    FIELD(Str, name, 0, ::kravix::net::kMaxRoomNameBytes)                        \
+    FIELD(Str, token, 1, ::kravix::net::kMaxTokenBytes)                          \
+    END()                                                                        \
+    MESSAGE(RoomListState, ToClient)                                             \
+    FIELD(Bool, available, 0, 0)                                                 \
     END()

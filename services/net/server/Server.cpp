@@ -10,6 +10,7 @@ Server::~Server() = default;
 bool Server::Start() {
     return core_->Start();
 }
+
 uint16_t Server::port() const {
     return core_->port();
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 
 #include <fcntl.h>
@@ -11,6 +10,7 @@
 
 #include "services/net/protocol/Limits.h"
 #include "services/net/protocol/Regions.h"
+#include "services/net/registry/Fields.h"
 
 namespace kravix::net {
 namespace {
@@ -22,14 +22,6 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && !notSpace(s.back()))
         s.remove_suffix(1);
     return s;
-}
-
-bool ParseInt(std::string_view text, int low, int high, int& out) {
-    int v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || v < low || v > high) return false;
-    out = v;
-    return true;
 }
 
 std::vector<std::string> SplitList(std::string_view text) {
@@ -69,7 +61,7 @@ bool SetServerSetting(ServerConfig& config, std::string_view rawKey, std::string
     const std::string key = Normalized(Trim(rawKey));
     const std::string_view value = Trim(rawValue);
     const auto intSetting = [&](int& field, int low, int high) {
-        if (ParseInt(value, low, high, field)) return true;
+        if (ParseBoundedInt(value, low, high, field)) return true;
         error = key + ": expected a whole number from " + std::to_string(low) + " to " +
                 std::to_string(high) + ", got \"" + std::string(value) + "\"";
         return false;
@@ -96,7 +88,24 @@ bool SetServerSetting(ServerConfig& config, std::string_view rawKey, std::string
         config.appId = std::string(value);
         return true;
     }
-    if (key == "max_ccu") return intSetting(config.maxCcu, 1, kMaxEnetPeers - kRefusalSlots);
+    const std::pair<const char*, std::string*> texts[] = {
+        {"registry", &config.registry},
+        {"metrics", &config.metrics},
+        {"registry_prefix", &config.registryPrefix},
+        {"advertise_address", &config.advertiseAddress},
+        {"cluster_secret", &config.clusterSecret},
+    };
+    for (const auto& [name, field] : texts) {
+        if (key != name) continue;
+        *field = std::string(value);
+        return true;
+    }
+    if (key == "registry_expiry_ms") return intSetting(config.registryExpiryMs, 300, 600000);
+    if (key == "registry_poll_ms") return intSetting(config.registryPollMs, 10, 10000);
+    if (key == "handoff_token_ms") return intSetting(config.handoffTokenMs, 100, 600000);
+    if (key == "max_ccu")
+        return intSetting(config.maxCcu, 1, kMaxHostsPerProcess * (kMaxEnetPeers - kRefusalSlots));
+    if (key == "hosts") return intSetting(config.hosts, 1, kMaxHostsPerProcess);
     if (key == "messages_per_second") return intSetting(config.messagesPerSecond, 1, 1000000);
     if (key == "message_burst") return intSetting(config.messageBurst, 1, 1000000);
     if (key == "bytes_per_second") return intSetting(config.bytesPerSecond, 1, 1 << 30);
@@ -213,6 +222,15 @@ bool ParseServerArguments(const std::vector<std::string>& args, ServerConfig& co
     return ValidateServerConfig(config, error);
 }
 
+ServerConfig HostConfig(const ServerConfig& config, int index) {
+    ServerConfig host = config;
+    host.hosts = 1;
+    host.maxCcu = config.maxCcu / config.hosts + (index < config.maxCcu % config.hosts ? 1 : 0);
+    if (config.port != 0) host.port = static_cast<uint16_t>(config.port + index);
+    host.metrics.clear();
+    return host;
+}
+
 bool ValidateServerConfig(const ServerConfig& config, std::string& error) {
     if (config.regions.empty()) {
         error = "regions: at least one region is needed";
@@ -233,8 +251,23 @@ bool ValidateServerConfig(const ServerConfig& config, std::string& error) {
         error = "app_id: must be 1 to 64 characters";
         return false;
     }
-    if (config.maxCcu < 1 || config.maxCcu > kMaxEnetPeers - kRefusalSlots) {
-        error = "max_ccu: must be from 1 to " + std::to_string(kMaxEnetPeers - kRefusalSlots);
+    if (config.hosts < 1 || config.hosts > kMaxHostsPerProcess) {
+        error = "hosts: must be from 1 to " + std::to_string(kMaxHostsPerProcess);
+        return false;
+    }
+    if (config.hosts > 1 && config.registry.empty()) {
+        error = "hosts: more than one host needs a registry, so that their lobbies are one";
+        return false;
+    }
+    const int perHost = kMaxEnetPeers - kRefusalSlots;
+    if (config.maxCcu < config.hosts || config.maxCcu > config.hosts * perHost) {
+        error = "max_ccu: must be from " + std::to_string(config.hosts) + " to " +
+                std::to_string(config.hosts * perHost) + " (" + std::to_string(perHost) +
+                " a host)";
+        return false;
+    }
+    if (config.port != 0 && config.port + config.hosts - 1 > 65535) {
+        error = "port: the hosts' ports run past 65535";
         return false;
     }
     if (config.sendHoldUs < 0 || config.sendHoldUs > kMaxSendHoldUs) {
@@ -248,6 +281,27 @@ bool ValidateServerConfig(const ServerConfig& config, std::string& error) {
     if (config.holdBusyPercent < 0 || config.holdBusyPercent > 100) {
         error = "hold_busy_percent: must be from 0 to 100";
         return false;
+    }
+    for (const std::string* hostPort : {&config.registry, &config.metrics}) {
+        if (hostPort->empty()) continue;
+        const size_t colon = hostPort->rfind(':');
+        int port = 0;
+        if (colon == std::string::npos || colon == 0 ||
+            !ParseBoundedInt(std::string_view(*hostPort).substr(colon + 1), 0, 65535, port)) {
+            error = std::string(hostPort == &config.registry ? "registry" : "metrics") +
+                    ": expected host:port, got \"" + *hostPort + "\"";
+            return false;
+        }
+    }
+    if (!config.registry.empty()) {
+        if (config.registryPrefix.empty() || config.registryPrefix.find(':') != std::string::npos) {
+            error = "registry_prefix: must be non-empty, without ':'";
+            return false;
+        }
+        if (config.advertiseAddress.find('|') != std::string::npos) {
+            error = "advertise_address: must not hold '|'";
+            return false;
+        }
     }
     return true;
 }

@@ -15,6 +15,7 @@ inline constexpr uint16_t kDefaultServerPort = 5055;
 inline constexpr int kRefusalSlots = 32;
 inline constexpr int kMaxEnetPeers = 4095;
 inline constexpr int kMaxSendHoldUs = 100000;
+inline constexpr int kMaxHostsPerProcess = 64;
 // A peer's buffer holds at least a few of the largest packets a client may send.
 inline constexpr int kMinPeerBufferBytes = 64 * 1024;
 
@@ -70,8 +71,30 @@ struct ServerConfig {
     // holds for the full time whatever the load.
     int holdBusyPercent = 60;
 
+    // Cluster: several processes sharing one room registry in Redis ("host:port"; empty runs
+    // this process alone). Clients reach this process at the advertised address (the listening
+    // address when that is a real one).
+    std::string registry;
+    std::string registryPrefix = "kravix";
+    std::string advertiseAddress;
+    // Signs the tickets with which a client sent here by another process enters its room. Every
+    // process of a cluster needs the same one; the built-in default is for trying on one machine.
+    std::string clusterSecret;
+    int registryExpiryMs = 3000;
+    int registryPollMs = 100;
+    int handoffTokenMs = 10000;
+    // ENet hosts this process runs, each on a thread of its own with its own rooms, listening on
+    // `port`, `port`+1, ... (all on free ports when `port` is 0); max_ccu is shared out among
+    // them. More than one needs the registry, through which their lobbies are one.
+    int hosts = 1;
+    // Where the Prometheus counters are served ("127.0.0.1:9100"); empty serves none.
+    std::string metrics;
+
     ServerConfig();
 };
+
+// The secret used when the settings name none: fine for a local try, never for players.
+inline constexpr const char* kDefaultClusterSecret = "kravix-local-cluster";
 
 // The memory budget in bytes, with the machine's default filled in.
 size_t MemoryBudgetBytes(const ServerConfig& config);
@@ -91,6 +114,8 @@ bool LoadServerConfigFile(const std::string& path, ServerConfig& config, std::st
 // "--port=5055"). False with an error for unknown flags, bad values or an unreadable file.
 bool ParseServerArguments(const std::vector<std::string>& args, ServerConfig& config,
                           std::string& error);
+// The settings of host `index` of a process running config.hosts of them.
+ServerConfig HostConfig(const ServerConfig& config, int index);
 // Checks the settings together (regions known and unique, limits in range).
 bool ValidateServerConfig(const ServerConfig& config, std::string& error);
 

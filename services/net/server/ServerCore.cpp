@@ -80,7 +80,7 @@ bool ServerCore::Start() {
     stats_.sendHoldUs.store(static_cast<int>(outbox_.hold() * 1e6), std::memory_order_relaxed);
     lastPeriodic_ = lastOnline_ = lastClock_ = lastRead_ = Now();
     lastCpu_ = ThreadCpuSeconds();
-    return true;
+    return StartCluster();
 }
 
 size_t ServerCore::IndexOf(ENetPeer* enet) const {
@@ -157,6 +157,7 @@ void ServerCore::Poll(int timeoutMs) {
     lastRoundFull_ = host_->totalReceivedPackets - datagramsBefore >= kFullRound;
     if (now - lastPeriodic_ >= 0.1) Periodic(now);
     FlushLobbies(now);
+    SyncCluster(now);
     // What falls due before the middle of the wait for the next round leaves now.
     outbox_.Release((now + std::max(now, nextRound_)) / 2.0);
     // Before a pause what this round queued leaves at once; a full round goes straight on, and
@@ -307,6 +308,9 @@ void ServerCore::OnDisconnect(ENetPeer* enet) {
         LeaveRoomOf(index);
         regions_[peer.region].online--;
     }
+    if (peer.phase != Phase::Closing)
+        stats_.disconnects[static_cast<size_t>(DisconnectCause::DisconnectByClient)].fetch_add(
+            1, std::memory_order_relaxed);
     peer = Peer{};
     outbox_.Discard(index);
     stats_.peersConnected.store(ConnectedPeers(), std::memory_order_relaxed);
@@ -320,6 +324,8 @@ void ServerCore::Drop(size_t index, DisconnectCause cause) {
     }
     // Disconnecting empties ENet's queue for the peer; what we hold goes the same way.
     outbox_.Discard(index);
+    stats_.disconnects[static_cast<size_t>(cause) % stats_.disconnects.size()].fetch_add(
+        1, std::memory_order_relaxed);
     peer.phase = Phase::Closing;
     peer.inLobby = false;
     enet_peer_disconnect(peer.enet, static_cast<enet_uint32>(cause));

@@ -10,6 +10,7 @@
 
 #include "services/net/protocol/DisconnectCause.h"
 #include "services/net/protocol/MessageCodec.h"
+#include "services/net/registry/RoomRegistry.h"
 #include "services/net/server/Outbox.h"
 #include "services/net/server/Room.h"
 #include "services/net/server/ServerConfig.h"
@@ -62,6 +63,8 @@ class ServerCore {
         double nextLobbyFlush = 0.0;
         int online = 0;
         int lastOnlineSent = -1;
+        // Rooms of the other processes of the cluster as this region's lobby last heard them.
+        std::unordered_map<std::string, RoomListing> remoteListed;
     };
 
     // ServerCore.cpp: connections and dispatch.
@@ -117,6 +120,22 @@ class ServerCore {
                      const Vector3* position, const Quaternion* rotation);
     std::string UniqueRoomName(const Region& region);
 
+    // ServerCluster.cpp: the shared room registry and hand-offs to other processes.
+    bool StartCluster();
+    // Brings the lobbies up to date with the latest view of the other processes.
+    void SyncCluster(double now);
+    void PublishListing(const Region& region, const RoomListing& listing);
+    // Lobby listings of the other processes' rooms in `region`, visible ones only.
+    std::unordered_map<std::string, RoomListing> RemoteListings(const Region& region) const;
+    // The process that should host a new room in `region`: this one (null) unless another is
+    // less loaded.
+    const ProcessInfo* HostForNewRoom(const Region& region) const;
+    void SendElsewhere(size_t peer, const ProcessInfo& host, const std::string& room);
+    // Whether the peer's hand-off ticket lets it into `room` here; fails the operation if not.
+    bool AcceptToken(size_t peer, Operation operation, const std::string& token,
+                     const std::string& room);
+    int PlayersInRooms() const;
+
     // Sending. A packet is built once and handed to every receiver. Answers and room changes
     // leave in this round; relayed calls, events and states are held up to the configured time
     // so that a receiver's updates share datagrams (Outbox.h).
@@ -166,6 +185,11 @@ class ServerCore {
     static double Now();
 
     ServerConfig config_;
+    std::unique_ptr<RoomRegistry> registry_;
+    std::shared_ptr<const ClusterView> view_;
+    std::string processId_;
+    std::string secret_;
+    double lastClusterSync_ = 0.0;
     HostPtr host_;
     uint16_t port_ = 0;
     std::vector<Peer> peers_;

@@ -64,7 +64,10 @@ void ServerCore::Handle(size_t index, JoinLobby&) {
         room->listed = true;
         listings.push_back(room->Listing());
     }
+    for (const auto& [name, listing] : regions_[peer.region].remoteListed)
+        listings.push_back(listing);
     SendRoomList(std::span<const size_t>(&index, 1), listings);
+    if (registry_ && !(view_ && view_->available)) Send(index, RoomListState{false});
 }
 
 void ServerCore::Handle(size_t index, LeaveLobby&) {
@@ -94,8 +97,11 @@ void ServerCore::SendRoomList(std::span<const size_t> receivers,
 
 std::string ServerCore::UniqueRoomName(const Region& region) {
     std::string name;
+    // In a cluster the process's id keeps generated names apart from the other processes' ones.
+    const std::string stem =
+        "room-" + region.code + "-" + (processId_.empty() ? "" : processId_ + "-");
     do {
-        name = "room-" + region.code + "-" + std::to_string(nextRoomSerial_++);
+        name = stem + std::to_string(nextRoomSerial_++);
     } while (region.byName.contains(name));
     return name;
 }
@@ -107,10 +113,12 @@ void ServerCore::Handle(size_t index, CreateRoom& m) {
         Fail(index, Operation::CreateRoom, kCodeInvalidOperation, "already in a room");
         return;
     }
-    if (!m.name.empty() && region.byName.contains(m.name)) {
+    if (!m.name.empty() &&
+        (region.byName.contains(m.name) || (view_ && view_->FindRoom(region.code, m.name)))) {
         Fail(index, Operation::CreateRoom, kCodeRoomExists, "a room with this name exists");
         return;
     }
+    if (!m.token.empty() && !AcceptToken(index, Operation::CreateRoom, m.token, m.name)) return;
     if (!FitsListings(WithoutNulls(m.properties), m.lobbyProperties) ||
         EncodedSize(m.playerProperties) > kMaxPlayerPropertiesBytes) {
         Fail(index, Operation::CreateRoom, kCodeInvalidOperation, "properties too large");
@@ -122,7 +130,19 @@ void ServerCore::Handle(size_t index, CreateRoom& m) {
         Fail(index, Operation::CreateRoom, kCodeInvalidOperation, kBudgetMessage);
         return;
     }
+    // A new room goes to the least loaded process; one sent here with a ticket stays.
+    if (m.token.empty()) {
+        if (const ProcessInfo* host = HostForNewRoom(region)) {
+            // An unnamed room is named by its host, so that the name says where it lives.
+            SendElsewhere(index, *host, m.name);
+            return;
+        }
+    }
     std::string name = m.name.empty() ? UniqueRoomName(region) : m.name;
+    if (registry_ && !m.name.empty() && registry_->Claim(region.code, name) == ClaimResult::Taken) {
+        Fail(index, Operation::CreateRoom, kCodeRoomExists, "a room with this name exists");
+        return;
+    }
     const RoomLimits limits{config_.roomMaxObjects, static_cast<size_t>(config_.roomObjectBytes)};
     auto room = std::make_unique<Room>(name, nextRoomSerial_++, m, limits);
     room->relayBudget.Reset(config_.roomRelayBytesPerSecond, config_.roomRelayBytesPerSecond,
@@ -144,9 +164,22 @@ void ServerCore::Handle(size_t index, JoinRoom& m) {
     }
     const auto it = region.byName.find(m.name);
     if (it == region.byName.end()) {
-        Fail(index, Operation::JoinRoom, kCodeRoomMissing, "no room with this name");
+        const RemoteRoom* remote =
+            view_ && m.token.empty() ? view_->FindRoom(region.code, m.name) : nullptr;
+        const ProcessInfo* host = remote ? view_->Find(remote->process) : nullptr;
+        if (!host) {
+            Fail(index, Operation::JoinRoom, kCodeRoomMissing, "no room with this name");
+        } else if (!remote->listing.open) {
+            Fail(index, Operation::JoinRoom, kCodeRoomClosed, "the room is closed");
+        } else if (remote->listing.maxPlayers != 0 &&
+                   remote->listing.playerCount >= remote->listing.maxPlayers) {
+            Fail(index, Operation::JoinRoom, kCodeRoomFull, "the room is full");
+        } else {
+            SendElsewhere(index, *host, m.name);
+        }
         return;
     }
+    if (!AcceptToken(index, Operation::JoinRoom, m.token, m.name)) return;
     Room& room = *it->second;
     if (!room.open()) {
         Fail(index, Operation::JoinRoom, kCodeRoomClosed, "the room is closed");
@@ -191,6 +224,22 @@ void ServerCore::Handle(size_t index, JoinRandomRoom& m) {
         if (!room->properties().Includes(m.expectedProperties)) continue;
         Enter(index, region, *room, std::move(m.playerProperties));
         return;
+    }
+    // Then the other processes' rooms, as their lobby listings show them.
+    if (view_ && view_->available) {
+        const auto it = view_->rooms.find(region.code);
+        for (const RemoteRoom& r :
+             it == view_->rooms.end() ? std::vector<RemoteRoom>{} : it->second) {
+            const RoomListing& l = r.listing;
+            if (!l.open || !l.visible || (l.maxPlayers != 0 && l.playerCount >= l.maxPlayers))
+                continue;
+            if (m.maxPlayers != 0 && l.maxPlayers != m.maxPlayers) continue;
+            if (!l.properties.Includes(m.expectedProperties)) continue;
+            if (const ProcessInfo* host = view_->Find(r.process)) {
+                SendElsewhere(index, *host, l.name);
+                return;
+            }
+        }
     }
     Fail(index, Operation::JoinRandomRoom, kCodeNoMatch, "no matching room");
 }
@@ -241,6 +290,10 @@ void ServerCore::LeaveRoomOf(size_t index) {
         return;
     }
     if (room->listed) region.gone.push_back(room->name());
+    RoomListing removed;
+    removed.name = room->name();
+    removed.removed = true;
+    PublishListing(region, removed);
     std::erase(region.changed, room);
     held_ -= room->held();
     stats_.heldBytes.store(held_, std::memory_order_relaxed);
@@ -433,6 +486,8 @@ void ServerCore::Handle(size_t index, SendStateTransform& m) {
 }
 
 void ServerCore::ReportRoom(Region& region, Room& room) {
+    // The registry hears at once; the other processes' lobbies are what it must not delay.
+    PublishListing(region, room.Listing());
     if (room.lobbyChanged) return;
     room.lobbyChanged = true;
     region.changed.push_back(&room);

@@ -1,6 +1,7 @@
 #pragma once
 // Counters of a running server. Atomic so that another thread (a test, the embedded server's
 // owner) may read them while the server thread runs.
+#include <array>
 #include <atomic>
 #include <cstdint>
 
@@ -36,6 +37,15 @@ struct ServerStats {
     // How long relayed updates wait for company now (see ServerConfig::holdBusyPercent).
     std::atomic<int> sendHoldUs{0};
     std::atomic<int> rooms{0};
+    // Cluster: clients sent to another process, clients let in with a ticket, tickets refused.
+    std::atomic<uint64_t> handoffsSent{0};
+    std::atomic<uint64_t> handoffsAccepted{0};
+    std::atomic<uint64_t> tokenRefusals{0};
+    // Ended connections by cause (DisconnectCause); peers that left on their own count under
+    // DisconnectByClient.
+    std::array<std::atomic<uint64_t>, 12> disconnects{};
+    // -1: no registry configured, 0: Redis unreachable, 1: in use.
+    std::atomic<int> registryState{-1};
 };
 
 }  // namespace kravix::net

@@ -75,6 +75,13 @@ TEST(NetServerConfig, BadSettingsAreRefusedWithAReason) {
         {{"--port"}, "needs a value"},
         {{"stray"}, "stray"},
         {{"--config", "/nonexistent/kravix.conf"}, "cannot read"},
+        {{"--registry", "localhost"}, "registry"},
+        {{"--registry", "localhost:99999"}, "registry"},
+        {{"--metrics", ":9100"}, "metrics"},
+        {{"--registry", "r:6379", "--registry-prefix", "a:b"}, "registry_prefix"},
+        {{"--registry", "r:6379", "--advertise-address", "a|b"}, "advertise_address"},
+        {{"--registry-expiry-ms", "10"}, "registry_expiry_ms"},
+        {{"--handoff-token-ms", "0"}, "handoff_token_ms"},
     };
     for (const Case& c : cases) {
         ServerConfig config;

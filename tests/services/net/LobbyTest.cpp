@@ -103,6 +103,50 @@ TEST(NetLobby, FullListOnJoiningThenOnlyChanges) {
     EXPECT_EQ(watcher.seen.roomLists.size(), before);
 }
 
+TEST(NetLobby, TwoHostsInOneProcessKeepTheirRoomsApart) {
+    // Without a registry each host is a server of its own: nothing it keeps is process-wide.
+    ServerConfig config = LoopbackConfig();
+    config.regions = {"eu"};
+    Server first(config);
+    Server second(config);
+    ASSERT_TRUE(first.Start());
+    ASSERT_TRUE(second.Start());
+    TestClient host(first.port()), other(second.port()), watcher(second.port());
+    const auto both = [&] {
+        second.Poll(0);
+        return false;
+    };
+    ASSERT_TRUE(EnterRoom(first, host, "only here", true, MatchRoom(1, true)));
+    ASSERT_TRUE(other.client.ConnectUsingSettings());
+    ASSERT_TRUE(watcher.client.ConnectUsingSettings());
+    const std::vector<TestClient*> all{&host, &other, &watcher};
+    ASSERT_TRUE(Pump(first, all, [&] {
+        both();
+        return other.client.IsConnectedAndReady() && watcher.client.IsConnectedAndReady();
+    }));
+    ASSERT_TRUE(watcher.client.JoinLobby());
+    ASSERT_TRUE(Pump(first, all, [&] {
+        both();
+        return !watcher.seen.roomLists.empty();
+    }));
+    EXPECT_EQ(Latest(watcher.seen, "only here"), nullptr);
+    ASSERT_TRUE(other.client.JoinRoom("only here"));
+    ASSERT_TRUE(Pump(first, all, [&] {
+        both();
+        return other.seen.Saw("join failed");
+    }));
+    // The same name is free on the second host, and generated names start afresh on each.
+    ASSERT_TRUE(other.client.CreateRoom("only here", MatchRoom(1, true)));
+    ASSERT_TRUE(Pump(first, all, [&] {
+        both();
+        return other.client.InRoom();
+    }));
+    EXPECT_EQ(first.stats().rooms.load(), 1);
+    EXPECT_EQ(second.stats().rooms.load(), 1);
+    EXPECT_EQ(first.PlayersOnline("eu"), 1);
+    EXPECT_EQ(second.PlayersOnline("eu"), 2);
+}
+
 TEST(NetLobby, ManyRoomsArriveInSeveralUpdates) {
     Server server(LoopbackConfig());
     ASSERT_TRUE(server.Start());

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,54 +8,10 @@
 #include <string>
 
 #include "tests/services/net/NetTestKit.h"
-
-extern char** environ;
+#include "tests/services/net/ProcessKit.h"
 
 namespace kravix::net::test {
 namespace {
-
-// A kravix-server process with its standard output on a pipe.
-struct ServerProcess {
-    pid_t pid = -1;
-    FILE* out = nullptr;
-
-    bool Start(std::vector<std::string> args) {
-        int fds[2];
-        if (pipe(fds) != 0) return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        args.insert(args.begin(), KRAVIX_SERVER_BINARY);
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const int rc =
-            posix_spawn(&pid, KRAVIX_SERVER_BINARY, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        out = fdopen(fds[0], "r");
-        return rc == 0;
-    }
-    std::string ReadLine() {
-        char line[512] = {};
-        return out && std::fgets(line, sizeof line, out) ? std::string(line) : std::string();
-    }
-    int Wait() {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    ~ServerProcess() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            Wait();
-        }
-        if (out) fclose(out);
-    }
-};
 
 TEST(NetServerApp, ServesUntilTerminatedThenSaysGoodbye) {
     ServerProcess server;
