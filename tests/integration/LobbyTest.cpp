@@ -63,6 +63,13 @@ TEST_F(LobbyTest, ConnectedTheLobbyShowsTheRegionTheOnlineCountAndTheMaps) {
     EXPECT_EQ(l->fastGame->color, Color(1.0f, 68.0f / 255.0f, 0.0f, 1.0f));
     EXPECT_EQ(l->mapPanel->sizeDelta, Vector2(1000, 364));
     EXPECT_FALSE(Shown(l->errorPanel.get()));
+    // A server that cannot read the shared room registry says so; the note goes when it can.
+    ASSERT_NE(l->listUnavailable.get(), nullptr);
+    EXPECT_FALSE(l->listUnavailable->gameObject()->activeSelf());
+    l->OnRoomListAvailability(false);
+    EXPECT_TRUE(l->listUnavailable->gameObject()->activeSelf());
+    l->OnRoomListAvailability(true);
+    EXPECT_FALSE(l->listUnavailable->gameObject()->activeSelf());
 }
 
 TEST_F(LobbyTest, TheFixedRegionPicksItsDropdownLineAndUnknownOnesPickTheFirst) {

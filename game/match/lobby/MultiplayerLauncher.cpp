@@ -93,6 +93,7 @@ void MultiplayerLauncher::ShowConnected() {
     SetText();
     if (Text* t = regionText.get())
         t->SetText(std::string(Lang("Регион: ", "Region: ")) + network->client().CurrentRegion());
+    SetActive(listUnavailable.get(), !network->client().RoomListAvailable());
 }
 
 void MultiplayerLauncher::ConnectToServer() {
@@ -213,6 +214,10 @@ RoomItem* MultiplayerLauncher::NewLine(const std::string& name) {
     line->mLauncher = this;
     roomItems[name] = line;
     return line;
+}
+
+void MultiplayerLauncher::OnRoomListAvailability(bool available) {
+    SetActive(listUnavailable.get(), !available);
 }
 
 void MultiplayerLauncher::OnRoomListUpdate(const std::vector<net::RoomListing>& rooms) {

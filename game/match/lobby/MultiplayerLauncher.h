@@ -44,6 +44,8 @@ class MultiplayerLauncher : public NetworkBehaviour {
     Ref<Text> errorText;
     Ref<Text> onlineCount;
     Ref<Text> regionText;
+    // Shown while the server cannot read the shared room registry.
+    Ref<Text> listUnavailable;
     std::shared_ptr<Sprite> playMode[2];
     std::shared_ptr<MultiplayerRoomState> roomState;
 
@@ -75,6 +77,7 @@ class MultiplayerLauncher : public NetworkBehaviour {
     void OnConnectedToMaster() override;
     void OnDisconnected(net::DisconnectCause cause) override;
     void OnRoomListUpdate(const std::vector<net::RoomListing>& rooms) override;
+    void OnRoomListAvailability(bool available) override;
 
   private:
     void ShowConnected();
