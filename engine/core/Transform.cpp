@@ -33,8 +33,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (worldPositionStays) {
         SetPositionAndRotation(worldPos, worldRot);
         const Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
-        localScale_ = {SafeDiv(worldScale.x, ps.x), SafeDiv(worldScale.y, ps.y),
-                       SafeDiv(worldScale.z, ps.z)};
+        SetLocalScale({SafeDiv(worldScale.x, ps.x), SafeDiv(worldScale.y, ps.y),
+                       SafeDiv(worldScale.z, ps.z)});
     }
 }
 
@@ -97,14 +97,17 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(const Vector3& p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    MarkDirty();
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    Refresh();
+    return worldRotation_;
 }
 
 void Transform::SetRotation(const Quaternion& q) {
     localRotation_ = (parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q).normalized();
+    MarkDirty();
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
@@ -113,7 +116,8 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
 }
 
 Vector3 Transform::lossyScale() const {
-    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+    Refresh();
+    return worldScale_;
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
@@ -139,7 +143,7 @@ void Transform::Translate(const Vector3& d, Space relativeTo) {
 void Transform::Rotate(const Vector3& euler, Space relativeTo) {
     const Quaternion q = Quaternion::Euler(euler);
     if (relativeTo == Space::Self)
-        localRotation_ = (localRotation_ * q).normalized();
+        SetLocalRotation(localRotation_ * q);
     else
         SetRotation(q * rotation());
 }
@@ -147,7 +151,7 @@ void Transform::Rotate(const Vector3& euler, Space relativeTo) {
 void Transform::Rotate(const Vector3& axis, float angle, Space relativeTo) {
     const Quaternion q = Quaternion::AngleAxis(angle, axis);
     if (relativeTo == Space::Self)
-        localRotation_ = (localRotation_ * q).normalized();
+        SetLocalRotation(localRotation_ * q);
     else
         SetRotation(q * rotation());
 }
@@ -158,9 +162,32 @@ void Transform::LookAt(const Vector3& worldPosition, const Vector3& worldUp) {
     SetRotation(Quaternion::LookRotation(d, worldUp));
 }
 
-Matrix4x4 Transform::localToWorldMatrix() const {
+const Matrix4x4& Transform::localToWorldMatrix() const {
+    Refresh();
+    return worldMatrix_;
+}
+
+void Transform::MarkDirty() {
+    if (dirty_) return;
+    dirty_ = true;
+    for (Transform* c : children_)
+        c->MarkDirty();
+}
+
+void Transform::Refresh() const {
+    if (!dirty_) return;
     const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    if (parent_) {
+        parent_->Refresh();
+        worldMatrix_ = parent_->worldMatrix_ * local;
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
+    } else {
+        worldMatrix_ = local;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    dirty_ = false;
 }
 
 }  // namespace kravix

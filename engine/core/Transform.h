@@ -32,11 +32,23 @@ class Transform : public Component {
     const Vector3& localPosition() const { return localPosition_; }
     const Quaternion& localRotation() const { return localRotation_; }
     const Vector3& localScale() const { return localScale_; }
-    void SetLocalPosition(const Vector3& v) { localPosition_ = v; }
-    void SetLocalRotation(const Quaternion& q) { localRotation_ = q.normalized(); }
-    void SetLocalScale(const Vector3& v) { localScale_ = v; }
+    void SetLocalPosition(const Vector3& v) {
+        localPosition_ = v;
+        MarkDirty();
+    }
+    void SetLocalRotation(const Quaternion& q) {
+        localRotation_ = q.normalized();
+        MarkDirty();
+    }
+    void SetLocalScale(const Vector3& v) {
+        localScale_ = v;
+        MarkDirty();
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void SetLocalEulerAngles(const Vector3& e) { localRotation_ = Quaternion::Euler(e); }
+    void SetLocalEulerAngles(const Vector3& e) {
+        localRotation_ = Quaternion::Euler(e);
+        MarkDirty();
+    }
 
     Vector3 position() const;
     void SetPosition(const Vector3& p);
@@ -69,7 +81,8 @@ class Transform : public Component {
         LookAt(target.position(), worldUp);
     }
 
-    Matrix4x4 localToWorldMatrix() const;
+    // Answered from a cache that any change here or above clears.
+    const Matrix4x4& localToWorldMatrix() const;
     Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
 
     const std::vector<Transform*>& children() const { return children_; }
@@ -78,11 +91,21 @@ class Transform : public Component {
     friend class GameObject;
     friend class World;
 
+    // Clears the cached world values here and below. A dirty transform has only dirty
+    // descendants, so the walk stops at the first one already dirty.
+    void MarkDirty();
+    void Refresh() const;
+
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+
+    mutable bool dirty_ = true;
+    mutable Matrix4x4 worldMatrix_;
+    mutable Quaternion worldRotation_;
+    mutable Vector3 worldScale_;
 };
 
 }  // namespace kravix
