@@ -12,6 +12,21 @@ float SafeDiv(float a, float b) {
     return b != 0.0f ? a / b : 0.0f;
 }
 
+// parent * local for two transform matrices, whose bottom rows are always 0 0 0 1: the full
+// product less the terms that are exact zeros, so it gives the same values for finite inputs.
+Matrix4x4 ComposeAffine(const Matrix4x4& parent, const Matrix4x4& local) {
+    Matrix4x4 out;
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 3; ++r) {
+            float s = parent.m[0][r] * local.m[c][0];
+            s += parent.m[1][r] * local.m[c][1];
+            s += parent.m[2][r] * local.m[c][2];
+            if (c == 3) s += parent.m[3][r];
+            out.m[c][r] = s;
+        }
+    return out;
+}
+
 }  // namespace
 
 Transform* Transform::root() {
@@ -92,7 +107,8 @@ void Transform::DetachChildren() {
 }
 
 Vector3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    Refresh();
+    return {worldMatrix_.m[3][0], worldMatrix_.m[3][1], worldMatrix_.m[3][2]};
 }
 
 void Transform::SetPosition(const Vector3& p) {
@@ -121,8 +137,8 @@ Vector3 Transform::lossyScale() const {
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
-    const Vector3 r = localPosition_ + localRotation_ * Vector3::Scale(localScale_, p);
-    return parent_ ? parent_->TransformPoint(r) : r;
+    Refresh();
+    return worldMatrix_.MultiplyPoint3x4(p);
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
@@ -179,7 +195,7 @@ void Transform::Refresh() const {
     const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
     if (parent_) {
         parent_->Refresh();
-        worldMatrix_ = parent_->worldMatrix_ * local;
+        worldMatrix_ = ComposeAffine(parent_->worldMatrix_, local);
         worldRotation_ = parent_->worldRotation_ * localRotation_;
         worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
     } else {

@@ -40,8 +40,25 @@ Walked Walk(const Transform* t) {
     return w;
 }
 
+// The world position as the parents apply their local poses one by one, innermost first.
+Vector3 PointWalk(const Transform* t) {
+    Vector3 p = t->localPosition();
+    for (const Transform* a = t->parent(); a; a = a->parent())
+        p = a->localPosition() + a->localRotation() * Vector3::Scale(a->localScale(), p);
+    return p;
+}
+
 void ExpectMatchesWalk(const Transform* t, int step) {
     const Walked w = Walk(t);
+    const Vector3 p = t->position();
+    ASSERT_EQ(p.x, w.matrix.m[3][0]) << "step " << step;
+    ASSERT_EQ(p.y, w.matrix.m[3][1]) << "step " << step;
+    ASSERT_EQ(p.z, w.matrix.m[3][2]) << "step " << step;
+    const Vector3 walked = PointWalk(t);
+    const float tol = 1e-4f * (1.0f + walked.magnitude());
+    ASSERT_NEAR(p.x, walked.x, tol) << "step " << step;
+    ASSERT_NEAR(p.y, walked.y, tol) << "step " << step;
+    ASSERT_NEAR(p.z, walked.z, tol) << "step " << step;
     const Matrix4x4& cached = t->localToWorldMatrix();
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r)
