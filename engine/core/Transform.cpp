@@ -12,6 +12,27 @@ float SafeDiv(float a, float b) {
     return b != 0.0f ? a / b : 0.0f;
 }
 
+// Matrix4x4::TRS less the products with the axes' zero components: the same values for finite
+// inputs at about half the work, which counts because every moved bone is composed each frame.
+Matrix4x4 LocalTRS(const Vector3& p, const Quaternion& q, const Vector3& s) {
+    Matrix4x4 out;
+    // Each column is q * (the scaled axis), as v + 2w(q x v) + 2 q x (q x v) works it out.
+    const float x1 = (q.z * s.x) * 2.0f, x2 = -(q.y * s.x) * 2.0f;
+    out.m[0][0] = s.x + (q.y * x2 - q.z * x1);
+    out.m[0][1] = x1 * q.w - q.x * x2;
+    out.m[0][2] = x2 * q.w + q.x * x1;
+    const float y0 = -(q.z * s.y) * 2.0f, y2 = (q.x * s.y) * 2.0f;
+    out.m[1][0] = y0 * q.w + q.y * y2;
+    out.m[1][1] = s.y + (q.z * y0 - q.x * y2);
+    out.m[1][2] = y2 * q.w - q.y * y0;
+    const float z0 = (q.y * s.z) * 2.0f, z1 = -(q.x * s.z) * 2.0f;
+    out.m[2][0] = z0 * q.w - q.z * z1;
+    out.m[2][1] = z1 * q.w + q.z * z0;
+    out.m[2][2] = s.z + (q.x * z1 - q.y * z0);
+    out.m[3][0] = p.x, out.m[3][1] = p.y, out.m[3][2] = p.z;
+    return out;
+}
+
 // parent * local for two transform matrices, whose bottom rows are always 0 0 0 1: the full
 // product less the terms that are exact zeros, so it gives the same values for finite inputs.
 Matrix4x4 ComposeAffine(const Matrix4x4& parent, const Matrix4x4& local) {
@@ -192,7 +213,7 @@ void Transform::MarkDirty() {
 
 void Transform::Refresh() const {
     if (!dirty_) return;
-    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    const Matrix4x4 local = LocalTRS(localPosition_, localRotation_, localScale_);
     if (parent_) {
         parent_->Refresh();
         worldMatrix_ = ComposeAffine(parent_->worldMatrix_, local);
