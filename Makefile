@@ -1,22 +1,29 @@
-# Two commands matter: `make run` plays, `make test` tests. Both install what is missing first.
+# Two commands matter: `make run` plays, `make test` tests. Both install what is missing first:
+# `make run` only what building and playing need, the other targets also the test tools.
 BUILD ?= build
 TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build run test bench fuzz format tidy clean
+.PHONY: setup setup-dev configure build run test bench fuzz format tidy clean
+
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON $(if $(ONLY),-DKRAVIX_ONLY="$(ONLY)")
 
 setup:
-	@bash scripts/setup.sh
+	@bash scripts/setup.sh packages.txt
 
-$(BUILD)/build.ninja: CMakeLists.txt | setup
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON $(if $(ONLY),-DKRAVIX_ONLY="$(ONLY)")
+setup-dev:
+	@bash scripts/setup.sh packages.txt packages-dev.txt
 
-configure: setup $(BUILD)/build.ninja
+# Configured again each time, so tests and benchmarks join a build first made by `make run`.
+configure: setup-dev
+	$(CONFIGURE)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: setup
+	@[ -f $(BUILD)/build.ninja ] || $(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) --target kravix
 	./$(BUILD)/apps/kravix/kravix $(ARGS)
 
 test: build
@@ -25,10 +32,10 @@ test: build
 bench: build
 	@bash scripts/bench.sh $(BUILD)
 
-fuzz: setup
+fuzz: setup-dev
 	@bash scripts/fuzz.sh
 
-format:
+format: setup-dev
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 tidy: configure

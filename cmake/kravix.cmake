@@ -1,6 +1,8 @@
 # Helpers every module uses, so that the folders' CMakeLists stay a few lines each.
-find_package(GTest REQUIRED)
-find_package(benchmark REQUIRED)
+# The game builds without the test and benchmark libraries (`make run` installs only what
+# playing needs); tests and benchmarks join the build once they are installed.
+find_package(GTest QUIET)
+find_package(benchmark QUIET)
 
 # kravix_library(NAME SOURCES ... DEPS ...): a static library whose headers are included by path
 # from the repository root, e.g. #include "engine/core/GameObject.h".
@@ -23,6 +25,9 @@ endmacro()
 
 # kravix_test(NAME SOURCES ... DEPS ...): a GoogleTest program whose cases CTest lists one by one.
 function(kravix_test name)
+    if(NOT GTest_FOUND)
+        return()
+    endif()
     cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
     kravix_skip_without_deps("${T_DEPS}")
     add_executable(${name} ${T_SOURCES})
@@ -35,6 +40,9 @@ endfunction()
 # <unit>" lines, which scripts/bench.sh collects, and counts allocations through
 # bench/common/CountingAllocator.h.
 function(kravix_bench name)
+    if(NOT benchmark_FOUND)
+        return()
+    endif()
     cmake_parse_arguments(B "" "" "SOURCES;DEPS" ${ARGN})
     kravix_skip_without_deps("${B_DEPS}")
     add_executable(${name} ${B_SOURCES})

@@ -6,24 +6,33 @@
 namespace kravix {
 namespace {
 
-bool ParseNumber(std::string_view s, int& out) {
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && end == s.data() + s.size() && out >= 16 && out <= 8192;
+bool ParseInt(std::string_view text, int lo, int hi, int& out) {
+    int n = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec != std::errc() || end != text.data() + text.size() || n < lo || n > hi) return false;
+    out = n;
+    return true;
 }
 
-bool ParseSize(std::string_view s, int& w, int& h) {
-    const size_t x = s.find('x');
+// "WxH" with each side within its bounds.
+bool ParseSize(std::string_view text, int lo, int hiW, int hiH, int& w, int& h) {
+    const size_t x = text.find('x');
     if (x == std::string_view::npos) return false;
-    return ParseNumber(s.substr(0, x), w) && ParseNumber(s.substr(x + 1), h);
+    return ParseInt(text.substr(0, x), lo, hiW, w) && ParseInt(text.substr(x + 1), lo, hiH, h);
 }
 
 }  // namespace
 
 const char* ClientUsage() {
     return "usage: kravix [--headless] [--scene NAME] [--frames N] [--data-dir DIR]\n"
-           "              [--lang CODE] [--server HOST:PORT] [--screenshot FILE] [--size WxH]\n"
+           "              [--lang CODE] [--server HOST:PORT] [--fullscreen | --window WxH]\n"
+           "              [--fps] [--quality N] [--screenshot FILE] [--size WxH]\n"
            "              [--version-url URL] [--after-load NAME] [--list-scenes] [--help]\n"
            "  --headless      no window or sound; frames run on a virtual clock\n"
+           "  --fullscreen    full screen (the window otherwise starts maximised)\n"
+           "  --window WxH    a window of W x H pixels\n"
+           "  --fps           print the frame rate and frame times once a second\n"
+           "  --quality N     graphics quality level 0 (lowest) to 3 for this run\n"
            "  --scene NAME    the scene to start with (default: load)\n"
            "  --frames N      stop after N frames (default: run until the game quits)\n"
            "  --data-dir DIR  where the save files live\n"
@@ -99,13 +108,25 @@ ParsedOptions ParseClientOptions(const std::vector<std::string>& args) {
             if (!v) return {std::nullopt, "--server needs HOST:PORT"};
             if (!ParseServerAddress(*v, o.serverHost, o.serverPort, error))
                 return {std::nullopt, "--server: " + error};
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--fps") {
+            o.printFps = true;
+        } else if (a == "--window") {
+            const std::string* v = value();
+            if (!v || !ParseSize(*v, 240, 7680, 4320, o.windowWidth, o.windowHeight))
+                return {std::nullopt, "--window needs a size like 1280x720 (240 to 7680 wide, 240 to 4320 high)"};
+        } else if (a == "--quality") {
+            const std::string* v = value();
+            if (!v || !ParseInt(*v, 0, 3, o.quality))
+                return {std::nullopt, "--quality needs a level from 0 to 3"};
         } else if (a == "--screenshot") {
             const std::string* v = value();
             if (!v || v->empty()) return {std::nullopt, "--screenshot needs a file name"};
             o.screenshot = *v;
         } else if (a == "--size") {
             const std::string* v = value();
-            if (!v || !ParseSize(*v, o.width, o.height))
+            if (!v || !ParseSize(*v, 16, 8192, 8192, o.width, o.height))
                 return {std::nullopt, "--size needs WIDTHxHEIGHT, each 16 to 8192"};
         } else if (a == "--after-load") {
             const std::string* v = value();

@@ -25,6 +25,11 @@ struct ClientOptions {
     std::optional<std::string> versionUrl;
     // Where the start scene goes once the profile is read; empty: the main menu.
     std::string afterLoad;
+    bool fullscreen = false;
+    int windowWidth = 0;  // 0: the window starts maximised
+    int windowHeight = 0;
+    bool printFps = false;   // one line a second with the frame rate and frame times
+    int quality = -1;        // -1: the saved or measured quality level
 };
 
 // "HOST:PORT" (the host may be a name, an IPv4 address or a bracketed IPv6 one); false with the

@@ -1,13 +1,16 @@
 // The game client. Without a window it runs its scenes headless on a virtual clock.
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "apps/kravix/ClientOptions.h"
+#include "apps/kravix/FpsOverlay.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
 #include "engine/ui/UiSystem.h"
@@ -16,6 +19,7 @@
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/LoadScene.h"
 #include "services/device/Device.h"
+#include "services/device/UrlOpener.h"
 
 int main(int argc, char** argv) {
     using namespace kravix;
@@ -71,16 +75,42 @@ int main(int argc, char** argv) {
         SetSceneAfterLoad(o.afterLoad);
     }
     const bool shot = !o.screenshot.empty();
+    // Without a display there is nobody to show a browser to: links are only recorded.
+    if (o.headless || shot) SetUrlRecording(true);
     // Screenshots draw without a display, through SDL's offscreen driver.
     if (shot) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     // The UI routes pointers and lays out headless too; only drawing needs the window.
     RenderOptions render;
     render.headless = o.headless && !shot;
-    render.window.width = o.width;
-    render.window.height = o.height;
     render.window.hidden = shot;
-    RenderSystem::Start(render);
+    render.window.fullscreen = o.fullscreen && !shot;
+    render.window.maximized = !shot && o.windowWidth == 0 && !o.fullscreen;
+    if (shot) {
+        render.window.width = o.width;
+        render.window.height = o.height;
+    } else if (o.windowWidth > 0) {
+        render.window.width = o.windowWidth;
+        render.window.height = o.windowHeight;
+    }
+    render.chooseQuality = o.quality < 0;
+    render.printFps = o.printFps;
+    if (!RenderSystem::Start(render)) {
+        std::fprintf(stderr,
+                     "kravix: no display to open the game's window on (is DISPLAY or "
+                     "WAYLAND_DISPLAY set?); --headless runs without one\n");
+        return 1;
+    }
+    if (o.quality >= 0) QualitySettings::SetDeviceLevel(o.quality);
+    if (o.headless) {
+        // Nobody hears a headless run: it opens no sound device, and its null one keeps no log.
+        auto quiet = std::make_unique<NullAudioDevice>();
+        quiet->SetRecording(false);
+        AudioSystem::Get().UseDevice(std::move(quiet));
+    }
     UiSystem::Install();
+    FpsOverlay fps;
+    const bool overlay = !o.headless && !shot;
+    if (overlay) Engine::AddSystem(&fps);
     SceneManager::LoadScene(o.scene);
     if (shot) {
         if (NullAudioDevice* d = AudioSystem::Get().nullDevice()) d->SetRecording(false);
@@ -100,8 +130,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (o.headless) {
-        // Nobody hears a headless run, so its null sound device keeps no log.
-        if (NullAudioDevice* d = AudioSystem::Get().nullDevice()) d->SetRecording(false);
         VirtualClock clock;
         Engine::Run(clock, o.frames);
     } else {
@@ -109,6 +137,7 @@ int main(int argc, char** argv) {
         RealClock clock;
         Engine::Run(clock, o.frames);
     }
+    if (overlay) Engine::RemoveSystem(&fps);
     Engine::Reset();
     NetworkSystem::ShutdownShared();
     RenderSystem::Shutdown();

@@ -30,7 +30,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kMeasured = 60;
-constexpr int kSteady = 1000;
+constexpr int kSteady = bench::kAllocationFrames;
 
 // The menu with a profile of its own, past its first frames; the check for a newer version is
 // off, as it would be once answered.

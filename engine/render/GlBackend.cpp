@@ -3,6 +3,8 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/render/GlShaders.h"
@@ -17,6 +19,7 @@ struct MeshVertex {
     float normal[3];
     float uv[2];
     uint32_t color;
+    float bone;
 };
 
 void* Offset(size_t bytes) {
@@ -36,7 +39,7 @@ void SetColor3(int location, const Color& c, float scale = 1.0f) {
 std::unique_ptr<GlBackend> GlBackend::Create(GlProfile profile) {
     std::unique_ptr<GlBackend> gl(new GlBackend());
     const auto& sources = ShaderSources();
-    Program* programs[] = {&gl->mesh_, &gl->shadow_, &gl->batch_};
+    Program* programs[] = {&gl->mesh_, &gl->shadow_, &gl->batch_, &gl->sky_};
     for (size_t i = 0; i < std::size(programs); ++i) {
         Program& p = *programs[i];
         std::string error;
@@ -59,7 +62,35 @@ std::unique_ptr<GlBackend> GlBackend::Create(GlProfile profile) {
         p.shadows = glGetUniformLocation(id, "uShadows");
         p.shadowMap = glGetUniformLocation(id, "uShadowMap");
         p.shadowBias = glGetUniformLocation(id, "uShadowBias");
+        p.normalMap = glGetUniformLocation(id, "uNormalMap");
+        p.surface = glGetUniformLocation(id, "uSurface");
+        p.tile = glGetUniformLocation(id, "uTile");
+        p.roughness = glGetUniformLocation(id, "uRoughness");
+        p.variation = glGetUniformLocation(id, "uVariation");
+        p.groundAmbient = glGetUniformLocation(id, "uGroundAmbient");
+        p.ambient = glGetUniformLocation(id, "uSkyAmbient");
+        p.eye = glGetUniformLocation(id, "uEye");
+        p.fogColor = glGetUniformLocation(id, "uFogColor");
+        p.fogDensity = glGetUniformLocation(id, "uFogDensity");
+        p.fogStart = glGetUniformLocation(id, "uFogStart");
+        p.exposure = glGetUniformLocation(id, "uExposure");
+        p.pcf = glGetUniformLocation(id, "uPcf");
+        p.shadowTexel = glGetUniformLocation(id, "uShadowTexel");
+        p.shadowNormalOffset = glGetUniformLocation(id, "uShadowNormalOffset");
+        p.inverseViewProjection = glGetUniformLocation(id, "uInverseViewProjection");
+        p.zenith = glGetUniformLocation(id, "uZenith");
+        p.horizon = glGetUniformLocation(id, "uHorizon");
+        p.ground = glGetUniformLocation(id, "uGround");
+        p.sunDirection = glGetUniformLocation(id, "uSunDirection");
+        p.sunColor = glGetUniformLocation(id, "uSunColor");
+        p.skinned = glGetUniformLocation(id, "uSkinned");
+        p.bones = glGetUniformLocation(id, "uBones");
     }
+    // Mesa's software renderer never finishes some anisotropic lookups; it goes without.
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") &&
+        !IsSoftwareRenderer(renderer ? renderer : ""))
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &gl->maxAnisotropy_);
     glGetIntegerv(GL_MAX_SAMPLES, &gl->maxSamples_);
 
     glGenVertexArrays(1, &gl->batchVao_);
@@ -84,6 +115,9 @@ std::unique_ptr<GlBackend> GlBackend::Create(GlProfile profile) {
 }
 
 GlBackend::~GlBackend() {
+    // Drawing still queued must not run on programs and textures deleted under it (Mesa's
+    // software renderer then spins for ever at exit).
+    glFinish();
     for (auto& [id, m] : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -99,7 +133,7 @@ GlBackend::~GlBackend() {
     glDeleteFramebuffers(1, &msaaFbo_);
     glDeleteRenderbuffers(1, &msaaColor_);
     glDeleteRenderbuffers(1, &msaaDepth_);
-    for (Program* p : {&mesh_, &shadow_, &batch_})
+    for (Program* p : {&mesh_, &shadow_, &batch_, &sky_})
         glDeleteProgram(p->id);
     GpuCache::SetBackendAlive(false);
 }
@@ -160,9 +194,9 @@ void GlBackend::EnsureShadowMap(int size) {
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
-    // Nearest texel, one comparison: hard shadows.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Linear filtering of a comparison texture compares four texels and blends the results.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -191,7 +225,8 @@ const GlBackend::GpuMesh& GlBackend::Upload(const Mesh& mesh) {
         v[i] = {{p.x, p.y, p.z},
                 {n.x, n.y, n.z},
                 {uv.x, uv.y},
-                i < mesh.colors.size() ? PackColor(mesh.colors[i]) : 0xFFFFFFFFu};
+                i < mesh.colors.size() ? PackColor(mesh.colors[i]) : 0xFFFFFFFFu,
+                i < mesh.boneIndices.size() ? static_cast<float>(mesh.boneIndices[i]) : 0.0f};
     }
     std::vector<uint32_t> idx;
     idx.reserve(mesh.triangles.size());
@@ -213,10 +248,20 @@ const GlBackend::GpuMesh& GlBackend::Upload(const Mesh& mesh) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(24));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), Offset(32));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(36));
     glBindVertexArray(0);
     g.version = mesh.version();
     g.indexCount = static_cast<int>(idx.size());
     return g;
+}
+
+void GlBackend::SetPlacement(const Program& p, const MeshDraw& d) {
+    SetMatrix(p.model, d.model);
+    const bool skinned = d.bones && d.boneCount > 0;
+    if (p.skinned >= 0) glUniform1i(p.skinned, skinned ? 1 : 0);
+    if (skinned && p.bones >= 0)
+        glUniformMatrix4fv(p.bones, std::min(d.boneCount, 32), GL_FALSE, d.bones[0].data());
 }
 
 uint32_t GlBackend::Bind(const Texture* texture, int unit) {
@@ -230,7 +275,15 @@ uint32_t GlBackend::Bind(const Texture* texture, int unit) {
                      GL_UNSIGNED_BYTE, texture->pixels().data());
         const GLint filter = texture->filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
         const GLint wrap = texture->wrapMode == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        if (texture->mipmaps) {
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            if (maxAnisotropy_ > 1.0f)
+                glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                                std::min(maxAnisotropy_, 8.0f));
+        } else {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -271,7 +324,7 @@ void GlBackend::RenderShadowMap(const ShadowSetup& shadow, std::span<const MeshD
     SetMatrix(shadow_.lightViewProjection, shadow.lightViewProjection);
     for (const MeshDraw& d : casters) {
         const GpuMesh& g = Upload(*d.mesh);
-        SetMatrix(shadow_.model, d.model);
+        SetPlacement(shadow_, d);
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.shadowCasters;
@@ -301,6 +354,29 @@ void GlBackend::BeginCamera(const CameraPass& pass) {
     viewProjection_ = pass.projection * pass.view;
 }
 
+void GlBackend::DrawSky(const LightSetup& light) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glUseProgram(sky_.id);
+    SetMatrix(sky_.inverseViewProjection, viewProjection_.inverse());
+    glUniform3f(sky_.eye, light.eye.x, light.eye.y, light.eye.z);
+    SetColor3(sky_.zenith, light.skyZenith);
+    SetColor3(sky_.horizon, light.skyHorizon);
+    SetColor3(sky_.ground, light.skyGround);
+    const Vector3 toSun = -light.direction.normalized();
+    glUniform3f(sky_.sunDirection, toSun.x, toSun.y, toSun.z);
+    SetColor3(sky_.sunColor, light.hasLight ? light.color : Color::black(), light.intensity);
+    glUniform1f(sky_.exposure, light.exposure);
+    glBindVertexArray(batchVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    ++stats_.drawCalls;
+    ++stats_.triangles;
+}
+
 void GlBackend::DrawMeshes(std::span<const MeshDraw> draws, const LightSetup& light,
                            const ShadowSetup& shadow, bool transparent) {
     if (draws.empty()) return;
@@ -324,18 +400,38 @@ void GlBackend::DrawMeshes(std::span<const MeshDraw> draws, const LightSetup& li
     glUniform3f(mesh_.lightDirection, dir.x, dir.y, dir.z);
     SetColor3(mesh_.lightColor, light.hasLight ? light.color : Color::black(), light.intensity);
     SetColor3(mesh_.ambient, light.ambient);
+    SetColor3(mesh_.groundAmbient, light.groundAmbient);
+    glUniform3f(mesh_.eye, light.eye.x, light.eye.y, light.eye.z);
+    SetColor3(mesh_.fogColor, light.fogColor);
+    glUniform1f(mesh_.fogDensity, light.fogDensity);
+    glUniform1f(mesh_.fogStart, light.fogStart);
+    glUniform1f(mesh_.exposure, light.exposure);
     const bool shadows = shadow.mapSize > 0 && light.hasLight;
     glUniform1i(mesh_.shadows, 0);
     glUniform1f(mesh_.shadowBias, shadow.depthBias);
+    glUniform1f(mesh_.shadowNormalOffset, shadows ? shadow.normalOffset : 0.0f);
+    glUniform1f(mesh_.shadowTexel,
+                shadow.mapSize > 0 ? 1.0f / static_cast<float>(shadow.mapSize) : 0.0f);
+    glUniform1i(mesh_.pcf, std::clamp(shadow.softness, 0, 2));
     glUniform1i(mesh_.texture, 0);
     glUniform1i(mesh_.shadowMap, 1);
+    glUniform1i(mesh_.normalMap, 2);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     for (const MeshDraw& d : draws) {
         const GpuMesh& g = Upload(*d.mesh);
         const Material& m = *d.material;
-        Bind(m.mainTexture.get(), 0);
-        SetMatrix(mesh_.model, d.model);
+        if (m.surface) {
+            Bind(m.surface->albedo().get(), 0);
+            Bind(m.surface->normal().get(), 2);
+            glUniform1f(mesh_.tile, m.surface->desc().tile);
+        } else {
+            Bind(m.mainTexture.get(), 0);
+        }
+        glUniform1i(mesh_.surface, !m.surface ? 0 : m.objectMapping ? 2 : 1);
+        glUniform1f(mesh_.roughness, m.roughness);
+        glUniform1f(mesh_.variation, m.colorVariation);
+        SetPlacement(mesh_, d);
         SetMatrix(mesh_.normalMatrix, d.model.inverse().transpose());
         glUniform4f(mesh_.color, m.color.r, m.color.g, m.color.b, m.color.a);
         glUniform1i(mesh_.lit, m.lit ? 1 : 0);
@@ -390,6 +486,28 @@ void GlBackend::DrawBatches(const BatchList& list) {
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+}
+
+double GlBackend::MeasureFill(int width, int height) {
+    LightSetup sky;
+    sky.hasLight = true;
+    sky.direction = Vector3(0.3f, -0.7f, 0.5f);
+    sky.skyZenith = sky.skyHorizon = sky.skyGround = Color::gray();
+    std::vector<double> times;
+    for (int frame = 0; frame < 6; ++frame) {
+        BeginFrame(width, height);
+        glFinish();
+        const auto start = std::chrono::steady_clock::now();
+        for (int layer = 0; layer < 8; ++layer)
+            DrawSky(sky);
+        glFinish();
+        const auto end = std::chrono::steady_clock::now();
+        if (frame > 0)
+            times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    stats_ = {};
+    return times[times.size() / 2];
 }
 
 void GlBackend::BeginOverlay() {

@@ -20,12 +20,17 @@ class GlBackend : public RenderBackend {
     void BeginFrame(int width, int height) override;
     void RenderShadowMap(const ShadowSetup& shadow, std::span<const MeshDraw> casters) override;
     void BeginCamera(const CameraPass& pass) override;
+    void DrawSky(const LightSetup& light) override;
     void DrawMeshes(std::span<const MeshDraw> draws, const LightSetup& light,
                     const ShadowSetup& shadow, bool transparent) override;
     void DrawBatches(const BatchList& list) override;
     void BeginOverlay() override;
     bool ReadPixels(PixelImage& out) override;
     void EndFrame() override;
+
+    // Milliseconds to fill a `width` x `height` frame eight times with the sky: the median of
+    // five frames after one to warm up.
+    double MeasureFill(int width, int height);
 
     // MSAA samples the frame is drawn with (0 when drawn straight to the window).
     int samples() const { return samples_; }
@@ -46,16 +51,23 @@ class GlBackend : public RenderBackend {
         int model = -1, normalMatrix = -1, viewProjection = -1, lightViewProjection = -1;
         int color = -1, texture = -1, lit = -1, lightDirection = -1, lightColor = -1;
         int ambient = -1, shadows = -1, shadowMap = -1, shadowBias = -1;
+        int normalMap = -1, surface = -1, tile = -1, roughness = -1, variation = -1;
+        int groundAmbient = -1, eye = -1, fogColor = -1, fogDensity = -1, fogStart = -1;
+        int exposure = -1, pcf = -1, shadowTexel = -1, shadowNormalOffset = -1;
+        int inverseViewProjection = -1, zenith = -1, horizon = -1, ground = -1;
+        int sunDirection = -1, sunColor = -1, skinned = -1, bones = -1;
     };
 
     const GpuMesh& Upload(const Mesh& mesh);
+    // The model matrix, or the bones of a skinned draw.
+    void SetPlacement(const Program& p, const MeshDraw& d);
     uint32_t Bind(const Texture* texture, int unit);
     void FreeReleased();
     void EnsureTargets(int width, int height);
     void EnsureShadowMap(int size);
     void Resolve();
 
-    Program mesh_, shadow_, batch_;
+    Program mesh_, shadow_, batch_, sky_;
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::unordered_map<uint64_t, GpuTexture> textures_;
     uint32_t batchVao_ = 0, batchVbo_ = 0, batchEbo_ = 0;
@@ -67,6 +79,7 @@ class GlBackend : public RenderBackend {
     int width_ = 0, height_ = 0;
     bool resolved_ = false;
     Matrix4x4 viewProjection_;
+    float maxAnisotropy_ = 1.0f;
 };
 
 }  // namespace kravix

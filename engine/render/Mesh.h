@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/math/Bounds.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
-#include "engine/math/Bounds.h"
 
 namespace kravix {
 
@@ -22,6 +22,8 @@ class Mesh {
     std::vector<Vector3> normals;  // one per vertex, or empty
     std::vector<Vector2> uv;       // one per vertex, or empty
     std::vector<Color32> colors;   // one per vertex, or empty (white)
+    // One per vertex for a skinned renderer: which of its bones the vertex follows; or empty.
+    std::vector<uint8_t> boneIndices;
     std::vector<uint32_t> triangles;
 
     int vertexCount() const { return static_cast<int>(vertices.size()); }

@@ -1,5 +1,6 @@
 #include "engine/render/MeshCombiner.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -18,6 +19,8 @@ float Determinant3(const Matrix4x4& m) {
 
 std::shared_ptr<Mesh> CombineMeshes(std::span<const CombineInstance> parts) {
     auto out = std::make_shared<Mesh>();
+    const bool skinned = std::any_of(parts.begin(), parts.end(),
+                                     [](const CombineInstance& p) { return p.bone >= 0; });
     for (const CombineInstance& part : parts) {
         const Mesh* m = part.mesh;
         if (!m || m->vertices.empty()) continue;
@@ -32,6 +35,8 @@ std::shared_ptr<Mesh> CombineMeshes(std::span<const CombineInstance> parts) {
             out->uv.push_back(i < m->uv.size() ? m->uv[i] : Vector2::zero());
             const Color c = i < m->colors.size() ? Color(m->colors[i]) : Color::white();
             out->colors.push_back(Color32(c * part.color));
+            if (skinned)
+                out->boneIndices.push_back(static_cast<uint8_t>(std::clamp(part.bone, 0, 255)));
         }
         // A mirroring transform turns the winding around; turn it back.
         const bool mirrored = Determinant3(part.transform) < 0.0f;

@@ -16,6 +16,8 @@ struct CombineInstance {
     const Mesh* mesh = nullptr;
     Matrix4x4 transform;
     Color color = Color::white();
+    // For a skinned mesh: the bone the part's vertices follow (0..255); -1 for none.
+    int bone = -1;
 };
 
 std::shared_ptr<Mesh> CombineMeshes(std::span<const CombineInstance> parts);

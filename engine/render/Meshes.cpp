@@ -61,6 +61,48 @@ struct PointNormal {
 
 }  // namespace
 
+std::shared_ptr<Mesh> Meshes::RoundedBox(const Vector3& size, float radius, int segments) {
+    auto m = std::make_shared<Mesh>();
+    const Vector3 half = size * 0.5f;
+    const float r = std::clamp(radius, 0.0f, std::min({half.x, half.y, half.z}));
+    const Vector3 inner = half - Vector3(r, r, r);
+    // Each face is a grid on the unit cube; a point is pulled onto the rounded box by keeping
+    // its clamp to the inner box and pushing out by the radius along the rest.
+    const int n = std::max(1, segments) * 2 + 1;  // grid steps per face side
+    const auto place = [&](Vector3 c) -> PointNormal {
+        const Vector3 q{c.x * half.x, c.y * half.y, c.z * half.z};
+        const Vector3 core{std::clamp(q.x, -inner.x, inner.x), std::clamp(q.y, -inner.y, inner.y),
+                           std::clamp(q.z, -inner.z, inner.z)};
+        Vector3 out = q - core;
+        out = out.sqrMagnitude() > 1e-12f ? out.normalized() : c;
+        return {core + out * r, out};
+    };
+    const Vector3 axes[6][3] = {
+        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+        {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+        {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
+    };
+    const int k = std::max(1, segments);
+    // Grid steps: k across each rounded band, one across the flat middle.
+    const auto step = [&](int i, float axisHalf) {
+        const float band = axisHalf > 0.0f ? r / axisHalf : 0.0f;
+        if (i <= k) return -1.0f + band * static_cast<float>(i) / static_cast<float>(k);
+        if (i >= n - k) return 1.0f - band * static_cast<float>(n - i) / static_cast<float>(k);
+        return 0.0f;
+    };
+    const auto halfAlong = [&](const Vector3& axis) {
+        return Mathf::Abs(axis.x) * half.x + Mathf::Abs(axis.y) * half.y +
+               Mathf::Abs(axis.z) * half.z;
+    };
+    for (const auto& a : axes) {
+        const float hu = halfAlong(a[1]), hv = halfAlong(a[2]);
+        AddGrid(*m, n, n, [&](int c, int row) {
+            return place(a[0] + a[1] * step(c, hu) + a[2] * step(row, hv));
+        });
+    }
+    return Finish(m);
+}
+
 std::shared_ptr<Mesh> Meshes::Box(const Vector3& size) {
     auto m = std::make_shared<Mesh>();
     const Vector3 h = size * 0.5f;

@@ -10,6 +10,9 @@ namespace kravix {
 
 struct Meshes {
     static std::shared_ptr<Mesh> Box(const Vector3& size = Vector3::one());
+    // A box of `size` with every edge and corner rounded to `radius` (clamped to half the
+    // smallest side): bevelled props and body parts.
+    static std::shared_ptr<Mesh> RoundedBox(const Vector3& size, float radius, int segments = 3);
     static std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int segments = 24, int rings = 16);
     static std::shared_ptr<Mesh> Capsule(float radius = 0.5f, float height = 2.0f,
                                          int segments = 24, int rings = 8);

@@ -14,6 +14,7 @@ struct QualityState {
     int antiAliasing;
     float shadowDistance;
     int targetFps = -1;
+    int deviceLevel = kDefaultLevel;
 };
 
 QualityState& S();
@@ -41,10 +42,10 @@ QualityState& S() {
 
 const std::vector<QualityLevel>& QualitySettings::levels() {
     static const std::vector<QualityLevel> l = {
-        {"Low", ShadowQuality::Disable, ShadowResolution::Low, 0, 20.0f},
-        {"Medium", ShadowQuality::HardOnly, ShadowResolution::Medium, 0, 40.0f},
-        {"High", ShadowQuality::HardOnly, ShadowResolution::High, 2, 60.0f},
-        {"Ultra", ShadowQuality::HardOnly, ShadowResolution::VeryHigh, 4, 80.0f},
+        {"Low", ShadowQuality::Disable, ShadowResolution::Low, 0, 20.0f, 0},
+        {"Medium", ShadowQuality::HardOnly, ShadowResolution::Medium, 2, 35.0f, 1},
+        {"High", ShadowQuality::HardOnly, ShadowResolution::High, 4, 50.0f, 1},
+        {"Ultra", ShadowQuality::HardOnly, ShadowResolution::VeryHigh, 4, 70.0f, 2},
     };
     return l;
 }
@@ -96,6 +97,10 @@ int QualitySettings::shadowMapSize() {
     return 0;
 }
 
+int QualitySettings::shadowSoftness() {
+    return levels()[static_cast<size_t>(S().level)].shadowSoftness;
+}
+
 int QualitySettings::antiAliasing() {
     return S().antiAliasing;
 }
@@ -111,8 +116,22 @@ void QualitySettings::SetTargetFrameRate(int fps) {
     S().targetFps = fps > 0 ? fps : -1;
 }
 
+int QualitySettings::LevelForFrameTime(double ms) {
+    if (ms < 0.0) return 0;
+    // The warm-up fills the screen eight times: a few milliseconds leave room for everything.
+    if (ms <= 4.0) return 3;
+    if (ms <= 8.0) return 2;
+    if (ms <= 16.0) return 1;
+    return 0;
+}
+
+void QualitySettings::SetDeviceLevel(int index) {
+    TakeLevel(S(), index);
+    S().deviceLevel = S().level;
+}
+
 void QualitySettings::Reset() {
-    TakeLevel(S(), kDefaultLevel);
+    TakeLevel(S(), S().deviceLevel);
     S().targetFps = -1;
 }
 

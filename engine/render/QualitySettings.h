@@ -15,6 +15,7 @@ struct QualityLevel {
     ShadowResolution shadowResolution;
     int antiAliasing;  // MSAA samples: 0, 2, 4 or 8
     float shadowDistance;
+    int shadowSoftness;  // filter radius of soft shadows in taps
 };
 
 class QualitySettings {
@@ -34,6 +35,7 @@ class QualitySettings {
     static void SetShadowDistance(float metres);
     // Side of the square shadow map in texels; 0 while shadows are off.
     static int shadowMapSize();
+    static int shadowSoftness();
 
     static int antiAliasing();
     // Rounded down to 0, 2, 4 or 8.
@@ -44,7 +46,13 @@ class QualitySettings {
     static int targetFrameRate();
     static void SetTargetFrameRate(int fps);
 
-    // Back to the default level and frame rate.
+    // The level a warm-up frame of `milliseconds` calls for; a negative time (a software
+    // renderer) gets the lowest.
+    static int LevelForFrameTime(double milliseconds);
+    // Takes `index` as this device's level: the one it starts with until settings choose another.
+    static void SetDeviceLevel(int index);
+
+    // Back to the device's level (the default one until a warm-up chose) and frame rate.
     static void Reset();
 };
 

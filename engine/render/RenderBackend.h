@@ -48,20 +48,33 @@ struct MeshDraw {
     const Mesh* mesh;
     const Material* material;
     Matrix4x4 model;
+    // A skinned draw: each vertex is placed by bones[its bone index] instead of `model`.
+    const Matrix4x4* bones = nullptr;
+    int boneCount = 0;
 };
 
+// The sun, the sky and the air of a camera's frame. Colours here are linear.
 struct LightSetup {
     bool hasLight = false;
     Vector3 direction = Vector3::down();  // where the light travels
     Color color = Color::white();
     float intensity = 1.0f;
-    Color ambient;
+    Color ambient;        // from the sky, on faces looking up
+    Color groundAmbient;  // bounced off the ground, on faces looking down
+    Vector3 eye;
+    Color fogColor;
+    float fogDensity = 0.0f;  // per metre, past fogStart
+    float fogStart = 0.0f;
+    float exposure = 1.0f;
+    Color skyZenith, skyHorizon, skyGround;
 };
 
 struct ShadowSetup {
     int mapSize = 0;  // 0: no shadows this frame
     Matrix4x4 lightViewProjection;
     float depthBias = 0.0f;
+    float normalOffset = 0.0f;  // metres the lookup moves off the surface: about a texel
+    int softness = 0;           // filter radius in taps: 0 one tap, 1 a 3 x 3 square, 2 a 5 x 5
 };
 
 struct CameraPass {
@@ -97,6 +110,8 @@ class RenderBackend {
     virtual void BeginFrame(int width, int height) = 0;
     virtual void RenderShadowMap(const ShadowSetup& shadow, std::span<const MeshDraw> casters) = 0;
     virtual void BeginCamera(const CameraPass& pass) = 0;
+    // The sky gradient with its sun disc over the whole camera, behind everything.
+    virtual void DrawSky(const LightSetup& light) = 0;
     virtual void DrawMeshes(std::span<const MeshDraw> draws, const LightSetup& light,
                             const ShadowSetup& shadow, bool transparent) = 0;
     virtual void DrawBatches(const BatchList& list) = 0;
@@ -120,6 +135,10 @@ class NullBackend : public RenderBackend {
         stats_.shadowCasters += static_cast<int>(casters.size());
     }
     void BeginCamera(const CameraPass&) override {}
+    void DrawSky(const LightSetup&) override {
+        ++stats_.drawCalls;
+        ++stats_.triangles;
+    }
     void DrawMeshes(std::span<const MeshDraw> draws, const LightSetup&, const ShadowSetup&,
                     bool) override {
         for (const MeshDraw& d : draws) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdio>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -14,6 +17,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Screenshot.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 
 namespace kravix {
 namespace {
@@ -88,6 +92,8 @@ ShadowSetup ShadowFor(const Camera& cam, const Light& light, int mapSize) {
     s.mapSize = mapSize;
     s.lightViewProjection = Matrix4x4::Ortho(-radius, radius, -radius, radius, zNear, zFar) * view;
     s.depthBias = light.shadowBias * texel / (zFar - zNear);
+    s.normalOffset = light.shadowNormalBias * texel;
+    s.softness = light.shadows == LightShadows::Soft ? QualitySettings::shadowSoftness() : 0;
     return s;
 }
 
@@ -120,6 +126,21 @@ bool RenderSystem::Start(const RenderOptions& options) {
     if (!gl) {
         r.window_.reset();
         return false;
+    }
+    r.printFps_ = options.printFps;
+    r.meter_ = {};
+    r.lastPresent_ = {};
+    r.measuredQuality_ = -1;
+    if (options.chooseQuality) {
+        r.warmUpMs_ = r.window_->softwareRenderer()
+                          ? -1.0
+                          : gl->MeasureFill(r.window_->width(), r.window_->height());
+        r.measuredQuality_ = QualitySettings::LevelForFrameTime(r.warmUpMs_);
+        QualitySettings::SetDeviceLevel(r.measuredQuality_);
+        Log::Info("graphics quality " +
+                  QualitySettings::names()[static_cast<size_t>(r.measuredQuality_)] +
+                  (r.warmUpMs_ < 0 ? " for a software renderer"
+                                   : " from a warm-up of " + std::to_string(r.warmUpMs_) + " ms"));
     }
     r.backend_ = std::move(gl);
     Screen::SetSize(r.window_->width(), r.window_->height());
@@ -158,6 +179,7 @@ void RenderSystem::OnFrameBegin() {
     Screen::SetSize(window_->width(), window_->height());
     if (Input::GetKeyDown(KeyCode::F11)) window_->ToggleFullscreen();
     if (Input::GetKeyDown(KeyCode::F12)) RequestScreenshot(NextScreenshotPath(screenshotFolder));
+    if (Input::GetKeyDown(KeyCode::F3)) fpsShown_ = !fpsShown_;
 }
 
 void RenderSystem::OnDraw() {
@@ -208,6 +230,29 @@ void RenderSystem::DrawCamera(const Camera& cam) {
         if (!Visible(planes, r->mesh->bounds().Transformed(model))) continue;
         (r->material->transparent() ? transparent_ : opaque_).push_back(d);
     }
+    // Bone matrices of every skinned renderer first, so the draws can point into one array.
+    boneMatrices_.clear();
+    skinned_.clear();
+    for (const SkinnedMeshRenderer* r : SkinnedMeshRenderer::all()) {
+        if (!r->mesh || !r->material || !cam.cullingMask.Contains(r->gameObject()->layer)) continue;
+        const bool visible = Visible(planes, Bounds(r->transform()->position(), r->reach * 2.0f));
+        if (!visible && !r->material->castShadows) continue;
+        const size_t first = boneMatrices_.size();
+        const size_t n = std::min<size_t>(r->bones.size(), SkinnedMeshRenderer::kMaxBones);
+        for (size_t i = 0; i < n; ++i) {
+            const Transform* bone = r->bones[i].get();
+            boneMatrices_.push_back(bone ? bone->localToWorldMatrix()
+                                         : r->transform()->localToWorldMatrix());
+        }
+        skinned_.push_back({r, first, n, visible});
+    }
+    for (const SkinnedDraw& k : skinned_) {
+        MeshDraw d{k.renderer->mesh.get(), k.renderer->material.get(),
+                   k.renderer->transform()->localToWorldMatrix(), boneMatrices_.data() + k.first,
+                   static_cast<int>(k.count)};
+        if (k.renderer->material->castShadows) casters_.push_back(d);
+        if (k.visible) (k.renderer->material->transparent() ? transparent_ : opaque_).push_back(d);
+    }
     const Vector3 eye = cam.transform()->position();
     std::sort(transparent_.begin(), transparent_.end(), [&](const MeshDraw& a, const MeshDraw& b) {
         const Vector3 pa{a.model.m[3][0], a.model.m[3][1], a.model.m[3][2]};
@@ -217,6 +262,15 @@ void RenderSystem::DrawCamera(const Camera& cam) {
 
     LightSetup light;
     light.ambient = RenderSettings::ambientLight;
+    light.groundAmbient = RenderSettings::groundLight;
+    light.eye = eye;
+    light.fogColor = RenderSettings::skyHorizon;
+    light.fogDensity = RenderSettings::fogDensity;
+    light.fogStart = RenderSettings::fogStart;
+    light.exposure = RenderSettings::exposure;
+    light.skyZenith = RenderSettings::skyZenith;
+    light.skyHorizon = RenderSettings::skyHorizon;
+    light.skyGround = RenderSettings::skyGround;
     ShadowSetup shadow;
     if (const Light* sun = Light::main()) {
         light.hasLight = true;
@@ -224,12 +278,13 @@ void RenderSystem::DrawCamera(const Camera& cam) {
         light.color = sun->color;
         light.intensity = sun->intensity;
         const int size = QualitySettings::shadowMapSize();
-        if (size > 0 && sun->shadows == LightShadows::Hard && !casters_.empty()) {
+        if (size > 0 && sun->shadows != LightShadows::None && !casters_.empty()) {
             shadow = ShadowFor(cam, *sun, size);
             backend_->RenderShadowMap(shadow, casters_);
         }
     }
     backend_->BeginCamera(pass);
+    if (cam.clearFlags == CameraClearFlags::Skybox) backend_->DrawSky(light);
     backend_->DrawMeshes(opaque_, light, shadow, false);
     backend_->DrawMeshes(transparent_, light, shadow, true);
     DrawParticles(cam, vp);
@@ -275,6 +330,13 @@ void RenderSystem::Present() {
     const int fps = QualitySettings::targetFrameRate();
     window_->SetSwapInterval(fps > 0 ? 0 : 1);
     window_->Swap();
+    const auto shown = std::chrono::steady_clock::now();
+    if (lastPresent_.time_since_epoch().count() != 0 &&
+        meter_.Add(std::chrono::duration<double>(shown - lastPresent_).count()) && printFps_) {
+        std::printf("%s\n", meter_.Line().c_str());
+        std::fflush(stdout);
+    }
+    lastPresent_ = shown;
     // The frame loop holds the chosen rate. With vertical sync asked for, it holds a little more
     // than the display's rate: a working sync then sets the pace alone, and one that does not
     // throttle (refused, offscreen, a hidden window) still leaves an idle screen at that rate.

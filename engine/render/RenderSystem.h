@@ -3,7 +3,9 @@
 // culling mask lets through (opaque, then blended ones far to near), the particles, and what
 // overlays draw in that camera (world-space canvases); then what overlays draw on the screen
 // (screen-space canvases). With a window the GL backend draws and the frame is shown; headless,
-// the null backend only counts. F11 toggles fullscreen and F12 saves a screenshot.
+// the null backend only counts. F11 toggles fullscreen, F12 saves a screenshot and F3 shows the
+// frame rate.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/render/FrameMeter.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/Window.h"
 
@@ -28,6 +31,11 @@ class RenderOverlay {
 struct RenderOptions {
     bool headless = true;
     WindowOptions window;
+    // Picks the quality level for this device from a short measured warm-up (a renderer that
+    // draws on the CPU gets the lowest); saved settings may still choose another.
+    bool chooseQuality = false;
+    // One line a second on standard output with the frame rate and frame times.
+    bool printFps = false;
 };
 
 class RenderSystem : public EngineSystem {
@@ -43,6 +51,12 @@ class RenderSystem : public EngineSystem {
     RenderBackend& backend() const { return *backend_; }
     bool hasGpu() const { return backend_->isGpu(); }
     const FrameStats& lastFrame() const { return lastFrame_; }
+    // Real frame rate and times of the window's last whole second; F3 shows them on screen.
+    const FrameMeter& frameMeter() const { return meter_; }
+    bool fpsShown() const { return fpsShown_; }
+    // The quality level the warm-up chose (-1 when none ran) and the milliseconds it measured.
+    int measuredQuality() const { return measuredQuality_; }
+    double warmUpMilliseconds() const { return warmUpMs_; }
 
     void AddOverlay(RenderOverlay* overlay);
     void RemoveOverlay(RenderOverlay* overlay);
@@ -71,8 +85,21 @@ class RenderSystem : public EngineSystem {
     // Per-frame lists, kept to reuse their storage.
     std::vector<MeshDraw> opaque_, transparent_, casters_;
     std::vector<float> transparentDistance_;
+    struct SkinnedDraw {
+        const class SkinnedMeshRenderer* renderer;
+        size_t first, count;
+        bool visible;
+    };
+    std::vector<SkinnedDraw> skinned_;
+    std::vector<Matrix4x4> boneMatrices_;
     std::vector<BatchVertex> particleVertices_;
     std::vector<uint32_t> particleIndices_;
+    std::chrono::steady_clock::time_point lastPresent_{};
+    FrameMeter meter_;
+    bool printFps_ = false;
+    bool fpsShown_ = false;
+    int measuredQuality_ = -1;
+    double warmUpMs_ = 0.0;
     bool started_ = false;
 };
 

@@ -43,6 +43,8 @@ class Texture {
 
     FilterMode filterMode = FilterMode::Bilinear;
     WrapMode wrapMode = WrapMode::Clamp;
+    // Tiled surfaces seen at a slant need smaller copies, or they shimmer.
+    bool mipmaps = false;
 
     uint64_t id() const { return id_; }
     uint32_t version() const { return version_; }

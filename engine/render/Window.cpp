@@ -36,11 +36,24 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o) {
         Log::Error(std::string("no video device: ") + SDL_GetError());
         return nullptr;
     }
+    // SDL falls back to drawing off the screen when there is no display; a window nobody can
+    // see is no window, unless that driver was asked for (tests, screenshots).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const std::string name = driver ? driver : "";
+    if ((name == "offscreen" || name == "dummy" || name == "evdev") && !(asked && name == asked)) {
+        Log::Error("no display to show a window on (SDL video driver " + name + ")");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
     std::unique_ptr<Window> win(new Window());
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
-    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (o.fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    else if (o.maximized)
+        flags |= SDL_WINDOW_MAXIMIZED;
     // The GL attributes must be set before the window exists on some drivers.
     for (GlProfile profile : {GlProfile::Core33, GlProfile::Es30}) {
         if (o.openGlEsOnly && profile == GlProfile::Core33) continue;
@@ -68,8 +81,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o) {
     }
     win->fullscreen_ = o.fullscreen;
     SDL_GL_MakeCurrent(win->window_, win->context_);
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    win->renderer_ = renderer ? renderer : "";
     Log::Info(std::string("GL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+              win->renderer_);
     return win;
 }
 
@@ -77,6 +92,12 @@ Window::~Window() {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool IsSoftwareRenderer(const std::string& name) {
+    for (const char* s : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+        if (name.find(s) != std::string::npos) return true;
+    return false;
 }
 
 int Window::width() const {

@@ -10,12 +10,17 @@ namespace kravix {
 
 enum class GlProfile { Core33, Es30 };
 
+// A GL renderer, by its name, that draws on the CPU (llvmpipe, softpipe, SwiftShader).
+bool IsSoftwareRenderer(const std::string& rendererName);
+
 struct WindowOptions {
     std::string title = "Kravix";
     int width = 1280;
     int height = 720;
     bool resizable = true;
     bool fullscreen = false;
+    // Fills the desktop's work area (ignored when fullscreen).
+    bool maximized = false;
     bool hidden = false;
     // Skips the desktop profile: what a phone gets, and how the ES shaders are checked.
     bool openGlEsOnly = false;
@@ -33,6 +38,10 @@ class Window {
     int width() const;
     int height() const;
     GlProfile profile() const { return profile_; }
+    // The GL renderer's name, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)".
+    const std::string& renderer() const { return renderer_; }
+    // A renderer that draws on the CPU: it gets the lowest quality from the start.
+    bool softwareRenderer() const { return IsSoftwareRenderer(renderer_); }
 
     bool fullscreen() const { return fullscreen_; }
     void SetFullscreen(bool on);
@@ -50,6 +59,7 @@ class Window {
     void* context_ = nullptr;
     GlProfile profile_ = GlProfile::Core33;
     bool fullscreen_ = false;
+    std::string renderer_;
     int swapInterval_ = -100;
 };
 

@@ -72,13 +72,15 @@ void Calculate(Transform* t, int axis) {
 }
 
 // Parents first: rectangles go down to the content (size fitters on an object before its group,
-// which places the children inside the fitted size).
-void Control(Transform* t, int axis) {
+// which places the children inside the fitted size). True when any controller ran.
+bool Control(Transform* t, int axis) {
     GameObject* go = t->gameObject();
-    if (!go->activeInHierarchy()) return;
+    if (!go->activeInHierarchy()) return false;
+    bool ran = false;
     if (RectTransform* rt = go->GetComponent<RectTransform>()) {
         for (const auto& [c, ctl] : rt->parts().controllers) {
             if (!c->isActiveAndEnabled()) continue;
+            ran = true;
             if (axis == 0)
                 ctl->SetLayoutHorizontal();
             else
@@ -86,7 +88,20 @@ void Control(Transform* t, int axis) {
         }
     }
     for (Transform* c : t->children())
-        Control(c, axis);
+        ran = Control(c, axis) || ran;
+    return ran;
+}
+
+// RectTransform::SyncTree that also tells whether the tree holds a layout controller.
+bool SyncAndFindControllers(Transform* t) {
+    bool found = false;
+    if (auto* rt = t->gameObject()->GetComponent<RectTransform>()) {
+        rt->Sync();
+        found = !rt->parts().controllers.empty();
+    }
+    for (Transform* c : t->children())
+        found = SyncAndFindControllers(c) || found;
+    return found;
 }
 
 }  // namespace
@@ -106,12 +121,14 @@ float LayoutUtility::GetFlexibleSize(RectTransform* rt, int axis) {
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rt) {
     if (!rt) return;
     Transform* t = rt->transform();
-    RectTransform::SyncTree(t);
+    // Only layout groups and fitters take part in the passes: a tree without any is done once
+    // its rectangles are placed.
+    if (!SyncAndFindControllers(t)) return;
     Calculate(t, 0);
-    Control(t, 0);
+    bool moved = Control(t, 0);
     Calculate(t, 1);
-    Control(t, 1);
-    RectTransform::SyncTree(t);
+    moved = Control(t, 1) || moved;
+    if (moved) RectTransform::SyncTree(t);
 }
 
 RectTransform* LayoutGroup::self() {

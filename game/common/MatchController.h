@@ -26,6 +26,8 @@ class MatchController : public MonoBehaviour {
     bool inLobby = true;
     // The match has ended: weapons stay visible on the winners' end-of-match pose.
     bool gameEnd = false;
+    // The round has ended: hits, revives and respawns wait for the next one.
+    bool roundEnd = false;
     // Seconds a dead soldier waits for a revive before "RPC_End".
     int32_t resTime = 15;
 

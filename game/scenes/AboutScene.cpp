@@ -17,10 +17,10 @@ about* BuildAboutScreen() {
     setup.backScene = "main";
     MenuFrame f = BuildMenuFrame(setup);
     auto* a = GameObject::Create("about")->AddComponent<about>();
-    Image* panel = MenuPanel("about panel", f.content, {0, 40}, {1100, 760});
+    Image* panel = MenuPanel("about panel", f.content, {0, 0}, {1100, 720});
     Transform* p = panel->transform();
-    MenuLabel("name", p, {0, 300}, {1000, 90}, "KRAVIX", "KRAVIX", 72);
-    MenuLabel("text", p, {0, 150}, {960, 180},
+    MenuLabel("name", p, {0, 275}, {1000, 90}, "KRAVIX", "KRAVIX", 72);
+    MenuLabel("text", p, {0, 140}, {960, 180},
               "Командный шутер: две команды, четыре класса бойцов, командный бой и закладка "
               "бомбы.",
               "A team shooter: two teams, four soldier classes, team deathmatch and plant the "
@@ -28,7 +28,7 @@ about* BuildAboutScreen() {
               32);
     const std::string version = std::string("Версия ") + std::string(kAppVersion);
     const std::string versionEn = std::string("Version ") + std::string(kAppVersion);
-    MenuLabel("version", p, {0, 40}, {600, 50}, version, versionEn, 28);
+    MenuLabel("version", p, {0, 35}, {600, 50}, version, versionEn, 28);
     const Ref<UI> ui(f.ui);
     struct Link {
         const char* name;
@@ -37,9 +37,9 @@ about* BuildAboutScreen() {
         void (*open)();
         float y;
     };
-    const Link links[] = {{"site", "Сайт игры", "Web site", &about::OpenLinkSite, -80},
-                          {"vk", "Мы ВКонтакте", "VK page", &about::OpenLinkVK, -190},
-                          {"market", "Оценить игру", "Rate the game", &about::OpenMarket, -300}};
+    const Link links[] = {{"site", "Сайт игры", "Web site", &about::OpenLinkSite, -70},
+                          {"vk", "Мы ВКонтакте", "VK page", &about::OpenLinkVK, -175},
+                          {"market", "Оценить игру", "Rate the game", &about::OpenMarket, -280}};
     for (const Link& link : links) {
         Button* b = MenuButton(link.name, p, {0, link.y}, {520, 92}, link.ru, link.en);
         b->onClick.AddListener([ui, open = link.open] {

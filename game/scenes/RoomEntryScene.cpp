@@ -76,6 +76,8 @@ RoomEntry BuildRoomEntry(NetworkSystem* network) {
 
     Canvas* canvas = UiFactory::CreateCanvas("Room canvas", 5);
     Transform* ui = canvas->transform();
+    // The other players' name plates, under the room's panels.
+    game->plates = UiFactory::CreateRect("plates", ui, {0, 0}, {1920, 1080})->transform();
 
     // The find panel: its third child is the status.
     Image* find = UiFactory::CreateImage("findPanel", ui, {0, 0}, {760, 220}, LobbyPanel());

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
@@ -12,7 +13,11 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Meshes.h"
+#include "engine/render/SurfaceMaterials.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "game/character/camera/CameraHandler.h"
 #include "game/character/combat/ObjectPooler.h"
@@ -21,13 +26,16 @@
 #include "game/character/weapons/ResourcesManager.h"
 #include "game/common/Localized.h"
 #include "game/common/MultiplayerRoomState.h"
+#include "game/controls/hud/playerInfoTab.h"
 #include "game/controls/input/InputHandler.h"
 #include "game/controls/input/mina.h"
 #include "game/controls/settings/Settinhs.h"
+#include "game/controls/touch/pauseBut.h"
 #include "game/match/training/MovePlatform.h"
 #include "game/match/training/Polygon.h"
 #include "game/match/training/PolygonManager.h"
 #include "game/match/training/TrainingProps.h"
+#include "game/profile/gameData.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/MainScene.h"
 #include "game/scenes/PlayerView.h"
@@ -35,39 +43,37 @@
 namespace kravix {
 namespace {
 
-void Slab(const std::string& name, const Vector3& at, const Vector3& size, const Color& c,
-          const std::string& tag) {
+// A box of a named surface material; its tag tells the shooting code which impact to show.
+void Slab(const SurfaceMaterials& looks, const std::string& name, const Vector3& at,
+          const Vector3& size, std::string_view material) {
     GameObject* go = GameObject::Create(name);
-    go->tag = tag;
     go->transform()->SetPosition(at);
     go->AddComponent<BoxCollider>(size);
-    auto m = std::make_shared<Material>();
-    m->color = c;
-    go->AddComponent<MeshRenderer>(Meshes::Box(size), m);
+    std::shared_ptr<Material> m = std::make_shared<Material>();
+    if (const SurfaceMaterial* s = looks.Find(material)) {
+        go->tag = s->surface;
+        m = s->material;
+    }
+    go->AddComponent<MeshRenderer>(Meshes::Box(size), std::move(m));
 }
 
 void BuildYard() {
     GameObject* sun = GameObject::Create("Directional Light");
-    sun->transform()->SetRotation(Quaternion::Euler(50.0f, -30.0f, 0.0f));
-    sun->AddComponent<Light>();
+    sun->transform()->SetRotation(Quaternion::Euler(45.0f, -30.0f, 0.0f));
+    auto* light = sun->AddComponent<Light>();
+    light->color = Color(1.0f, 0.93f, 0.84f, 1.0f);
+    light->intensity = 1.25f;
+    const auto looks = SurfaceMaterials::Load();
     const float x = kTrainingStartX;
-    Slab("floor", {x, -0.5f, 4.0f}, {50.0f, 1.0f, 44.0f}, Color(0.55f, 0.55f, 0.52f, 1.0f),
-         "stone");
-    Slab("wood wall", {x - 8.0f, 2.0f, 20.0f}, {16.0f, 4.0f, 0.5f},
-         Color(0.55f, 0.38f, 0.22f, 1.0f), "wood");
-    Slab("metal wall", {x + 8.0f, 2.0f, 20.0f}, {16.0f, 4.0f, 0.5f},
-         Color(0.45f, 0.5f, 0.55f, 1.0f), "metal");
-    Slab("stone wall left", {x - 25.0f, 2.0f, 4.0f}, {0.5f, 4.0f, 44.0f},
-         Color(0.5f, 0.5f, 0.48f, 1.0f), "stone");
-    Slab("stone wall right", {x + 25.0f, 2.0f, 4.0f}, {0.5f, 4.0f, 44.0f},
-         Color(0.5f, 0.5f, 0.48f, 1.0f), "stone");
+    Slab(*looks, "floor", {x, -0.5f, 4.0f}, {50.0f, 1.0f, 44.0f}, "concrete");
+    Slab(*looks, "wood wall", {x - 8.0f, 2.0f, 20.0f}, {16.0f, 4.0f, 0.5f}, "wood");
+    Slab(*looks, "metal wall", {x + 8.0f, 2.0f, 20.0f}, {16.0f, 4.0f, 0.5f}, "metal");
+    Slab(*looks, "stone wall left", {x - 25.0f, 2.0f, 4.0f}, {0.5f, 4.0f, 44.0f}, "brick");
+    Slab(*looks, "stone wall right", {x + 25.0f, 2.0f, 4.0f}, {0.5f, 4.0f, 44.0f}, "brick");
     // The ends close the yard: the floor stops there.
-    Slab("stone wall far", {x, 2.0f, 26.0f}, {50.0f, 4.0f, 0.5f}, Color(0.5f, 0.5f, 0.48f, 1.0f),
-         "stone");
-    Slab("stone wall near", {x, 2.0f, -18.0f}, {50.0f, 4.0f, 0.5f}, Color(0.5f, 0.5f, 0.48f, 1.0f),
-         "stone");
-    Slab("wood crate", {x - 4.0f, 0.5f, 2.0f}, {1.0f, 1.0f, 1.0f}, Color(0.6f, 0.42f, 0.25f, 1.0f),
-         "wood");
+    Slab(*looks, "stone wall far", {x, 2.0f, 26.0f}, {50.0f, 4.0f, 0.5f}, "plaster");
+    Slab(*looks, "stone wall near", {x, 2.0f, -18.0f}, {50.0f, 4.0f, 0.5f}, "plaster");
+    Slab(*looks, "wood crate", {x - 4.0f, 0.5f, 2.0f}, {1.0f, 1.0f, 1.0f}, "wood_crate");
 }
 
 std::shared_ptr<MultiplayerRoomState> TrainingRoom() {
@@ -120,18 +126,56 @@ TrainingGround BuildTrainingGround() {
     g.settings = view.settings;
     g.input = view.input;
     Transform* ui = view.canvas.get();
+    // No room here: the scoreboard holds the player alone.
+    if (Transform* rows = g.hud.team1Rows.get())
+        BuildScoreRow(rows)->Init(gameData::nikname, gameData::rank, gameData::gameClass, true);
 
     auto* exitHolder = GameObject::Create("Polygon");
     auto* exit = exitHolder->AddComponent<Polygon>();
-    // Until the inventory is in, the exit goes back to the main menu.
-    exit->exitScene = kMainScene;
+    // The exit leads to the inventory, where the player equips what he just tried.
+    exit->exitScene = std::string(kScladScene);
     g.exit = exit;
-    Button* exitBut =
-        UiFactory::CreateButton("exit", ui, {-850.0f, 330.0f}, {180, 70}, Tr("Выход", "Exit"));
+    // Pinned to the top left under the health bar, so it stays on screen at any width, and put
+    // under the settings so that their panel covers it. Dark like the rest of the HUD.
+    Button* exitBut = UiFactory::CreateButton("exit", ui, {}, {180, 70}, Tr("Выход", "Exit"));
+    RectTransform* exitRect = exitBut->gameObject()->GetComponent<RectTransform>();
+    exitRect->anchorMin = exitRect->anchorMax = {0.0f, 1.0f};
+    exitRect->pivot = {0.0f, 1.0f};
+    exitRect->SetAnchoredPosition({20.0f, -175.0f});
+    if (auto* panel = exitBut->gameObject()->GetComponent<Image>())
+        panel->color = Color(0.0f, 0.0f, 0.0f, 0.6f);
+    if (Transform* label = exitBut->transform()->Find("Text"))
+        if (auto* text = label->gameObject()->GetComponent<Text>()) text->color = Color::white();
+    if (Settinhs* settings = g.settings.get()) {
+        Transform* panel = settings->transform();
+        while (panel->parent() && panel->parent() != ui)
+            panel = panel->parent();
+        if (panel->parent() == ui) exitBut->transform()->SetSiblingIndex(panel->GetSiblingIndex());
+    }
     const Ref<Polygon> exitRef(exit);
     exitBut->onClick.AddListener([exitRef] {
         if (Polygon* p = exitRef.get()) p->Click();
     });
+
+    // The pause panel's class icons rebuild the soldier as that class, as a round restart does
+    // in a match; the profile keeps the choice.
+    if (pauseBut* pause = g.controls.pause.get()) {
+        const Ref<StatesManager> soldierRef(st);
+        const Ref<pauseBut> pauseRef(pause);
+        for (int i = 0; i < 4; ++i) {
+            Image* icon = pause->clases[static_cast<size_t>(i)].get();
+            Button* b = icon ? icon->gameObject()->GetComponent<Button>() : nullptr;
+            if (!b) continue;
+            b->onClick.AddListener([soldierRef, pauseRef, cls = i + 1] {
+                StatesManager* s = soldierRef.get();
+                if (!s || gameData::gameClass == cls) return;
+                gameData::gameClass = cls;
+                s->oldClass = cls;
+                s->ChangeClass();
+                if (pauseBut* p = pauseRef.get()) p->StartRound();
+            });
+        }
+    }
 
     return g;
 }

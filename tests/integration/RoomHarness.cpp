@@ -38,10 +38,10 @@ void RoomHarness::TearDown() {
     gameData::ResetToInitial();
 }
 
-Player& RoomHarness::AddPlayer(const std::string& region) {
+Player& RoomHarness::AddPlayer(const std::string& region, uint16_t port) {
     net::ClientSettings s;
     s.serverAddress = "127.0.0.1";
-    s.port = server->port();
+    s.port = port ? port : server->port();
     s.fixedRegion = region;
     auto p = std::make_unique<Player>();
     p->net = std::make_unique<NetworkSystem>(s, std::make_shared<MultiplayerRoomState>());

@@ -29,8 +29,8 @@ class RoomHarness : public ::testing::Test {
     void SetUp() override;
     void TearDown() override;
 
-    // A player with his own client, not yet connected.
-    Player& AddPlayer(const std::string& region = "");
+    // A player with his own client, not yet connected; through the relay on `port` when given.
+    Player& AddPlayer(const std::string& region = "", uint16_t port = 0);
     // Connects every player given and waits until all are ready.
     bool Connect(const std::vector<Player*>& players);
     // Room entry for the lobby's current choice (MultiplayerRoomData) in the active scene.

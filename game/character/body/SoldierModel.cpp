@@ -1,5 +1,7 @@
 #include "game/character/body/SoldierModel.h"
 
+#include <vector>
+
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/BodyBuilder.h"
@@ -7,8 +9,9 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Ragdoll.h"
 #include "engine/render/Material.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/Meshes.h"
+#include "engine/render/MeshCombiner.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "game/character/body/BodyKit.h"
 #include "game/character/body/SkinContainer.h"
 #include "game/character/looks/Footsteps.h"
 #include "game/character/weapons/WeaponHook.h"
@@ -21,22 +24,26 @@ constexpr float kBodyMass = 80.0f;
 // Eye height above the head bone, and a little forward.
 constexpr Vector3 kEyes{0.0f, 0.1f, 0.09f};
 
-std::shared_ptr<Mesh> PartMesh(const BodyPart& part) {
-    switch (part.shape) {
-        case BodyShape::Capsule:
-            return Meshes::Capsule(part.size.x * 0.5f, part.size.y, 12, 4);
-        case BodyShape::Sphere:
-            return Meshes::Sphere(part.size.x * 0.5f, 12, 8);
-        case BodyShape::Box:
-            break;
-    }
-    return Meshes::Box(part.size);
+Color Slot(const BodyData::Palette& p, const char* slot, const Color& fallback) {
+    const auto it = p.find(slot);
+    return it == p.end() ? fallback : it->second;
 }
 
-void AddPartRenderer(const BodyPart& part, Transform& t) {
-    auto material = std::make_shared<Material>();
-    material->color = part.color;
-    t.gameObject()->AddComponent<MeshRenderer>(PartMesh(part), std::move(material));
+KitLook KitFor(const BodyData& data, const BodyLook& look) {
+    const BodyData::Palette& team = look.isGrimholde ? data.grimholde : data.vortane;
+    KitLook k;
+    k.grimholde = look.isGrimholde;
+    k.female = look.isFemale;
+    k.uniform = Slot(team, "uniform", Color::gray());
+    k.gear = Slot(team, "gear", Color::gray());
+    k.boots = Slot(team, "boots", Color::black());
+    if (!data.skins.empty()) {
+        const int n = static_cast<int>(data.skins.size());
+        const BodyData::Palette& skin = data.skins[static_cast<size_t>(((look.skin % n) + n) % n)];
+        k.skin = Slot(skin, "skin", Color(0.8f, 0.6f, 0.5f, 1.0f));
+        k.hair = Slot(skin, "hair", Color(0.2f, 0.15f, 0.1f, 1.0f));
+    }
+    return k;
 }
 
 RagdollBones BonesOf(Animator& a) {
@@ -76,7 +83,25 @@ GameObject* BuildSoldierModel(const SkinContainer& skin, bool grimholde, Transfo
         data.grimholde[slot] = colour;
     const BodyLook look{grimholde, skin.skinTone, skin.isFemale};
     const std::string name = skin.skinName + (grimholde ? " (Grimholde)" : " (Vortane)");
-    GameObject* body = BuildBody(data, look, parent, AddPartRenderer, name);
+    // Every part follows its own transform; the whole body is one skinned draw.
+    const KitLook kit = KitFor(data, look);
+    std::vector<std::shared_ptr<Mesh>> meshes;
+    std::vector<Ref<Transform>> bones;
+    const auto drawPart = [&](const BodyPart& part, Transform& t) {
+        if (bones.size() >= SkinnedMeshRenderer::kMaxBones) return;
+        meshes.push_back(BuildPartMesh(part, kit));
+        bones.emplace_back(&t);
+    };
+    GameObject* body = BuildBody(data, look, parent, drawPart, name);
+    std::vector<CombineInstance> parts;
+    for (size_t i = 0; i < meshes.size(); ++i)
+        parts.push_back(
+            {meshes[i].get(), Matrix4x4::identity(), Color::white(), static_cast<int>(i)});
+    auto* drawn = body->AddComponent<SkinnedMeshRenderer>();
+    drawn->mesh = CombineMeshes(parts);
+    drawn->material = std::make_shared<Material>();
+    drawn->material->roughness = 0.75f;
+    drawn->bones = std::move(bones);
     auto* anim = body->AddComponent<Animator>();
     anim->SetController(controller);
     body->AddComponent<Footsteps>();

@@ -21,6 +21,11 @@
 
 namespace kravix {
 
+namespace net {
+class StreamWriter;
+class StreamReader;
+}  // namespace net
+
 class HitPosition;
 class PolygonTarget;
 
@@ -75,6 +80,10 @@ class StatesManager : public MonoBehaviour {
     float delta = 0.0f;
     bool endInteracting = false;
     bool isLocal = false;
+    // A remote copy's last received aim and look points and weapon slot.
+    Vector3 targetAimPosition;
+    Vector3 targetLookPosition;
+    uint8_t networkWType = 0;
 
     // Character state controller.
     void LoadPlayerProfile();
@@ -115,7 +124,15 @@ class StatesManager : public MonoBehaviour {
     void SetupBomb();
     void CanselSetupBomb();
 
-    // What the state stream sends (character replication).
+    // Character replication (game/character/net): the owner writes its state stream, every
+    // copy reads it; false when an update is malformed, and then nothing of it is applied.
+    void WriteState(net::StreamWriter& out);
+    bool ReadState(net::StreamReader& in);
+    // A remote copy each frame: smoothing, event replay, animation and shot replay.
+    void NetworkTick(float d);
+    void HandleClientShooting();
+
+    // What the state stream sends.
     const std::vector<ShootingRay>& Rays() const { return rays; }
     bool BroadcastShootWeapon() const { return broadcastShootWeapon; }
     int32_t TargetHash() const { return targetHash; }
@@ -141,6 +158,8 @@ class StatesManager : public MonoBehaviour {
     void HandleAnimationsNormal(float vertical, float horizontal);
     void HandleAnimationsAiming(float vertical, float horizontal);
     void endReload();
+    // The revive animation's timer on the shared `rT`; true on the frame it runs out.
+    bool TickRevive();
     void SetWaeponAmin();
     void HandleShootingLogic(RuntimeWeapon& c);
     void HandleDamage(const RaycastHit& hit, RuntimeWeapon& c);

@@ -38,16 +38,18 @@ void StatesManager::Tick(float d) {
             if (a_hook) a_hook->interacting = false;
         }
     }
-    if (reser) {
-        rT += delta;
-        if (rT > kReviveTime) {
-            rT = 0.0f;
-            reser = false;
-            if (a_hook) a_hook->disable_m_h = false;
-            if (!states.isRunning) Play("no1");
-            endRes = true;
-        }
-    }
+    if (TickRevive()) endRes = true;
+}
+
+bool StatesManager::TickRevive() {
+    if (!reser) return false;
+    rT += delta;
+    if (rT <= kReviveTime) return false;
+    rT = 0.0f;
+    reser = false;
+    if (a_hook) a_hook->disable_m_h = false;
+    if (!states.isRunning) Play("no1");
+    return true;
 }
 
 void StatesManager::MovementNormal() {

@@ -64,6 +64,8 @@ struct WeaponManager {
     std::shared_ptr<RuntimeWeapon> dop4_weapon = std::make_shared<RuntimeWeapon>();
 
     RuntimeWeapon* GetCurrent() const { return curWeapom.get(); }
+    // The weapon in hand for holders that must see it go when the slots are replaced.
+    std::weak_ptr<RuntimeWeapon> GetCurrentHandle() const { return curWeapom; }
     void SetCurrent(std::shared_ptr<RuntimeWeapon> w) { curWeapom = std::move(w); }
 
     // The slot's field by number 0..5; null for any other number.

@@ -1,6 +1,7 @@
 #include "game/character/weapons/WeaponIcon.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/math/Quaternion.h"
@@ -14,6 +15,7 @@ namespace {
 struct PartBox {
     Vector3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
     Color32 colour;
+    bool round = false;  // a cylinder: drawn with rounded ends or as a disc
 };
 
 PartBox Box(const WeaponModelPart& part, const Color& colour) {
@@ -21,6 +23,7 @@ PartBox Box(const WeaponModelPart& part, const Color& colour) {
     const Vector3 h = part.size * 0.5f;
     PartBox b;
     b.colour = Color32(colour);
+    b.round = part.shape == WeaponModelPart::Shape::Cylinder;
     for (int i = 0; i < 8; ++i) {
         const Vector3 corner{(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z};
         const Vector3 p = part.center + q * corner;
@@ -35,7 +38,15 @@ struct Silhouette {
     float z0, z1, y0, y1;
     float depth;
     Color32 colour;
+    bool round;
 };
+
+// How far inside a rounded rectangle (radius half its short side) a pixel is: > 0 inside.
+float RoundedInside(float x, float y, float x0, float x1, float y0, float y1) {
+    const float r = std::min(x1 - x0, y1 - y0) * 0.5f;
+    const float cx = std::clamp(x, x0 + r, x1 - r), cy = std::clamp(y, y0 + r, y1 - r);
+    return r - std::hypot(x - cx, y - cy);
+}
 
 }  // namespace
 
@@ -66,7 +77,8 @@ std::shared_ptr<Sprite> RenderWeaponIcon(const WeaponModel& model, int width, in
     }
     std::vector<Silhouette> parts;
     for (const PartBox& b : boxes)
-        parts.push_back({b.lo[across], b.hi[across], b.lo[up], b.hi[up], b.hi[towards], b.colour});
+        parts.push_back(
+            {b.lo[across], b.hi[across], b.lo[up], b.hi[up], b.hi[towards], b.colour, b.round});
     float z0 = 1e9f, z1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
     for (const Silhouette& s : parts) {
         z0 = std::min(z0, s.z0), z1 = std::max(z1, s.z1);
@@ -80,19 +92,40 @@ std::shared_ptr<Sprite> RenderWeaponIcon(const WeaponModel& model, int width, in
     const float offY = (height - (y1 - y0) * scale) * 0.5f;
     std::stable_sort(parts.begin(), parts.end(),
                      [](const Silhouette& a, const Silhouette& b) { return a.depth < b.depth; });
-    auto fill = [&](const Silhouette& s, int grow, Color32 c) {
-        const int xa = std::max(0, static_cast<int>((s.z0 - z0) * scale + offX) - grow);
-        const int xb = std::min(width - 1, static_cast<int>((s.z1 - z0) * scale + offX) + grow);
-        const int ya = std::max(0, static_cast<int>((s.y0 - y0) * scale + offY) - grow);
-        const int yb = std::min(height - 1, static_cast<int>((s.y1 - y0) * scale + offY) + grow);
+    // Each part lit from above: lighter at the top, darker at the bottom, a bright top edge;
+    // cylinders rounded. `grow` pixels more all round draw the dark outline.
+    auto fill = [&](const Silhouette& s, int grow, bool outline) {
+        const float fx0 = (s.z0 - z0) * scale + offX - grow,
+                    fx1 = (s.z1 - z0) * scale + offX + grow;
+        const float fy0 = (s.y0 - y0) * scale + offY - grow,
+                    fy1 = (s.y1 - y0) * scale + offY + grow;
+        const int xa = std::max(0, static_cast<int>(fx0)),
+                  xb = std::min(width - 1, static_cast<int>(fx1));
+        const int ya = std::max(0, static_cast<int>(fy0)),
+                  yb = std::min(height - 1, static_cast<int>(fy1));
         for (int y = ya; y <= yb; ++y)
-            for (int x = xa; x <= xb; ++x)
-                texture->SetPixel(x, y, c);
+            for (int x = xa; x <= xb; ++x) {
+                const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+                if (s.round && RoundedInside(px, py, fx0, fx1, fy0, fy1) < 0.0f) continue;
+                if (outline) {
+                    texture->SetPixel(x, y, Color32(20, 20, 24, 255));
+                    continue;
+                }
+                const float t = fy1 > fy0 ? (py - fy0) / (fy1 - fy0) : 0.5f;  // 0 bottom, 1 top
+                float k = 0.78f + 0.4f * t;
+                if (yb - y < 1 && yb - ya > 3) k = 1.45f;
+                const auto ch = [&](uint8_t v) {
+                    return static_cast<uint8_t>(
+                        std::clamp(static_cast<float>(v) * k + 6.0f, 0.0f, 255.0f));
+                };
+                texture->SetPixel(x, y,
+                                  Color32(ch(s.colour.r), ch(s.colour.g), ch(s.colour.b), 255));
+            }
     };
     for (const Silhouette& s : parts)
-        fill(s, 2, Color32(20, 20, 24, 255));
+        fill(s, 2, true);
     for (const Silhouette& s : parts)
-        fill(s, 0, s.colour);
+        fill(s, 0, false);
     texture->Apply();
     return Sprite::Create(texture);
 }

@@ -1,5 +1,7 @@
 #include "game/character/weapons/WeaponModel.h"
 
+#include <string_view>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
 #include "engine/render/Material.h"
@@ -46,10 +48,51 @@ void ReadParts(const DataJson& list, DataReader& r, WeaponModel& m) {
     if (m.parts.empty()) r.Fail("parts", "is empty");
 }
 
+// Paints that carry the camouflage's pattern; metal, grips and optics stay as they are.
+bool Patterned(std::string_view paint) {
+    return paint == "body" || paint == "accent";
+}
+
+// The pattern a camouflage names, or by its place in the list: the factory finish plain, then
+// woodland, digital, splinter, tiger, carbon and a fade.
+CamoPattern PatternOf(const std::string& name, size_t index, DataReader& r) {
+    static const std::pair<const char*, CamoPattern> names[] = {
+        {"plain", CamoPattern::Plain},     {"woodland", CamoPattern::Woodland},
+        {"digital", CamoPattern::Digital}, {"splinter", CamoPattern::Splinter},
+        {"tiger", CamoPattern::Tiger},     {"carbon", CamoPattern::Carbon},
+        {"fade", CamoPattern::Fade},
+    };
+    if (name.empty()) return names[index % std::size(names)].second;
+    for (const auto& [n, p] : names)
+        if (name == n) return p;
+    r.Fail("camouflages", "names a pattern that does not exist: " + name);
+    return CamoPattern::Plain;
+}
+
+// The pattern multiplies the paint: white where the paint shows, darker and tinted shapes.
+std::shared_ptr<const SurfaceLook> CamoLook(CamoPattern pattern, uint32_t seed) {
+    SurfaceLookDesc d;
+    d.recipe = SurfaceRecipe::Camouflage;
+    d.pattern = pattern;
+    d.base = Color::white();
+    d.second = Color(0.5f, 0.52f, 0.5f, 1.0f);
+    d.third = Color(0.82f, 0.74f, 0.62f, 1.0f);
+    d.tile = 0.25f;
+    d.bump = 0.0f;
+    d.seed = seed;
+    return std::make_shared<SurfaceLook>(d);
+}
+
 void ReadCamos(const DataJson& list, DataReader& r, WeaponModel& m) {
     for (const DataJson& c : list) {
         WeaponCamo camo;
         r.Text(c, "name", camo.name, true);
+        std::string patternName;
+        r.Text(c, "pattern", patternName);
+        const CamoPattern pattern = PatternOf(patternName, m.camos.size(), r);
+        const auto look = pattern == CamoPattern::Plain
+                              ? nullptr
+                              : CamoLook(pattern, static_cast<uint32_t>(m.camos.size() + 1));
         const DataJson* paints = r.Object(c, "paints", true);
         if (!paints) return;
         for (auto it = paints->begin(); it != paints->end(); ++it) {
@@ -57,6 +100,13 @@ void ReadCamos(const DataJson& list, DataReader& r, WeaponModel& m) {
             if (!colour) return r.Fail("paints", "holds a colour that is not three numbers 0..1");
             auto material = std::make_shared<Material>();
             material->color = *colour;
+            if (look && Patterned(it.key())) {
+                material->surface = look;
+                material->objectMapping = true;
+                material->roughness = 0.6f;
+            } else if (it.key() == "metal") {
+                material->roughness = 0.3f;
+            }
             camo.paints.emplace(it.key(), std::move(material));
         }
         for (const WeaponModelPart& part : m.parts)
@@ -77,11 +127,12 @@ GameObject* Child(const std::string& name, Transform* parent, const Vector3& pos
 
 void AddMuzzleFlash(GameObject* go) {
     auto* ps = go->AddComponent<ParticleSystem>();
-    ps->burstCount = 12;
+    // Three frames of a bright star a hand across, thinning as it flies.
+    ps->burstCount = 14;
     ps->startLifetime = 0.05f;
-    ps->startSpeed = 2.5f;
-    ps->startSize = 0.09f;
-    ps->endSize = 0.02f;
+    ps->startSpeed = 3.0f;
+    ps->startSize = 0.2f;
+    ps->endSize = 0.04f;
     // A puff all round the muzzle, whichever way the effect faces.
     ps->spreadAngle = 180.0f;
     ps->startColor = Color(1.0f, 0.85f, 0.45f, 1.0f);

@@ -51,11 +51,22 @@ void PlayerUI::Deact(bool myTeam) {
 
 void PlayerUI::Act() {
     gameObject()->SetActive(true);
+    if (timerD) timerD->SetText("");
     if (gameClassD) Show(gameClassD->gameObject(), false);
     if (gameClass) Show(gameClass->gameObject(), true);
 }
 
-void StatusBar::SetStatusBar(std::string_view nik, int r) {
+void PlayerUI::ShowDeadTimer(int32_t seconds) {
+    if (gameClass) Show(gameClass->gameObject(), false);
+    if (gameClassD) Show(gameClassD->gameObject(), true);
+    if (timerD) timerD->SetText(seconds > 0 ? std::to_string(seconds) : std::string());
+}
+
+void PlayerUI::Hide() {
+    gameObject()->SetActive(false);
+}
+
+void StatusBar::SetStatusBar(const std::string& nik, int32_t r) {
     if (nikname) nikname->SetText(nik);
     SetIcon(rank.get(), "rank/Rank" + std::to_string(r));
 }

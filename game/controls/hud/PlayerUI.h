@@ -2,6 +2,7 @@
 // The name plate over another player: name and class icon on the screen above the soldier, the
 // dead-class icon and the revive countdown while it is down, and a marker on the player who
 // killed the local one.
+#include <string>
 #include <string_view>
 
 #include "engine/core/MonoBehaviour.h"
@@ -10,10 +11,11 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/character/state/SoldierParts.h"
 
 namespace kravix {
 
-class PlayerUI : public MonoBehaviour {
+class PlayerUI : public PlayerUIView {
   public:
     Ref<GameObject> killer;
     Ref<GameObject> child;
@@ -32,15 +34,18 @@ class PlayerUI : public MonoBehaviour {
     void Deact(bool myTeam);
     void Act();
     void ChangeClass(int c);
+    // Down: the dead-class icon and the seconds left for a revive.
+    void ShowDeadTimer(int32_t seconds) override;
+    void Hide() override;
 };
 
-class StatusBar : public MonoBehaviour {
+class StatusBar : public StatusBarView {
   public:
     Ref<Text> nikname;
     Ref<Image> rank;
     Ref<Camera> cam;
 
-    void SetStatusBar(std::string_view nik, int r);
+    void SetStatusBar(const std::string& nik, int32_t r) override;
     // Every match player's board is hidden.
     void StartGame();
     // Turns to face the camera.

@@ -101,7 +101,7 @@ void InputHandler::ApplySwitch() {
         StopCoroutine("PumpAction");
     }
     const bool started = st->SwitchWeapon(wType);
-    weap = st->w_manager.GetCurrent();
+    weap = WeaponHandle(st->w_manager.GetCurrentHandle());
     if (weap && !weap->canShot) StartCoroutine(PumpAction(), "PumpAction");
     if (started) StartReloadProgress();
     Show(crosshairAim.get(), false);
@@ -316,6 +316,7 @@ void InputHandler::AimSet(bool c) {
 }
 
 void InputHandler::Shot() {
+    if (!weap) return;
     StatesManager* st = states.get();
     PlayerReferences* r = refs();
     if (r && r->targetSpread) st->inp.targetSpread = r->targetSpread->value * 0.06f;
@@ -346,7 +347,9 @@ Routine InputHandler::ShotBullPup() {
     isShooting = true;
     const int32_t count = weap->w_actual->stats.bulletPup;
     const float rate = weap->w_actual->stats.pupRate;
-    for (int32_t i = 0; i < count && weap->curAmmo > 0; ++i) {
+    for (int32_t i = 0; i < count; ++i) {
+        const RuntimeWeapon* w = weap;
+        if (!w || w->curAmmo <= 0) break;
         Shot();
         co_await WaitForSeconds{rate};
     }
@@ -378,10 +381,12 @@ Routine InputHandler::PumpAction() {
 }
 
 Routine InputHandler::SetCanShot() {
-    RuntimeWeapon* w = weap;
-    const float rate = w && w->w_actual ? w->w_actual->stats.fireRate : 0.0f;
+    const WeaponHandle held = weap;
+    const RuntimeWeapon* before = held;
+    const float rate = before && before->w_actual ? before->w_actual->stats.fireRate : 0.0f;
     // A cycle shorter than the pump stroke still ends ready to fire.
     co_await WaitForSeconds{rate > 0.2f ? rate : 0.21f};
+    RuntimeWeapon* w = held;
     if (!w) co_return;
     if (TypeOf(w) == kPumpShotgun && aim && aim->act) aim->click = true;
     w->canShot = true;

@@ -171,7 +171,7 @@ void InputHandler::InitUI() {
     PlayerReferences* r = refs();
     if (!st || !r) return;
     r->Init();
-    weap = st->w_manager.GetCurrent();
+    weap = WeaponHandle(st->w_manager.GetCurrentHandle());
     CameraHandler* cam = camHandler.get();
     if (cam && weap && weap->w_actual) {
         cam->recoil = weap->w_actual->recoil;

@@ -10,6 +10,7 @@
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "game/controls/input/WeaponHandle.h"
 
 namespace kravix {
 
@@ -32,7 +33,6 @@ class BombActivatorManager;
 class InfoTextBar;
 class barUI;
 class mina;
-struct RuntimeWeapon;
 struct PlayerReferences;
 struct MultiplayerRoomState;
 
@@ -77,7 +77,8 @@ class InputHandler : public MonoBehaviour {
     Ref<barUI> hb;
     Ref<barUI> bb;
     Ref<GameObject> bline;
-    RuntimeWeapon* weap = nullptr;
+    // The weapon in hand; empty once a class change has replaced the slots.
+    WeaponHandle weap;
     bool isCor = false;
     bool isCorCheck = false;
     bool isShooting = false;

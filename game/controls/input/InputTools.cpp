@@ -220,14 +220,15 @@ void InputHandler::ReleaseGrenade() {
 
 Routine InputHandler::Grenade() {
     StatesManager* st = states.get();
-    RuntimeWeapon* w = weap;
-    const Vector3 from = HookPosition(w, *st);
+    const WeaponHandle held = weap;
+    const Vector3 from = HookPosition(held, *st);
     const Vector3 velocity = (st->inp.aimPosition - from).normalized() * grenadeTime;
     grenadeTime = 0.0f;
     const float fuse = infoBar ? infoBar->rT - infoBar->currentAmount : kGrenadeFuse;
     co_await WaitForSeconds{0.1f};
     int32_t id = 0;
     if (CheckGrenade(id) && Templates::Has(room_->grenadePrefab)) {
+        RuntimeWeapon* w = held;
         const Vector3 at = HookPosition(w, *st);
         GameObject* g = Instantiate(room_->grenadePrefab, at, Quaternion::identity(), nullptr);
         mina* m = g ? g->GetComponentInChildren<mina>(true) : nullptr;

@@ -129,17 +129,19 @@ EditButtons* BuildLayoutEditor(Transform* parent, std::shared_ptr<UISettings> la
     });
     group->gameObject()->SetActive(false);
 
+    // Under the title at the top, where no control of the layout sits (at the bottom they
+    // covered the reload and crouch buttons).
     Button* save = UiFactory::CreateButton("saveBut", t, {}, {320, 80}, Tr("СОХРАНИТЬ", "SAVE"));
-    RectOf(save)->anchorMin = RectOf(save)->anchorMax = {0.5f, 0.0f};
-    RectOf(save)->SetAnchoredPosition({-200, 70});
+    RectOf(save)->anchorMin = RectOf(save)->anchorMax = {0.5f, 1.0f};
+    RectOf(save)->SetAnchoredPosition({-200, -140});
     save->onClick.AddListener([self] {
         if (!self) return;
         self->SavePositions();
         CloseLayoutEditor(*self);
     });
     Button* cancel = UiFactory::CreateButton("backBut", t, {}, {320, 80}, Tr("НАЗАД", "BACK"));
-    RectOf(cancel)->anchorMin = RectOf(cancel)->anchorMax = {0.5f, 0.0f};
-    RectOf(cancel)->SetAnchoredPosition({200, 70});
+    RectOf(cancel)->anchorMin = RectOf(cancel)->anchorMax = {0.5f, 1.0f};
+    RectOf(cancel)->SetAnchoredPosition({200, -140});
     cancel->onClick.AddListener([self] {
         if (self) CloseLayoutEditor(*self);
     });

@@ -116,6 +116,12 @@ Settinhs* BuildSettingsScreen(Transform* canvas, const SettingsScreenSetup& setu
     st->CamValues = setup.camera;
     st->mixer = setup.mixer;
 
+    // Under the gear, so the gear still closes the settings.
+    Image* backdrop =
+        UiFactory::CreateImage("setBackdrop", t, {}, {}, nullptr, Color(0.0f, 0.0f, 0.0f, 0.55f));
+    backdrop->rectTransform()->Stretch();
+    backdrop->gameObject()->SetActive(false);
+    st->backdrop = backdrop->gameObject();
     Image* setBut = UiFactory::CreateImage("setBut", t, {}, {110, 110}, GearSprite(), kDimmed);
     setBut->rectTransform()->anchorMin = setBut->rectTransform()->anchorMax = {1.0f, 1.0f};
     setBut->rectTransform()->SetAnchoredPosition({-80, -80});
@@ -232,10 +238,12 @@ Settinhs* BuildSettingsScreen(Transform* canvas, const SettingsScreenSetup& setu
         if (editor) OpenLayoutEditor(*editor);
     });
 
-    Text* notice = Label(t, "saved", {0, 0}, {800, 70}, Tr("Настройки сохранены", "Settings saved"),
-                         36, TextAnchor::MiddleCenter);
-    notice->rectTransform()->anchorMin = notice->rectTransform()->anchorMax = {0.5f, 0.0f};
-    notice->rectTransform()->SetAnchoredPosition({0, 90});
+    Text* notice =
+        Label(t, "saved", {0, 0}, {800, 70}, Tr("Настройки сохранены", "Settings saved"), 36,
+              TextAnchor::MiddleCenter);
+    // At the top under the weapon slots: the weapon name and ammunition are at the bottom.
+    notice->rectTransform()->anchorMin = notice->rectTransform()->anchorMax = {0.5f, 1.0f};
+    notice->rectTransform()->SetAnchoredPosition({0, -170});
     notice->color = Color(0.4f, 1.0f, 0.4f, 1.0f);
     st->notAnim = notice->gameObject()->AddComponent<SavedNotice>();
     notice->gameObject()->SetActive(false);

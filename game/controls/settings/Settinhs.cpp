@@ -1,5 +1,7 @@
 #include "game/controls/settings/Settinhs.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <filesystem>
 
@@ -7,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/ui/RectTransform.h"
 #include "game/controls/settings/EngineSettings.h"
 #include "game/controls/touch/ControlLook.h"
 #include "game/profile/DataSaver.h"
@@ -210,6 +213,8 @@ void Settinhs::OpenSetting() {
         return;
     }
     SetShown(setFrame, true);
+    SetShown(backdrop, true);
+    FitFrame();
     // With the file unreadable the tabs stay hidden.
     if (!loadFailed_) ShowFrame(0);
     if (setBut) setBut->color = Color::white();
@@ -219,7 +224,21 @@ void Settinhs::OpenSetting() {
 void Settinhs::CloseSetting() {
     SaveData();
     SetShown(setFrame, false);
+    SetShown(backdrop, false);
     if (setBut) setBut->color = Color(1.0f, 1.0f, 1.0f, 0.6f);
+}
+
+void Settinhs::FitFrame() {
+    GameObject* frame = setFrame.get();
+    auto* own = frame ? frame->GetComponent<RectTransform>() : nullptr;
+    auto* screen = gameObject()->GetComponent<RectTransform>();
+    if (!own || !screen) return;
+    // A narrow or small screen shrinks the whole panel, keeping a margin all round.
+    const Vector2 avail = screen->size() - Vector2(40.0f, 40.0f);
+    const Vector2 need = own->size();
+    const float k =
+        std::min({1.0f, avail.x / std::max(need.x, 1.0f), avail.y / std::max(need.y, 1.0f)});
+    own->transform()->SetLocalScale({k, k, 1.0f});
 }
 
 void Settinhs::ChangeFrame(int i) {

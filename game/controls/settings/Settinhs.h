@@ -24,6 +24,8 @@ class Settinhs : public MonoBehaviour {
     std::shared_ptr<CamerValues> CamValues;
     std::shared_ptr<AudioMixer> mixer;
     Ref<GameObject> setFrame;
+    // Dims and blocks the HUD behind the open settings (the menu buttons, the health bar).
+    Ref<GameObject> backdrop;
     Ref<GameObject> controlsFrame, qualityFrame, audioFrame;
     Ref<GameObject> alertText;
     Ref<Image> setBut;
@@ -68,6 +70,7 @@ class Settinhs : public MonoBehaviour {
     bool loadFailed() const { return loadFailed_; }
 
   private:
+    void FitFrame();
     void Save(bool notify);
     Ref<GameObject> Frame(int i) const;
     Ref<Text> Title(int i) const;

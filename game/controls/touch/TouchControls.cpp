@@ -143,6 +143,11 @@ void BuildReload(TouchControls& c, Transform* panel, const UISettings& layout) {
     fill->fillMethod = FillMethod::Radial360;
     fill->fillOrigin = 2;
     fill->raycastTarget = false;
+    // The countdown on a dark pill: the icon behind it is lit white while reloading.
+    Image* pill = UiFactory::CreateImage("timeBack", progress->transform(), {}, {96, 46},
+                                         ControlSprites::Load("controls/bar"),
+                                         Color(0.0f, 0.0f, 0.0f, 0.65f));
+    pill->raycastTarget = false;
     Text* time = Label("time", progress->transform(), {}, {120, 50}, "", 30);
     progress->gameObject()->SetActive(false);
     r->progressBar = progress->gameObject();

@@ -11,9 +11,9 @@ void MultiplayerControllerHook::Init(StatesManager* st) {
 
 void MultiplayerControllerHook::Update() {
     StatesManager* st = states_.get();
-    // A remote soldier has no capsule to move: the tick animates it from the input and state
-    // its owner streams.
-    if (st && st->activeModel && !st->states.isDead) st->Tick(Time::deltaTime);
+    // A remote soldier has no capsule to move: its pose comes with the stream, and the network
+    // tick animates it from the input and events its owner streams.
+    if (st && st->activeModel) st->NetworkTick(Time::deltaTime);
 }
 
 }  // namespace kravix

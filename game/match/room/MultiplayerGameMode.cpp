@@ -1,26 +1,50 @@
 #include "game/match/room/MultiplayerGameMode.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/physics/CharacterController.h"
 #include "game/character/state/StatesManager.h"
 #include "game/common/MultiplayerRoomState.h"
 #include "game/controls/hud/CombatHud.h"
+#include "game/controls/hud/PlayerUI.h"
 #include "game/controls/hud/playerInfoTab.h"
 #include "game/match/maps/Map.h"
 #include "game/match/room/MultiplayerRoomData.h"
 #include "game/match/room/NetworkSystem.h"
 
 namespace kravix {
+namespace {
+
+void Bind(GameObject* go, const std::shared_ptr<GameEvent>& e, std::function<void()> f) {
+    auto* l = go->AddComponent<GameEventListener>();
+    // It registers when enabled, so the event goes in while it is off.
+    l->SetEnabled(false);
+    l->gameEvent = e;
+    l->response.AddListener(std::move(f));
+    l->SetEnabled(true);
+}
+
+}  // namespace
 
 void MultiplayerGameMode::Awake() {
     if (!network) network = &NetworkSystem::Shared();
     m_room = network->roomState();
     if (!timer) timer = std::make_shared<M_TimeManager>();
+    timer->isStopped = true;
     m_room->mGame = this;
     m_room->Reset();
     m_room->curMap = LoadMap(MultiplayerRoomData::mapCode);
+    if (m_room->curMap && m_room->curMap->roundTime > 0) roundTime = m_room->curMap->roundTime;
+    guard_ = std::make_unique<CallGuard>(m_room);
+    Bind(gameObject(), timer->OnTimerChange, [this] { TimerChange(); });
+    Bind(gameObject(), timer->OnTimerBelow, [this] { SyncTimer(); });
+    Bind(gameObject(), timer->OnTimerZero, [this] { TimerZero(); });
     network->client().AddListener(this);
     listening_ = true;
+}
+
+void MultiplayerGameMode::Update() {
+    if (timer) timer->Tick(Time::deltaTime);
 }
 
 void MultiplayerGameMode::OnDestroy() {
@@ -47,26 +71,176 @@ void MultiplayerGameMode::SetPlayerSpawnPosition() {
 void MultiplayerGameMode::InitPlayerUI(int32_t n, bool local) {
     std::shared_ptr<PlayerContainer2> p = m_room ? m_room->GetPlayer(n) : nullptr;
     if (!p) return;
-    Transform* rows = (p->isGrimholde ? team2Rows : team1Rows).get();
     StatesManager* st = p->states.get();
-    if (!rows || !st) return;
+    if (!st) return;
+    // The board over the head shows the name and rank while the room fills.
+    if (!local && !st->statusBar) {
+        StatusBar* bar = BuildStatusBar(st->transform(), 2.3f);
+        bar->SetStatusBar(st->nikname, st->rank);
+        // A soldier that arrives after the start call goes straight to the match's look.
+        if (!inLobby) bar->StartGame();
+        st->statusBar = bar;
+    }
+    if (Transform* parent = plates.get(); parent && !local && !st->pUI) {
+        PlayerUI* plate = BuildNamePlate(parent);
+        plate->target = st->camTransform ? st->camTransform : Ref<Transform>(st->transform());
+        plate->offestY = st->camTransform ? Vector3(0.0f, 0.5f, 0.0f) : plate->offestY;
+        plate->StartGame(TeamMate(*p) ? 1 : 0, st->nikname, st->oldClass);
+        st->pUI = plate;
+    }
+    // The others' plates were made before we knew our own team: show them to team-mates now.
+    if (local)
+        for (const auto& other : m_room->all_players)
+            if (auto* plate = other && other->states
+                                  ? dynamic_cast<PlayerUI*>(other->states->pUI.get())
+                                  : nullptr) {
+                if (TeamMate(*other))
+                    plate->Act();
+                else
+                    plate->Deact(false);
+            }
+    Transform* rows = (p->isGrimholde ? team2Rows : team1Rows).get();
+    if (!rows) return;
     playerInfoTab* row = BuildScoreRow(rows);
     row->Init(st->nikname, st->rank, st->oldClass, local);
     p->infoTab = row;
 }
 
-void MultiplayerGameMode::BroadcastStartMatch() {
-    network->client().Rpc(kMatchObjectId, "PRC_BroadcastStartMatch", net::RpcTarget::AllViaServer,
-                          {});
+bool MultiplayerGameMode::TeamMate(const PlayerContainer2& p) const {
+    const PlayerContainer2* local = m_room ? m_room->localPlayer.get() : nullptr;
+    return local && local->netID != p.netID && local->isGrimholde == p.isGrimholde;
 }
 
-void MultiplayerGameMode::OnRemoteCall(const net::RemoteCall& call) {
-    if (call.objectId != kMatchObjectId || call.method != "PRC_BroadcastStartMatch") return;
-    // Only the master starts the match.
-    const net::Player* master = network->client().MasterClient();
-    if (!master || master->actorNumber != call.sender || !inLobby) return;
-    inLobby = false;
-    if (startMatch) startMatch->Raise();
+bool MultiplayerGameMode::IsMaster() const {
+    return network && network->client().IsMasterClient();
+}
+
+void MultiplayerGameMode::Send(const char* method, net::ValueArray args) {
+    if (network)
+        network->client().Rpc(kMatchObjectId, method, net::RpcTarget::AllViaServer,
+                              std::move(args));
+}
+
+void MultiplayerGameMode::BroadcastStartMatch() {
+    Send("PRC_BroadcastStartMatch", {});
+}
+
+void MultiplayerGameMode::SendDamage(float d, int32_t kID, uint8_t wType, int32_t killType,
+                                     int32_t dID) {
+    Send("Damage", {d, kID, wType, killType, dID});
+}
+
+void MultiplayerGameMode::SendChangeGameClass(int32_t cl, int32_t netId) {
+    Send("RPC_ChangeGameClass", {cl, netId});
+}
+
+void MultiplayerGameMode::SendRes(int32_t reserId, int32_t deatherId) {
+    Send("RPC_Res", {reserId, deatherId});
+}
+
+void MultiplayerGameMode::SendAddHp(int32_t hp, int32_t rId, int32_t netId) {
+    Send("RPC_AddHp", {hp, rId, netId});
+}
+
+void MultiplayerGameMode::SendAddBr(int32_t hp, int32_t rId, int32_t netId) {
+    Send("RPC_AddBr", {hp, rId, netId});
+}
+
+void MultiplayerGameMode::SendEnd(int32_t id) {
+    Send("RPC_End", {id});
+}
+
+void MultiplayerGameMode::TimerChange() {
+    CheckTimerState();
+}
+
+void MultiplayerGameMode::CheckTimerState() {
+    if (IsMaster()) timer->CheckTime();
+}
+
+void MultiplayerGameMode::SyncTimer() {
+    if (IsMaster()) Send("RPC_SyncGameTime", {timer->timer_actual->value});
+}
+
+void MultiplayerGameMode::TimerZero() {
+    if (waitStart) {
+        StartGame();
+        return;
+    }
+    timerEnd = true;
+    EndRound();
+}
+
+void MultiplayerGameMode::WaitForNewRound() {
+    if (IsMaster()) Send("RPC_StartNewRound", {});
+}
+
+void MultiplayerGameMode::RestartRound() {
+    if (m_room->p_references && m_room->p_references->killsInRound)
+        m_room->p_references->killsInRound->value = 0;
+    team1Alive = team2Alive = 0;
+    for (const auto& p : m_room->all_players)
+        if (p) ResetCharacter(*p);
+    SetPlayerSpawnPosition();
+    timerEnd = false;
+    waitStart = true;
+    timer->startTimer = countdown;
+    timer->Init();
+    roundEnd = false;
+}
+
+void MultiplayerGameMode::StartGame() {
+    waitStart = false;
+    timer->startTimer = roundTime;
+    timer->Init();
+    if (startRound) startRound->Raise();
+}
+
+void MultiplayerGameMode::EndRound() {
+    timer->isStopped = true;
+    if (IsMaster())
+        Send("RPC_EndRound", {gameEnd, team1Win, team2Win, winTeamIsGh, timerEnd, bombActivated});
+}
+
+void MultiplayerGameMode::ResetCharacter(PlayerContainer2& pc) {
+    StatesManager* st = pc.states.get();
+    if (!st) return;
+    if (st->states.isDead) {
+        st->Res();
+        st->states.isDead = false;
+        if (playerInfoTab* row = pc.infoTab.get()) row->ResetPLayer();
+    }
+    (pc.isGrimholde ? team2Alive : team1Alive) += 1;
+    auto* plate = dynamic_cast<PlayerUI*>(st->pUI.get());
+    if (plate) {
+        if (TeamMate(pc))
+            plate->Act();
+        else
+            plate->Deact(false);
+    }
+    // In the match the boards give way to the plates.
+    if (auto* bar = dynamic_cast<StatusBar*>(st->statusBar.get()); bar && !inLobby)
+        bar->StartGame();
+    if (st->character && st->oldClass != st->character->gCl) {
+        st->ChangeClass();
+        if (plate) plate->ChangeClass(st->oldClass);
+        if (playerInfoTab* row = pc.infoTab.get()) row->ChangeClass(st->oldClass);
+    }
+    st->ResetCharacter();
+}
+
+void MultiplayerGameMode::CheckPlayerCount() {
+    if (inLobby || gameEnd) return;
+    if (team1Count > 0 && team2Count > 0) return;
+    winTeamIsGh = team1Count <= 0;
+    timer->isStopped = true;
+    gameEnd = true;
+    EndRoundInfo();
+    if (endRound) endRound->Raise();
+}
+
+void MultiplayerGameMode::OnPlayerLeftRoom(const net::Player& p) {
+    if (guard_) guard_->Forget(p.actorNumber);
 }
 
 }  // namespace kravix

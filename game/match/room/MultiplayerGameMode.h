@@ -1,20 +1,25 @@
 #pragma once
-// The match controller of a match scene as far as the room needs it: it takes the room record
-// when the scene starts, counts the teams as soldiers register, puts every player on his team's
-// column of the scoreboard while the room fills, and leaves the waiting room on every client
-// when the master starts the full room.
+// The referee of one match: it takes the room record when the scene starts, counts the teams as
+// soldiers register, puts every player on his team's column of the scoreboard, starts the match
+// and its rounds on the master's word, keeps the clock in step, and applies every call that
+// changes a soldier's life (damage, heals, armour, revives, class changes, the end of a death)
+// in the order the server relays them, once each call has passed its checks.
 #include <cstdint>
 #include <memory>
 
 #include "engine/core/Ref.h"
 #include "game/common/GameEvent.h"
 #include "game/common/MatchController.h"
+#include "game/match/mode/CallGuard.h"
 #include "services/net/client/ClientListener.h"
 
 namespace kravix {
 
 class NetworkSystem;
 class Transform;
+class KillBar;
+class StatesManager;
+struct PlayerContainer2;
 
 // The scene's networked id of the match controller, the target of the match's remote calls.
 inline constexpr int32_t kMatchObjectId = 1;
@@ -24,24 +29,81 @@ class MultiplayerGameMode : public MatchController, public net::ClientListener {
     // The scoreboard's columns of rows: team 1 (Vortane) and team 2 (Grimholde).
     Ref<Transform> team1Rows;
     Ref<Transform> team2Rows;
+    // Where the other players' name plates go (a screen canvas); none, no plates.
+    Ref<Transform> plates;
+    Ref<KillBar> killBar;
+    std::shared_ptr<GameEvent> restartRound = std::make_shared<GameEvent>();
+    std::shared_ptr<GameEvent> startRound = std::make_shared<GameEvent>();
     // The spawn groups of the two teams: child i is the spawn point of the side's slot i.
     Ref<Transform> spawnPos1;
     Ref<Transform> spawnPos2;
     std::shared_ptr<GameEvent> startMatch = std::make_shared<GameEvent>();
+    std::shared_ptr<GameEvent> endRound = std::make_shared<GameEvent>();
     // The room service this scene plays through; the shared one when none is set.
     NetworkSystem* network = nullptr;
 
+    int32_t team1Win = 0;
+    int32_t team2Win = 0;
+    bool waitStart = false;
+    bool winTeamIsGh = false;
+    bool timerEnd = false;
+    // Seconds of the pre-round countdown and of a round when the map names none.
+    int32_t countdown = 5;
+    int32_t roundTime = 300;
+
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
 
     // Puts the local soldier on his slot's spawn point, his capsule off while he is moved.
     void SetPlayerSpawnPosition() override;
     void InitPlayerUI(int32_t n, bool local) override;
+    void CheckPlayerCount() override;
     void BroadcastStartMatch() override;
     void OnRemoteCall(const net::RemoteCall& call) override;
+    void OnPlayerLeftRoom(const net::Player& p) override;
+
+    void SendDamage(float d, int32_t kID, uint8_t wType, int32_t killType, int32_t dID) override;
+    void SendChangeGameClass(int32_t cl, int32_t netId) override;
+    void SendRes(int32_t reserId, int32_t deatherId) override;
+    void SendAddHp(int32_t hp, int32_t rId, int32_t netId) override;
+    void SendAddBr(int32_t hp, int32_t rId, int32_t netId) override;
+    void SendEnd(int32_t id) override;
+
+    // The clock's events.
+    void TimerChange();
+    void SyncTimer();
+    void TimerZero();
+    // Master only: after the pause at the end of a round.
+    void WaitForNewRound();
+    void ResetCharacter(PlayerContainer2& pc);
+
+    // What the modes override.
+    virtual void RestartRound();
+    virtual void StartGame();
+    virtual void EndRound();
+    virtual void EndRoundInfo() {}
+    virtual void KillPlayer(bool /*team2*/) {}
+    virtual void ResTimeEnd(int32_t /*id*/) {}
+    virtual void CheckTimerState();
+
+    const CallGuard& guard() const { return *guard_; }
 
   private:
+    bool IsMaster() const;
+    void Send(const char* method, net::ValueArray args);
+    void OnDamage(float d, int32_t kID, uint8_t wType, int32_t killType, int32_t dID);
+    void OnHeal(int32_t hp, int32_t rId, int32_t netId, bool armour);
+    void OnRes(int32_t reserId, int32_t deatherId);
+    void OnEnd(int32_t id);
+    void OnEndRound(const net::ValueArray& a);
+    void Kill(StatesManager& victim, PlayerContainer2& vp, StatesManager& killer,
+              const PlayerContainer2& kp, uint8_t wType, int32_t killType);
+    int32_t FeedSide(const PlayerContainer2& p) const;
+    bool TeamMate(const PlayerContainer2& p) const;
+
     bool listening_ = false;
+    std::unique_ptr<CallGuard> guard_;
 };
 
 }  // namespace kravix

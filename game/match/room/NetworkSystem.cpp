@@ -6,6 +6,7 @@
 #include "game/character/state/SoldierTemplate.h"
 #include "game/character/state/StatesManager.h"
 #include "game/common/MultiplayerRoomState.h"
+#include "game/match/mode/SoldierSync.h"
 #include "game/match/room/NetworkSoldier.h"
 
 namespace kravix {
@@ -95,19 +96,24 @@ void NetworkSystem::OnObjectCreated(const net::NetworkedObject& o) {
                      " came with data it cannot be built from");
         objects_.erase(o.id);
         Object::Destroy(go);
+        return;
     }
+    BindSoldierStream(client_, o.id, Ref<StatesManager>(st), &syncStats_);
 }
 
 void NetworkSystem::OnObjectDestroyed(const net::NetworkedObject& o) {
     auto it = objects_.find(o.id);
     if (it == objects_.end()) return;
+    UnbindSoldierStream(client_, o.id);
     if (GameObject* go = it->second.get()) Object::Destroy(go);
     objects_.erase(it);
 }
 
 void NetworkSystem::DropObjects() {
-    for (auto& [id, ref] : objects_)
+    for (auto& [id, ref] : objects_) {
+        UnbindSoldierStream(client_, id);
         if (GameObject* go = ref.get()) Object::Destroy(go);
+    }
     objects_.clear();
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
+#include "game/match/mode/SoldierSync.h"
 #include "services/net/client/Client.h"
 
 namespace kravix {
@@ -49,6 +50,7 @@ class NetworkSystem : public EngineSystem, public net::ClientListener {
     void OnObjectDestroyed(const net::NetworkedObject& o) override;
     void OnLeftRoom() override { DropObjects(); }
     void OnDisconnected(net::DisconnectCause) override { DropObjects(); }
+    const SoldierSyncStats& syncStats() const { return syncStats_; }
 
   private:
     void DropObjects();
@@ -58,6 +60,7 @@ class NetworkSystem : public EngineSystem, public net::ClientListener {
     net::Client client_;
     std::shared_ptr<MultiplayerRoomState> room_;
     std::unordered_map<int32_t, Ref<GameObject>> objects_;
+    SoldierSyncStats syncStats_;
 };
 
 }  // namespace kravix

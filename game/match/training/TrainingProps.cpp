@@ -35,15 +35,47 @@ void Draw(GameObject* go, std::shared_ptr<Mesh> mesh, const Color& c, bool lit =
     go->AddComponent<MeshRenderer>(std::move(mesh), Paint(c, lit));
 }
 
-// The blast: a bright ball and sparks, hidden until the explosion.
+ParticleSystem* Burst(GameObject* parent, const char* name, int count, float life, float speed,
+                      float size0, float size1, const Color& from, const Color& to, float gravity,
+                      bool additive) {
+    auto* ps = GameObject::Create(name, parent->transform())->AddComponent<ParticleSystem>();
+    ps->playOnAwake = true;
+    ps->burstCount = count;
+    ps->startLifetime = life;
+    ps->startSpeed = speed;
+    ps->randomness = 0.5f;
+    ps->startSize = size0;
+    ps->endSize = size1;
+    ps->startColor = from;
+    ps->endColor = to;
+    ps->spreadAngle = 180.0f;
+    ps->gravityModifier = gravity;
+    ps->additive = additive;
+    return ps;
+}
+
+// The blast, hidden until the explosion: a white flash, a fireball that grows and cools from
+// yellow to dark red, a column of smoke, flying debris and sparks, and a scorch on the ground.
 GameObject* Blast(Transform* parent) {
     GameObject* exp = GameObject::Create("exp", parent);
-    Draw(exp, Meshes::Sphere(1.2f), Color(1.0f, 0.55f, 0.1f, 0.6f), false);
-    auto* sparks = exp->AddComponent<ParticleSystem>();
-    sparks->playOnAwake = true;
-    sparks->startColor = Color(1.0f, 0.8f, 0.3f, 1.0f);
-    sparks->startSpeed = 8.0f;
-    sparks->spreadAngle = 180.0f;
+    Burst(exp, "flash", 3, 0.12f, 0.0f, 2.5f, 4.0f, Color(1.0f, 0.95f, 0.8f, 1.0f),
+          Color(1.0f, 0.8f, 0.5f, 0.0f), 0.0f, true);
+    Burst(exp, "fireball", 32, 0.8f, 2.6f, 1.0f, 3.0f, Color(1.0f, 0.8f, 0.3f, 1.0f),
+          Color(0.45f, 0.06f, 0.02f, 0.0f), -0.3f, true);
+    Burst(exp, "smoke", 24, 3.5f, 1.4f, 1.2f, 4.0f, Color(0.22f, 0.2f, 0.19f, 0.75f),
+          Color(0.35f, 0.34f, 0.33f, 0.0f), -0.15f, false);
+    Burst(exp, "debris", 24, 1.2f, 7.0f, 0.05f, 0.04f, Color(0.16f, 0.14f, 0.12f, 1.0f),
+          Color(0.16f, 0.14f, 0.12f, 0.0f), 1.0f, false);
+    Burst(exp, "sparks", 30, 0.5f, 9.0f, 0.04f, 0.01f, Color(1.0f, 0.8f, 0.3f, 1.0f),
+          Color(1.0f, 0.4f, 0.1f, 0.0f), 0.8f, true);
+    GameObject* scorch = GameObject::Create("scorch", exp->transform());
+    scorch->transform()->SetLocalPosition({0, 0.02f, 0});
+    scorch->transform()->SetLocalRotation(Quaternion::Euler(90.0f, 0, 0));  // the quad faces up
+    scorch->transform()->SetLocalScale({1.6f, 1.6f, 1.6f});
+    auto mark = Paint(Color(0.05f, 0.045f, 0.04f, 0.7f));
+    mark->castShadows = false;
+    mark->mainTexture = ParticleSystem::DefaultTexture();
+    scorch->AddComponent<MeshRenderer>(Meshes::Quad(), std::move(mark));
     exp->SetActive(false);
     return exp;
 }

@@ -33,6 +33,22 @@ TEST(ClientOptionsTest, ParsesTheScreenshotRunAndTheVersionEndpoint) {
     EXPECT_FALSE(ParseClientOptions({}).options->versionUrl.has_value());
 }
 
+TEST(ClientOptionsTest, ParsesTheWindowAndItsChecks) {
+    auto p = ParseClientOptions({"--window", "1280x720", "--fps", "--quality", "2", "--screenshot",
+                                 "shot.png", "--frames", "5"});
+    ASSERT_TRUE(p.options) << p.error;
+    EXPECT_EQ(p.options->windowWidth, 1280);
+    EXPECT_EQ(p.options->windowHeight, 720);
+    EXPECT_TRUE(p.options->printFps);
+    EXPECT_EQ(p.options->quality, 2);
+    EXPECT_EQ(p.options->screenshot, "shot.png");
+    auto f = ParseClientOptions({"--fullscreen"});
+    ASSERT_TRUE(f.options);
+    EXPECT_TRUE(f.options->fullscreen);
+    EXPECT_EQ(f.options->windowWidth, 0) << "no size: the window starts maximised";
+    EXPECT_EQ(f.options->quality, -1) << "no level: the warm-up or the settings choose";
+}
+
 TEST(ClientOptionsTest, RefusesBadArguments) {
     const std::vector<std::vector<std::string>> bad = {
         {"--frames"},
@@ -57,6 +73,16 @@ TEST(ClientOptionsTest, RefusesBadArguments) {
         {"--size"},         {"--size", "1280"}, {"--size", "1280x"},
         {"--size", "x720"}, {"--size", "8x8"},  {"--size", "1280x720x2"},
         {"--version-url"},  {"--after-load"},   {"--after-load", ""},
+        {"--window"},
+        {"--window", "800"},
+        {"--window", "10x10"},
+        {"--window", "99999x600"},
+        {"--window", "800x600x2"},
+        {"--quality", "4"},
+        {"--quality", "-1"},
+        {"--quality"},
+        {"--screenshot"},
+        {"--screenshot", ""},
     };
     for (const auto& args : bad) {
         auto p = ParseClientOptions(args);

@@ -100,13 +100,14 @@ TEST_F(HeadlessDrawTest, CamerasDrawOnlyTheLayersTheySeeAndWhatIsInView) {
     Box({0, 0, -30}, 0);  // behind the camera
     Frames(1);
     EXPECT_FALSE(RenderSystem::Get().hasGpu());
-    EXPECT_EQ(RenderSystem::Get().lastFrame().drawCalls, 2);
+    // Each camera that clears to the sky draws the sky first: one call.
+    EXPECT_EQ(RenderSystem::Get().lastFrame().drawCalls, 1 + 2);
     cam->cullingMask = LayerMask::Of({8});
     Frames(1);
-    EXPECT_EQ(RenderSystem::Get().lastFrame().drawCalls, 1);
+    EXPECT_EQ(RenderSystem::Get().lastFrame().drawCalls, 1 + 1);
     MakeCamera("Second", {0, 0, -10})->cullingMask = LayerMask::Of({0});
     Frames(1);
-    EXPECT_EQ(RenderSystem::Get().lastFrame().drawCalls, 2);
+    EXPECT_EQ(RenderSystem::Get().lastFrame().drawCalls, 2 + 2);
 }
 
 TEST_F(HeadlessDrawTest, CaptureWithoutAWindowReportsNoPixels) {

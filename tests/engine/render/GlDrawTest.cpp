@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -11,11 +13,14 @@
 #include "engine/render/GlBackend.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshCombiner.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Meshes.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/SurfaceMaterials.h"
 #include "tests/engine/core/CoreFixture.h"
 #include "tests/engine/render/Offscreen.h"
 
@@ -32,13 +37,16 @@ class GlDrawTest : public CoreTest {
         if (!StartOffscreen(kWidth, kHeight))
             GTEST_SKIP() << "no GL context from SDL's offscreen driver (EGL/Mesa missing?)";
         ambient_ = RenderSettings::ambientLight;
+        ground_ = RenderSettings::groundLight;
         RenderSettings::ambientLight = {0.2f, 0.2f, 0.2f, 1.0f};
+        RenderSettings::groundLight = {0.2f, 0.2f, 0.2f, 1.0f};
     }
     void TearDown() override {
         CoreTest::TearDown();
         RenderSystem::Shutdown();
         QualitySettings::Reset();
         RenderSettings::ambientLight = ambient_;
+        RenderSettings::groundLight = ground_;
     }
 
     PixelImage Draw() { return DrawFrame(1.0f / 60.0f); }
@@ -70,8 +78,20 @@ class GlDrawTest : public CoreTest {
         return go->AddComponent<MeshRenderer>(std::move(mesh), mat);
     }
 
-    Color ambient_;
+    Color ambient_, ground_;
 };
+
+// What the lit shader shows for a linear light level: the filmic curve, then sRGB-like encoding.
+int Shown(float linear) {
+    const float x = linear * RenderSettings::exposure;
+    const float t =
+        std::clamp((x * (2.51f * x + 0.03f)) / (x * (2.43f * x + 0.59f) + 0.14f), 0.0f, 1.0f);
+    return static_cast<int>(std::pow(t, 1.0f / 2.2f) * 255.0f + 0.5f);
+}
+
+int Luma(const Color32& c) {
+    return (c.r * 3 + c.g * 6 + c.b) / 10;
+}
 
 TEST_F(GlDrawTest, LitBoxAppearsWhereTheCameraProjectsIt) {
     Camera* cam = MakeCamera({0, 0, -4}, {0, 0, 0});
@@ -95,7 +115,7 @@ TEST_F(GlDrawTest, LitBoxAppearsWhereTheCameraProjectsIt) {
     sun->intensity = 0.0f;
     const PixelImage dark = Draw();
     const Color32 d = At(dark, centre);
-    EXPECT_NEAR(d.r, 51, 3) << "ambient only: 0.2 of red";
+    EXPECT_NEAR(d.r, Shown(0.2f), 3) << "ambient only: 0.2 of red";
     EXPECT_GT(c.r, d.r + 50);
 }
 
@@ -111,7 +131,7 @@ TEST_F(GlDrawTest, ShadowMapDarkensThePlaneUnderABox) {
 
     const PixelImage with = Draw();
     const int shadowed = At(with, inShadow).r, open = At(with, inLight).r;
-    EXPECT_NEAR(shadowed, 51, 4);
+    EXPECT_NEAR(shadowed, Shown(0.2f), 4);
     EXPECT_GT(open, 200);
 
     QualitySettings::SetShadows(ShadowQuality::Disable);
@@ -225,6 +245,119 @@ TEST_F(GlDrawTest, F12SavesAScreenshotInTheScreenshotFolder) {
     EXPECT_EQ(pngs, 1);
     std::filesystem::remove_all(dir);
     RenderSystem::Get().screenshotFolder = "screenshots";
+}
+
+TEST_F(GlDrawTest, AWallTurnedFromTheSunIsAReadableMidTone) {
+    RenderSettings::ambientLight = ambient_;
+    RenderSettings::groundLight = ground_;
+    Camera* cam = MakeCamera({0, 1.5f, -5}, {0, 1.5f, 0});
+    // The sun shines from behind the wall towards the camera.
+    MakeSun({45, 180, 0});
+    MeshRenderer* wall = MakeMesh(Meshes::Box({6, 3, 0.3f}), Color::white(), {0, 1.5f, 0});
+    wall->material = SurfaceMaterials::Load()->Find("concrete")->material;
+    const PixelImage img = Draw();
+    const Vector3 c = cam->WorldToScreenPoint({0, 1.5f, -0.15f});
+    int sum = 0, lo = 255, hi = 0;
+    for (int dy = -20; dy <= 20; dy += 4)
+        for (int dx = -40; dx <= 40; dx += 4) {
+            const int l = Luma(img.At(static_cast<int>(c.x) + dx, static_cast<int>(c.y) + dy));
+            sum += l;
+            lo = std::min(lo, l);
+            hi = std::max(hi, l);
+        }
+    const int mean = sum / (11 * 21);
+    EXPECT_GT(mean, 90) << "the shaded side reads as a mid-tone, not near black";
+    EXPECT_LT(mean, 200);
+    EXPECT_GT(hi - lo, 6) << "the concrete shows its grain";
+}
+
+TEST_F(GlDrawTest, TheSkyFadesFromHorizonToZenithWithTheSunInIt) {
+    Camera* cam = MakeCamera({0, 0, 0}, {0, 0.3f, -1});
+    cam->clearFlags = CameraClearFlags::Skybox;
+    Light* sun = MakeSun({20, 0, 0});
+    const PixelImage img = Draw();
+    const Color32 top = img.At(kWidth / 4, kHeight - 3);
+    const Color32 low = img.At(kWidth / 4, 3);
+    EXPECT_GT(top.b, top.r + 40) << "the zenith is a deep blue";
+    EXPECT_GT(Luma(low), Luma(top)) << "the horizon is paler";
+    const Vector3 toSun = -sun->transform()->forward();
+    const Vector3 disc = cam->WorldToScreenPoint(toSun * 100.0f);
+    ASSERT_GT(disc.z, 0);
+    EXPECT_GT(Luma(At(img, disc)), 240) << "the sun's disc";
+    EXPECT_LT(Luma(At(img, disc + Vector3(60, 0, 0))), Luma(At(img, disc + Vector3(15, 0, 0))))
+        << "a halo that fades away from the disc";
+}
+
+TEST_F(GlDrawTest, CurvedBodiesHaveNoShadowAcneAtAnyQuality) {
+    Camera* cam = MakeCamera({0, 1, -3}, {0, 1, 0});
+    MakeSun({40, 20, 0});
+    MakeMesh(Meshes::Plane(), Color::white(), {0, 0, 0});
+    MakeMesh(Meshes::Capsule(0.4f, 1.6f), Color::white(), {0, 1, 0});
+    QualitySettings::SetShadows(ShadowQuality::Disable);
+    const PixelImage plain = Draw();
+    for (int level = 1; level < static_cast<int>(QualitySettings::levels().size()); ++level) {
+        QualitySettings::SetQualityLevel(level);
+        const PixelImage shadowed = Draw();
+        int speckles = 0, lit = 0;
+        for (float y = 0.6f; y <= 1.4f; y += 0.05f)
+            for (float x = -0.3f; x <= 0.3f; x += 0.05f) {
+                const Vector3 p = cam->WorldToScreenPoint({x, y, -0.38f});
+                const int without = Luma(At(plain, p)), with = Luma(At(shadowed, p));
+                // Only where the sun reaches: clearly brighter than ambient.
+                if (without < Shown(0.2f) + 40) continue;
+                ++lit;
+                speckles += with < without - 12;
+            }
+        EXPECT_GT(lit, 20) << level;
+        EXPECT_EQ(speckles, 0) << "level " << level << ": lit faces shadow themselves";
+    }
+}
+
+TEST_F(GlDrawTest, ShadowsTouchTheirCastersAndHaveSoftEdges) {
+    Camera* cam = MakeCamera({0, 6, -6}, {1, 0, 0});
+    // Light falls 45 degrees down towards +X: the shadow lies beside the box, in the camera's view.
+    MakeSun({45, 90, 0});
+    MakeMesh(Meshes::Plane(), Color::white(), {0, 0, 0});
+    MakeMesh(Meshes::Box({1, 1, 1}), Color::white(), {0, 0.5f, 0});
+    for (int level = 1; level < static_cast<int>(QualitySettings::levels().size()); ++level) {
+        QualitySettings::SetQualityLevel(level);
+        const PixelImage img = Draw();
+        // Just behind the box's back foot, the ground is in its shadow: nothing floats.
+        EXPECT_LT(At(img, cam->WorldToScreenPoint({0.56f, 0, 0})).r, Shown(0.2f) + 25) << level;
+        // Across the shadow's far edge the light rises over more than one pixel.
+        int between = 0;
+        for (float x = 1.2f; x <= 1.8f; x += 0.01f) {
+            const int r = At(img, cam->WorldToScreenPoint({x, 0, 0})).r;
+            between += r > Shown(0.2f) + 10 && r < 200;
+        }
+        EXPECT_GE(between, 2) << "level " << level << ": the edge is filtered";
+    }
+}
+
+TEST_F(GlDrawTest, ASkinnedMeshPutsEachPartWhereItsBoneIs) {
+    Camera* cam = MakeCamera({0, 0, -6}, {0, 0, 0});
+    GameObject* root = GameObject::Create("Body");
+    GameObject* left = GameObject::Create("left", root->transform());
+    GameObject* right = GameObject::Create("right", root->transform());
+    left->transform()->SetLocalPosition({-1.5f, 0, 0});
+    right->transform()->SetLocalPosition({1.5f, 0, 0});
+    auto cube = Meshes::Box({0.8f, 0.8f, 0.8f});
+    const CombineInstance parts[] = {{cube.get(), Matrix4x4::identity(), Color::red(), 0},
+                                     {cube.get(), Matrix4x4::identity(), Color::green(), 1}};
+    auto* skin = root->AddComponent<SkinnedMeshRenderer>();
+    skin->mesh = CombineMeshes(parts);
+    skin->material = std::make_shared<Material>();
+    skin->material->lit = false;
+    skin->bones = {Ref<Transform>(left->transform()), Ref<Transform>(right->transform())};
+    const PixelImage before = Draw();
+    EXPECT_EQ(RenderSystem::Get().lastFrame().drawCalls, 1);
+    EXPECT_EQ(At(before, cam->WorldToScreenPoint({-1.5f, 0, 0})).r, 255);
+    EXPECT_EQ(At(before, cam->WorldToScreenPoint({1.5f, 0, 0})).g, 255);
+    right->transform()->SetLocalPosition({1.5f, 1.2f, 0});
+    const PixelImage after = Draw();
+    EXPECT_EQ(At(after, cam->WorldToScreenPoint({1.5f, 1.2f, 0})).g, 255) << "the part followed";
+    EXPECT_LT(At(after, cam->WorldToScreenPoint({1.5f, 0, 0})).g, 200);
+    EXPECT_EQ(At(after, cam->WorldToScreenPoint({-1.5f, 0, 0})).r, 255) << "the other stayed";
 }
 
 TEST(GlShaderTest, ShadersBuildAsGlslEs300) {

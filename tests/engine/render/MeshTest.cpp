@@ -60,7 +60,17 @@ INSTANTIATE_TEST_SUITE_P(
                                     {1, 2, 3}},
                       PrimitiveCase{"sphere", [] { return Meshes::Sphere(); }, {1, 1, 1}},
                       PrimitiveCase{"capsule", [] { return Meshes::Capsule(); }, {1, 2, 1}},
-                      PrimitiveCase{"cylinder", [] { return Meshes::Cylinder(); }, {1, 2, 1}}),
+                      PrimitiveCase{"cylinder", [] { return Meshes::Cylinder(); }, {1, 2, 1}},
+                      PrimitiveCase{"rounded_box",
+                                    [] {
+                                        return Meshes::RoundedBox({0.4f, 0.2f, 0.3f}, 0.05f);
+                                    },
+                                    {0.4f, 0.2f, 0.3f}},
+                      PrimitiveCase{"rounded_box_all_round",
+                                    [] {
+                                        return Meshes::RoundedBox({0.2f, 0.2f, 0.2f}, 1.0f);
+                                    },
+                                    {0.2f, 0.2f, 0.2f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlaneTest, FacesUpAndSpansItsSize) {

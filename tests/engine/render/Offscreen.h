@@ -1,6 +1,8 @@
 #pragma once
-// Drawing tests open a hidden window through SDL's offscreen driver and read frames back.
+// Drawing tests open a hidden window through SDL's offscreen driver (EGL on Mesa) and read the
+// frames back.
 #include <cstdlib>
+#include <functional>
 
 #include "engine/core/Engine.h"
 #include "engine/render/RenderSystem.h"
@@ -18,12 +20,17 @@ inline bool StartOffscreen(int width, int height) {
     return RenderSystem::Start(o) && RenderSystem::Get().hasGpu();
 }
 
-// Runs one frame of `dt` seconds and returns what it drew.
-inline PixelImage DrawFrame(float dt) {
+// The pixels of the frame that `step` draws.
+inline PixelImage CaptureFrame(const std::function<void()>& step) {
     PixelImage img;
     RenderSystem::Get().CaptureNextFrame([&](const PixelImage& p) { img = p; });
-    Engine::Step(dt);
+    step();
     return img;
+}
+
+// Runs one frame of `dt` seconds and returns what it drew.
+inline PixelImage DrawFrame(float dt) {
+    return CaptureFrame([dt] { Engine::Step(dt); });
 }
 
 }  // namespace kravix

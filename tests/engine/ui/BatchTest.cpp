@@ -76,6 +76,8 @@ TEST_F(BatchTest, WorldCanvasIsDrawnByTheCamerasThatSeeItsLayer) {
     GameObject* eye = GameObject::Create("Camera");
     eye->transform()->SetPosition({0, 2, 0});
     auto* cam = eye->AddComponent<Camera>();
+    // No sky: only the canvas's calls are counted.
+    cam->clearFlags = CameraClearFlags::SolidColor;
     Frames(1);
     EXPECT_EQ(RenderSystem::Get().lastFrame().drawCalls, 2);
     const Vector3 c = board->transform()->position();

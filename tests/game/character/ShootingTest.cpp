@@ -19,11 +19,6 @@ class ShootingTest : public SoldierTest {
         rw.w_actual = copy;
         return s;
     }
-    size_t PoolSize(std::string_view key) const {
-        for (const Pool& p : room->objPool->pool)
-            if (p.prefab == key) return p.createdObjects.size();
-        return 0;
-    }
 };
 
 TEST_F(ShootingTest, TheFireRateTestIsStrictAndNeedsRoundsAndAReadyWeapon) {

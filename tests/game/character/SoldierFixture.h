@@ -194,6 +194,13 @@ class SoldierTest : public CoreTest {
         st->states.endJump = false;
     }
 
+    // Objects the pool has made for `key`: one per effect placed.
+    size_t PoolSize(std::string_view key) const {
+        for (const Pool& p : room->objPool->pool)
+            if (p.prefab == key) return p.createdObjects.size();
+        return 0;
+    }
+
     std::shared_ptr<MultiplayerRoomState> room;
     MatchLog calls;
     SoundLog sounds_;

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Templates.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Material.h"
 #include "engine/ui/Sprite.h"
 #include "game/character/body/SkinContainer.h"
 #include "game/character/body/SoldierModel.h"
@@ -161,6 +163,33 @@ TEST_F(WeaponDataTest, EveryCamouflageBuildsAModelWithMuzzleFirstAndGrip) {
         EXPECT_TRUE(hook->leftHandSlide) << "the pump handle";
         ASSERT_TRUE(hook->w_scope);
         EXPECT_FALSE(hook->w_scope->sniper);
+    }
+}
+
+TEST_F(WeaponDataTest, EachCamouflageBeyondTheFactoryFinishIsAPatternOfItsOwn) {
+    for (int mode = 1; mode <= 4; ++mode) {
+        auto w = rm.GetWeapon(0, mode);
+        ASSERT_TRUE(w) << mode;
+        const auto& camos = w->model->camos;
+        ASSERT_GE(camos.size(), 3u) << w->weaponName;
+        EXPECT_FALSE(camos[0].paints.at("body")->surface) << "the factory finish is plain paint";
+        std::set<std::vector<uint8_t>> patterns;
+        for (size_t k = 1; k < camos.size(); ++k) {
+            const Material& body = *camos[k].paints.at("body");
+            ASSERT_TRUE(body.surface) << w->weaponName << " " << camos[k].name;
+            EXPECT_TRUE(body.objectMapping) << "the paint moves with the weapon";
+            const Texture& t = *body.surface->albedo();
+            int lo = 255, hi = 0;
+            for (int y = 0; y < t.height(); ++y)
+                for (int x = 0; x < t.width(); ++x) {
+                    lo = std::min<int>(lo, t.GetPixel(x, y).g);
+                    hi = std::max<int>(hi, t.GetPixel(x, y).g);
+                }
+            EXPECT_GT(hi - lo, 60) << camos[k].name << ": shapes, not only a colour";
+            patterns.insert(t.pixels());
+            EXPECT_FALSE(camos[k].paints.at("metal")->surface) << "metal stays metal";
+        }
+        EXPECT_EQ(patterns.size(), camos.size() - 1) << w->weaponName << ": every pattern differs";
     }
 }
 

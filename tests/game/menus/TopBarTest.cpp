@@ -112,6 +112,18 @@ TEST_F(TopBarTest, AButtonForTheSceneShownDoesNothingAndOnlyKravixKeepsTheShopSt
     EXPECT_TRUE(Reach("main"));
 }
 
+TEST_F(TopBarTest, ASecondTapWhileASceneIsOnItsWayQueuesNothing) {
+    Open("main");
+    UI* ui = Bar();
+    ASSERT_NE(ui, nullptr);
+    ui->LoadScene("about");
+    ui->LoadScene("states");
+    ASSERT_TRUE(Reach("about"));
+    Frames(20, kFrame);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "about");
+    EXPECT_FALSE(SceneManager::isLoading());
+}
+
 TEST_F(TopBarTest, TheBackKeyQuitsOnlyOnTheMainMenu) {
     Open("states");
     PressBack();
@@ -150,7 +162,8 @@ TEST_F(TopBarTest, AWalkThroughEveryMenuAndBack) {
         const char* button;
         const char* scene;
     } steps[] = {{"states", "states"}, {"back", "main"},       {"about", "about"},
-                 {"back", "main"},     {"polygon", "polygon"}, {"exit", "main"}};
+                 {"back", "main"},     {"polygon", "polygon"}, {"exit", "sclad"},
+                 {"back", "main"}};
     for (const auto& s : steps) {
         SCOPED_TRACE(s.button);
         Frames(2, kFrame);

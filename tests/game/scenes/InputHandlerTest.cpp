@@ -369,5 +369,33 @@ TEST_F(InputHandlerTest, AResetLetsGoOfEveryControlButKeepsTheCrouch) {
     EXPECT_FALSE(IsShown(g.controls.infoBar->gameObject()));
 }
 
+// A class change in the middle of a pump cycle frees the shotgun: the cycle's waits end on the
+// freed weapon and must leave the new class's weapons alone.
+class PumpClassChangeTest : public TrainingTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(PumpClassChangeTest, TheCycleEndsWithoutTouchingTheNewWeapons) {
+    Build(3);
+    ASSERT_EQ(weaponType(), kPumpShotgun);
+    const float rate = weapon()->w_actual->stats.fireRate;
+    Run(rate);
+    g.controls.fire->Press();
+    Frames(1, kFrame);
+    Run(GetParam());
+    std::weak_ptr<RuntimeWeapon> shotgun = st()->w_manager.GetCurrentHandle();
+    st()->oldClass = 1;
+    st()->ChangeClass();
+    ASSERT_TRUE(shotgun.expired());
+    EXPECT_EQ(in()->weap.get(), nullptr);
+    ASSERT_NE(weapon(), nullptr);
+    weapon()->canShot = false;
+    Run(rate + 0.5f);
+    // Only a cycle of the new weapon may make it ready again; none was started.
+    EXPECT_FALSE(weapon()->canShot);
+    EXPECT_NE(weaponType(), kPumpShotgun);
+}
+
+// During the pump stroke's wait, and during the fire-rate wait after it.
+INSTANTIATE_TEST_SUITE_P(Waits, PumpClassChangeTest, ::testing::Values(0.05f, 0.3f));
+
 }  // namespace
 }  // namespace kravix

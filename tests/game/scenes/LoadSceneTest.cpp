@@ -57,7 +57,7 @@ TEST_F(LoadSceneTest, TheStartSceneReadsTheProfileAndGoesOnToTheMainMenu) {
     // The session object came along.
     EXPECT_NE(SessionManager::singleton(), nullptr);
 
-    // The menu's training button leads to the training ground, whose exit comes back.
+    // The menu's training button leads to the training ground, whose exit goes to the inventory.
     GameObject* training = GameObject::Find("polygon");
     ASSERT_NE(training, nullptr);
     training->GetComponent<Button>()->onClick.Invoke();
@@ -70,9 +70,9 @@ TEST_F(LoadSceneTest, TheStartSceneReadsTheProfileAndGoesOnToTheMainMenu) {
     GameObject* exit = GameObject::Find("exit");
     ASSERT_NE(exit, nullptr);
     exit->GetComponent<Button>()->onClick.Invoke();
-    for (int i = 0; i < 20 && SceneManager::GetActiveScene().name != kMainScene; ++i)
+    for (int i = 0; i < 20 && SceneManager::GetActiveScene().name != kScladScene; ++i)
         Frames(1, kFrame);
-    EXPECT_EQ(SceneManager::GetActiveScene().name, kMainScene);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, kScladScene);
 }
 
 TEST_F(LoadSceneTest, ADamagedProfileStopsOnTheErrorPanelAndKeepsTheFile) {

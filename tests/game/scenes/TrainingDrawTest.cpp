@@ -8,6 +8,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/UiSystem.h"
 #include "game/controls/hud/UIHealthBar.h"
+#include "game/controls/input/mina.h"
+#include "game/controls/settings/Settinhs.h"
 #include "tests/engine/render/Offscreen.h"
 #include "tests/game/scenes/TrainingFixture.h"
 
@@ -61,6 +63,72 @@ TEST_F(TrainingDrawTest, TheHudIsDrawnOverTheYard) {
     EXPECT_GT(Changed(withHud, bare, aim, 10), 40);
     // The yard itself is drawn: the sky above, the floor below differ.
     EXPECT_FALSE(bare.At(kWidth / 2, kHeight - 5) == bare.At(kWidth / 2, 5));
+}
+
+TEST_F(TrainingDrawTest, TheOpenSettingsDimTheHudBehindThem) {
+    Build(1);
+    Run(0.3f);
+    const PixelImage before = Draw();
+    g.settings->OpenSetting();
+    Run(0.2f);
+    const PixelImage open = Draw();
+    if (const char* dir = std::getenv("KRAVIX_TEST_SHOTS"))
+        WritePng(std::filesystem::path(dir) / "settings.png", open);
+    const Vector3 health = g.hud.health->healthBar->transform()->position();
+    const Color32 a = before.At(static_cast<int>(health.x), static_cast<int>(health.y));
+    const Color32 b = open.At(static_cast<int>(health.x), static_cast<int>(health.y));
+    EXPECT_LT(b.g + 40, a.g) << "the health bar is dimmed under the settings";
+}
+
+TEST_F(TrainingDrawTest, TheReloadCountdownReadsOnADarkPill) {
+    Build(1);
+    weapon()->curAmmo = 3;
+    g.controls.reload->Click();
+    Run(0.2f);
+    ASSERT_TRUE(g.controls.reload->progressT->gameObject()->activeInHierarchy());
+    const PixelImage img = Draw();
+    if (const char* dir = std::getenv("KRAVIX_TEST_SHOTS"))
+        WritePng(std::filesystem::path(dir) / "reload.png", img);
+    const Vector3 at = g.controls.reload->progressT->transform()->position();
+    int dark = 0, bright = 0;
+    for (int y = static_cast<int>(at.y) - 8; y <= static_cast<int>(at.y) + 8; ++y)
+        for (int x = static_cast<int>(at.x) - 20; x <= static_cast<int>(at.x) + 20; ++x) {
+            const Color32 c = img.At(x, y);
+            dark += c.r < 90 && c.g < 90 && c.b < 90;
+            bright += c.r > 200 && c.g > 200 && c.b > 200;
+        }
+    EXPECT_GT(dark, 40) << "a dark ground under the digits";
+    EXPECT_GT(bright, 10) << "white digits on it";
+}
+
+TEST_F(TrainingDrawTest, AGrenadeBlowsUpInAFireballAndSmoke) {
+    Build(1);
+    Select(5);
+    g.controls.fire->Press();
+    Run(1.0f);
+    g.controls.fire->Release();
+    Run(0.2f);
+    GameObject* grenade = GameObject::Find("grenade");
+    ASSERT_NE(grenade, nullptr);
+    mina* body = grenade->GetComponentInChildren<mina>(true);
+    ASSERT_NE(body, nullptr);
+    for (int i = 0; i < 400 && !body->end; ++i)
+        Frames(1, kFrame);
+    ASSERT_TRUE(body->end);
+    Frames(6, kFrame);
+    const PixelImage blast = Draw();
+    if (const char* dir = std::getenv("KRAVIX_TEST_SHOTS"))
+        WritePng(std::filesystem::path(dir) / "grenade.png", blast);
+    // Hot colours: strong red, some green, little blue.
+    int fire = 0;
+    for (int y = 0; y < blast.height; ++y)
+        for (int x = 0; x < blast.width; ++x) {
+            const Color32 c = blast.At(x, y);
+            fire += c.r > 200 && c.g > 60 && c.b < 120 && c.r > c.b + 100;
+        }
+    EXPECT_GT(fire, 200) << "a fireball fills part of the view";
+    EXPECT_NE(body->exp->transform()->Find("smoke"), nullptr);
+    EXPECT_NE(body->exp->transform()->Find("debris"), nullptr);
 }
 
 }  // namespace

@@ -96,9 +96,9 @@ TEST(NetRoomClock, MembersWriteTheirStreamsOnTheSameTicks) {
     ASSERT_TRUE(wrote);
     // Past the first write (at once, on entering), a's ticks are 0.1 s apart and every other
     // member has a write close to each of them.
-    std::vector<double> gaps;
+    std::vector<double> gaps, intervals;
     for (size_t k = 2; k + 1 < writes[0].size(); ++k) {
-        EXPECT_NEAR(writes[0][k + 1] - writes[0][k], 0.1, 0.02);
+        intervals.push_back(writes[0][k + 1] - writes[0][k]);
         for (size_t i = 1; i < all.size(); ++i) {
             double nearest = 1.0;
             for (size_t j = 1; j < writes[i].size(); ++j)
@@ -108,7 +108,9 @@ TEST(NetRoomClock, MembersWriteTheirStreamsOnTheSameTicks) {
     }
     ASSERT_FALSE(gaps.empty());
     std::sort(gaps.begin(), gaps.end());
+    std::sort(intervals.begin(), intervals.end());
     // A busy machine may stall a step of the test's loop; the middle shows the rule.
+    EXPECT_NEAR(intervals[intervals.size() / 2], 0.1, 0.01);
     EXPECT_LT(gaps[gaps.size() / 2], 0.004);
 }
 

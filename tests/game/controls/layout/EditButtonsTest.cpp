@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/input/Screen.h"
 #include "game/controls/layout/EditButtons.h"
 #include "game/controls/layout/LayoutEditorScreen.h"
 #include "tests/engine/ui/UiFixture.h"
@@ -217,6 +218,38 @@ TEST_F(EditButtonsTest, SaveButtonStoresAndBackButtonDiscards) {
     Click(save->gameObject()->GetComponent<RectTransform>()->worldRect().center());
     EXPECT_FALSE(editor->gameObject()->activeSelf());
     EXPECT_EQ(record->crouchPos, (IntPair{-800, 400}));
+}
+
+}  // namespace
+}  // namespace kravix
+
+namespace kravix {
+namespace {
+
+// The editor's save and back buttons cover none of the controls being placed, at the saved
+// layout, on a wide and on a 4:3 screen.
+TEST_F(EditButtonsTest, SaveAndBackCoverNoControl) {
+    for (const auto& [w, h] : {std::pair{1920, 1080}, std::pair{1024, 768}}) {
+        Screen::SetSize(w, h);
+        OpenLayoutEditor(*editor);
+        Frames(2);
+        Transform* t = editor->transform();
+        int previews = 0;
+        for (const char* name : {"saveBut", "backBut"}) {
+            Transform* b = t->Find(name);
+            ASSERT_NE(b, nullptr) << name;
+            const Rect button = b->gameObject()->GetComponent<RectTransform>()->worldRect();
+            for (int i = 0; i < t->childCount(); ++i) {
+                GameObject* c = t->GetChild(i)->gameObject();
+                if (!c->activeInHierarchy() || !c->GetComponent<DragButton>()) continue;
+                ++previews;
+                EXPECT_FALSE(button.Overlaps(c->GetComponent<RectTransform>()->worldRect()))
+                    << name << " covers " << c->name << " at " << w << "x" << h;
+            }
+        }
+        EXPECT_GT(previews, 10);
+    }
+    Screen::SetSize(1920, 1080);
 }
 
 }  // namespace
