@@ -12,6 +12,42 @@ float SafeDiv(float a, float b) {
     return b != 0.0f ? a / b : 0.0f;
 }
 
+// Matrix4x4::TRS less the products with the axes' zero components: the same values for finite
+// inputs at about half the work, which counts because every moved bone is composed each frame.
+Matrix4x4 LocalTRS(const Vector3& p, const Quaternion& q, const Vector3& s) {
+    Matrix4x4 out;
+    // Each column is q * (the scaled axis), as v + 2w(q x v) + 2 q x (q x v) works it out.
+    const float x1 = (q.z * s.x) * 2.0f, x2 = -(q.y * s.x) * 2.0f;
+    out.m[0][0] = s.x + (q.y * x2 - q.z * x1);
+    out.m[0][1] = x1 * q.w - q.x * x2;
+    out.m[0][2] = x2 * q.w + q.x * x1;
+    const float y0 = -(q.z * s.y) * 2.0f, y2 = (q.x * s.y) * 2.0f;
+    out.m[1][0] = y0 * q.w + q.y * y2;
+    out.m[1][1] = s.y + (q.z * y0 - q.x * y2);
+    out.m[1][2] = y2 * q.w - q.y * y0;
+    const float z0 = (q.y * s.z) * 2.0f, z1 = -(q.x * s.z) * 2.0f;
+    out.m[2][0] = z0 * q.w - q.z * z1;
+    out.m[2][1] = z1 * q.w + q.z * z0;
+    out.m[2][2] = s.z + (q.x * z1 - q.y * z0);
+    out.m[3][0] = p.x, out.m[3][1] = p.y, out.m[3][2] = p.z;
+    return out;
+}
+
+// parent * local for two transform matrices, whose bottom rows are always 0 0 0 1: the full
+// product less the terms that are exact zeros, so it gives the same values for finite inputs.
+Matrix4x4 ComposeAffine(const Matrix4x4& parent, const Matrix4x4& local) {
+    Matrix4x4 out;
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 3; ++r) {
+            float s = parent.m[0][r] * local.m[c][0];
+            s += parent.m[1][r] * local.m[c][1];
+            s += parent.m[2][r] * local.m[c][2];
+            if (c == 3) s += parent.m[3][r];
+            out.m[c][r] = s;
+        }
+    return out;
+}
+
 }  // namespace
 
 Transform* Transform::root() {
@@ -33,9 +69,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (worldPositionStays) {
         SetPositionAndRotation(worldPos, worldRot);
         const Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
-        localScale_ = {SafeDiv(worldScale.x, ps.x), SafeDiv(worldScale.y, ps.y),
-                       SafeDiv(worldScale.z, ps.z)};
-        Changed();
+        SetLocalScale({SafeDiv(worldScale.x, ps.x), SafeDiv(worldScale.y, ps.y),
+                       SafeDiv(worldScale.z, ps.z)});
     }
 }
 
@@ -93,21 +128,23 @@ void Transform::DetachChildren() {
 }
 
 Vector3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    Refresh();
+    return {worldMatrix_.m[3][0], worldMatrix_.m[3][1], worldMatrix_.m[3][2]};
 }
 
 void Transform::SetPosition(const Vector3& p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    Changed();
+    MarkDirty();
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    Refresh();
+    return worldRotation_;
 }
 
 void Transform::SetRotation(const Quaternion& q) {
     localRotation_ = (parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q).normalized();
-    Changed();
+    MarkDirty();
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
@@ -116,12 +153,13 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
 }
 
 Vector3 Transform::lossyScale() const {
-    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+    Refresh();
+    return worldScale_;
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
-    const Vector3 r = localPosition_ + localRotation_ * Vector3::Scale(localScale_, p);
-    return parent_ ? parent_->TransformPoint(r) : r;
+    Refresh();
+    return worldMatrix_.MultiplyPoint3x4(p);
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
@@ -141,22 +179,18 @@ void Transform::Translate(const Vector3& d, Space relativeTo) {
 
 void Transform::Rotate(const Vector3& euler, Space relativeTo) {
     const Quaternion q = Quaternion::Euler(euler);
-    if (relativeTo == Space::Self) {
-        localRotation_ = (localRotation_ * q).normalized();
-        Changed();
-    } else {
+    if (relativeTo == Space::Self)
+        SetLocalRotation(localRotation_ * q);
+    else
         SetRotation(q * rotation());
-    }
 }
 
 void Transform::Rotate(const Vector3& axis, float angle, Space relativeTo) {
     const Quaternion q = Quaternion::AngleAxis(angle, axis);
-    if (relativeTo == Space::Self) {
-        localRotation_ = (localRotation_ * q).normalized();
-        Changed();
-    } else {
+    if (relativeTo == Space::Self)
+        SetLocalRotation(localRotation_ * q);
+    else
         SetRotation(q * rotation());
-    }
 }
 
 void Transform::LookAt(const Vector3& worldPosition, const Vector3& worldUp) {
@@ -165,12 +199,32 @@ void Transform::LookAt(const Vector3& worldPosition, const Vector3& worldUp) {
     SetRotation(Quaternion::LookRotation(d, worldUp));
 }
 
-Matrix4x4 Transform::localToWorldMatrix() const {
-    if (worldAt_ == changes_) return world_;
-    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-    world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
-    worldAt_ = changes_;
-    return world_;
+const Matrix4x4& Transform::localToWorldMatrix() const {
+    Refresh();
+    return worldMatrix_;
+}
+
+void Transform::MarkDirty() {
+    if (dirty_) return;
+    dirty_ = true;
+    for (Transform* c : children_)
+        c->MarkDirty();
+}
+
+void Transform::Refresh() const {
+    if (!dirty_) return;
+    const Matrix4x4 local = LocalTRS(localPosition_, localRotation_, localScale_);
+    if (parent_) {
+        parent_->Refresh();
+        worldMatrix_ = ComposeAffine(parent_->worldMatrix_, local);
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
+    } else {
+        worldMatrix_ = local;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    dirty_ = false;
 }
 
 }  // namespace kravix

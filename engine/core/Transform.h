@@ -1,6 +1,5 @@
 #pragma once
 // Position, rotation and scale of an object, relative to its parent.
-#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -35,20 +34,20 @@ class Transform : public Component {
     const Vector3& localScale() const { return localScale_; }
     void SetLocalPosition(const Vector3& v) {
         localPosition_ = v;
-        Changed();
+        MarkDirty();
     }
     void SetLocalRotation(const Quaternion& q) {
         localRotation_ = q.normalized();
-        Changed();
+        MarkDirty();
     }
     void SetLocalScale(const Vector3& v) {
         localScale_ = v;
-        Changed();
+        MarkDirty();
     }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void SetLocalEulerAngles(const Vector3& e) {
         localRotation_ = Quaternion::Euler(e);
-        Changed();
+        MarkDirty();
     }
 
     Vector3 position() const;
@@ -82,8 +81,8 @@ class Transform : public Component {
         LookAt(target.position(), worldUp);
     }
 
-    // Kept until any transform changes, so that drawing a deep hierarchy computes each level once.
-    Matrix4x4 localToWorldMatrix() const;
+    // Answered from a cache that any change here or above clears.
+    const Matrix4x4& localToWorldMatrix() const;
     Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
 
     const std::vector<Transform*>& children() const { return children_; }
@@ -92,18 +91,21 @@ class Transform : public Component {
     friend class GameObject;
     friend class World;
 
-    // Counts changes to any transform's local values or parent; a cached world matrix older than
-    // the count is computed again.
-    static inline uint64_t changes_ = 0;
-    static void Changed() { ++changes_; }
-    mutable Matrix4x4 world_;
-    mutable uint64_t worldAt_ = ~0ull;
+    // Clears the cached world values here and below. A dirty transform has only dirty
+    // descendants, so the walk stops at the first one already dirty.
+    void MarkDirty();
+    void Refresh() const;
 
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+
+    mutable bool dirty_ = true;
+    mutable Matrix4x4 worldMatrix_;
+    mutable Quaternion worldRotation_;
+    mutable Vector3 worldScale_;
 };
 
 }  // namespace kravix

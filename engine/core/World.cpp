@@ -95,7 +95,6 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
     if (parent && !parent->gameObject()->destroying_) {
         go->scene_ = parent->gameObject()->scene_;
         go->transform_->parent_ = parent;
-        Transform::Changed();
         parent->children_.push_back(go->transform_.get());
     } else {
         go->scene_ = s.active;
@@ -115,7 +114,7 @@ void World::Reparent(Transform* t, Transform* newParent) {
     auto& oldList = t->parent_ ? t->parent_->children_ : go->scene_->roots;
     oldList.erase(std::remove(oldList.begin(), oldList.end(), t), oldList.end());
     t->parent_ = newParent;
-    Transform::Changed();
+    t->MarkDirty();
     if (newParent) {
         newParent->children_.push_back(t);
         Scene* scene = newParent->gameObject()->scene_;
@@ -277,6 +276,7 @@ void World::DestroyNow(GameObject* go) {
     auto& list = t->parent_ ? t->parent_->children_ : go->scene_->roots;
     list.erase(std::remove(list.begin(), list.end(), t), list.end());
     t->parent_ = nullptr;
+    t->MarkDirty();
     // Children first, so no transform outlives the parent it points to.
     for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
         auto* g = static_cast<GameObject*>(ObjectRegistry::Get(*it));

@@ -1,5 +1,8 @@
 #include "game/profile/DataSaver.h"
 
+#include <dirent.h>
+
+#include <cerrno>
 #include <set>
 #include <stdexcept>
 
@@ -27,19 +30,23 @@ bool Exists(std::string_view name) {
 // The names in the data folder, listed once for the start-up checks.
 class PresentFiles {
   public:
+    // Read with readdir: a path object per entry cost more than the rest of the listing.
     PresentFiles() {
-        std::error_code ec;
-        std::filesystem::directory_iterator it(PersistentDataPath(), ec), end;
-        for (; !ec && it != end; it.increment(ec))
-            names_.insert(it->path().filename().string());
-        listed_ = !ec;
+        DIR* dir = ::opendir(PersistentDataPath().c_str());
+        if (!dir) return;
+        for (;;) {
+            errno = 0;
+            const dirent* entry = ::readdir(dir);
+            if (!entry) break;
+            names_.emplace(entry->d_name);
+        }
+        listed_ = errno == 0;
+        ::closedir(dir);
     }
-    bool Has(std::string_view name) const {
-        return listed_ ? names_.count(std::string(name)) > 0 : Exists(name);
-    }
+    bool Has(std::string_view name) const { return listed_ ? names_.contains(name) : Exists(name); }
 
   private:
-    std::set<std::string> names_;
+    std::set<std::string, std::less<>> names_;
     bool listed_ = false;
 };
 
