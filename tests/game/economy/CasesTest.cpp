@@ -1,19 +1,17 @@
 // A case's prize table: the draw by cumulative thresholds, tables refused when they would let a
 // draw fall past the last prize, the shipped cases' frequencies against their chances, and the
 // storing of every kind of prize in the owned-item files and the profile.
-#include <unistd.h>
-
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <random>
+#include <sstream>
 
 #include "engine/core/Log.h"
 #include "game/economy/Catalogues.h"
 #include "game/economy/Inventory.h"
 #include "game/profile/ScladData.h"
-#include "tests/engine/core/CoreFixture.h"
 #include "tests/game/economy/EconomyFixture.h"
+#include "tests/game/match/maps/DataRootFixture.h"
 
 namespace kravix {
 namespace {
@@ -68,33 +66,22 @@ TEST(CaseDraw, HundredThousandOpeningsOfEveryCaseMatchItsChances) {
 }
 
 // Case files of the test's own, in a data folder of its own.
-class CaseTableTest : public CoreTest {
+class CaseTableTest : public DataRootTest {
   protected:
     void SetUp() override {
-        CoreTest::SetUp();
-        original = Resources::DataRoot();
-        root = std::filesystem::temp_directory_path() /
-               ("kravix-cases-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        DataRootTest::SetUp();
         std::filesystem::create_directories(root / "keys");
-        Resources::SetDataRoot(root);
-    }
-    void TearDown() override {
-        Resources::SetDataRoot(original);
-        Resources::UnloadAll();
-        std::filesystem::remove_all(root);
-        CoreTest::TearDown();
     }
     void Write(int id, const std::string& chances, const std::string& w1) {
-        std::ofstream(root / "keys" / (std::to_string(id) + ".json"))
+        std::ostringstream text;
+        text
             << R"({"boxName": "c", "boxCl": 1, "coin": 1, "prices": "600", "prizes1": [)"
             << R"({"picture": "shop/coin0", "item": {"itemType": 7, "itemId": 10, "itemClass": 0}},)"
             << R"({"picture": "shop/coin1", "item": {"itemType": 6, "itemId": 5, "itemClass": 0}},)"
             << R"({"picture": "sclad/1/1", "item": {"itemType": 0, "itemId": 1, "itemClass": 1}}],)"
             << R"("boxItemText": {"chanses1": )" << chances << R"(, "w1": )" << w1 << "}}";
+        DataRootTest::Write("keys/" + std::to_string(id), text.str());
     }
-    std::filesystem::path original;
-    std::filesystem::path root;
 };
 
 TEST_F(CaseTableTest, ATableWhoseThresholdsDoNotRunUpTo100IsRefusedNamingTheFile) {
