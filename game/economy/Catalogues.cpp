@@ -121,6 +121,51 @@ ShopCatalogue ReadShop() {
     return shop;
 }
 
+void ReadItem(const DataJson& o, DataReader& r, item& out) {
+    int32_t kind = 0;
+    r.Int(o, "itemType", kind, true, 0, static_cast<int32_t>(type::crown));
+    out.itemType = static_cast<type>(kind);
+    r.Int(o, "itemId", out.itemId, true);
+    r.Int(o, "itemClass", out.itemClass, true, 0, 6);
+    r.Int(o, "kamiId", out.kamiId, false, 0);
+}
+
+// A draw must never land past the last threshold, so the chances are checked here, once.
+void ReadCasePrizes(const DataJson& doc, DataReader& r, boxData& box) {
+    const DataJson* list = r.Array(doc, "prizes1", true);
+    const DataJson* table = r.Object(doc, "boxItemText", true);
+    if (!list || !table) return;
+    for (const DataJson& p : *list) {
+        CasePrize prize;
+        r.Text(p, "picture", prize.picture, true);
+        if (const DataJson* it = r.Object(p, "item", true)) ReadItem(*it, r, prize.prize);
+        if (!r.ok()) return;
+        box.prizes1.push_back(std::move(prize));
+    }
+    boxType& t = box.boxItemText;
+    r.Floats(*table, "chanses1", t.chanses1, true);
+    if (const DataJson* w = r.Array(*table, "w1", true)) {
+        for (const DataJson& e : *w) {
+            if (!e.is_number_integer() || e.get<int64_t>() < 0 ||
+                e.get<int64_t>() > static_cast<int64_t>(countWin::forever))
+                return r.Fail("w1", "holds something that is not a duration 0..10");
+            t.w1.push_back(static_cast<countWin>(e.get<int32_t>()));
+        }
+    }
+    if (const DataJson* texts = r.Array(*table, "texts1"))
+        for (const DataJson& e : *texts)
+            t.texts1.push_back(e.is_string() ? e.get<std::string>() : std::string());
+    if (!r.ok()) return;
+    const size_t n = box.prizes1.size();
+    if (n == 0) return r.Fail("prizes1", "is empty");
+    if (t.chanses1.size() != n || t.w1.size() != n)
+        return r.Fail("boxItemText", "does not give one chance and one duration per prize");
+    for (size_t j = 0; j < n; ++j)
+        if (t.chanses1[j] < 0.0f || (j > 0 && t.chanses1[j] < t.chanses1[j - 1]))
+            return r.Fail("chanses1", "is not a rising list of thresholds from 0");
+    if (t.chanses1.back() != 100.0f) return r.Fail("chanses1", "does not reach 100");
+}
+
 }  // namespace
 
 std::optional<int32_t> IntText(std::string_view text) {
@@ -177,6 +222,7 @@ std::shared_ptr<const boxData> boxData::Load(std::string_view path) {
     r.Int(*doc, "boxCl", box->boxCl, true, -1, 4);
     r.Int(*doc, "coin", box->coin, true, 0, 2);
     r.Text(*doc, "prices", box->prices, true);
+    if (doc->contains("prizes1")) ReadCasePrizes(*doc, r, *box);
     if (!r.ok()) {
         Log::Error(r.error());
         return nullptr;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/economy/Cases.h"
+
 namespace kravix {
 
 // A text that is exactly a decimal int32, or nullopt.
@@ -49,6 +51,10 @@ struct boxData {
     int32_t boxCl = -1;  // class 1..4, -1 for every class
     int32_t coin = 0;    // 0 vb, 1 kr, 2 cr
     std::string prices;  // a box's price list name; a case's price text
+    // A case's prizes and their chances; empty for a box. A case whose chances do not run up
+    // to 100, one per prize, is refused.
+    std::vector<CasePrize> prizes1;
+    boxType boxItemText;
 
     static std::shared_ptr<const boxData> Load(std::string_view path);
 };

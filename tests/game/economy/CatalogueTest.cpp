@@ -73,6 +73,15 @@ TEST_F(CatalogueTest, EveryShopOfferHasItsAssetPriceAndPicture) {
         ASSERT_NE(c, nullptr) << k.id;
         EXPECT_TRUE(IntText(c->prices)) << c->boxName;
         ExpectPicture("shop/keys/" + std::to_string(k.id));
+        ASSERT_FALSE(c->prizes1.empty()) << c->boxName;
+        const std::vector<float>& t = c->boxItemText.chanses1;
+        for (size_t j = 0; j < c->prizes1.size(); ++j) {
+            ExpectPicture(c->prizes1[j].picture);
+            // The permanent weapon, the best prize, is the rarest one.
+            const float chance = t[j] - (j > 0 ? t[j - 1] : 0.0f);
+            EXPECT_GE(chance, t.back() - t[t.size() - 2]) << c->boxName << " prize " << j;
+        }
+        EXPECT_EQ(c->boxItemText.w1.back(), countWin::forever) << c->boxName;
     }
     RegisterSkinLoader();
     std::array<int, 5> perClass{};
