@@ -59,14 +59,13 @@ ChatManager* BuildChatHud(Transform* parent, NetworkSystem* network,
     chat->textArea = lines;
     chat->cGroup = group;
 
-    Button* open = UiFactory::CreateButton("chatButton", root->transform(), {}, {120, 56},
-                                           Tr("Чат", "Chat"));
+    Button* open =
+        UiFactory::CreateButton("chatButton", root->transform(), {}, {120, 56}, Tr("Чат", "Chat"));
     Pin(open->gameObject()->GetComponent<RectTransform>(), {0, 1}, {0, 1}, {690, -190});
     auto* openImg = open->gameObject()->GetComponent<Image>();
     openImg->sprite = ControlSprites::Load("hud/bar");
     openImg->color = Color(1, 1, 1, 0.6f);
-    if (auto* t =
-            open->gameObject()->transform()->GetChild(0)->gameObject()->GetComponent<Text>())
+    if (auto* t = open->gameObject()->transform()->GetChild(0)->gameObject()->GetComponent<Text>())
         t->color = Color(0.05f, 0.06f, 0.08f, 1);
     chat->but = openImg;
 

@@ -1,8 +1,8 @@
 #include "game/match/chat/ChatManager.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/math/Mathf.h"
 #include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
 #include "game/character/state/StatesManager.h"
 #include "game/common/Localized.h"
 #include "game/common/MultiplayerRoomState.h"
@@ -123,7 +123,8 @@ std::string ChatManager::ClearTag(std::string_view input) {
     }
     if (out.size() > kMaxText) {
         size_t cut = kMaxText;
-        while (cut > 0 && Continuation(static_cast<unsigned char>(out[cut]))) --cut;
+        while (cut > 0 && Continuation(static_cast<unsigned char>(out[cut])))
+            --cut;
         out.resize(cut);
     }
     return out;

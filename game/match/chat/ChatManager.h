@@ -4,11 +4,11 @@
 // in red, announces players who leave, keeps the last eight lines and fades the area out after
 // seven quiet seconds. Text from the wire is shown as text only, bounded in length, under the
 // name the server stamped on the event.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <algorithm>
 
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Ref.h"

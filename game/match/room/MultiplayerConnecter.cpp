@@ -1,6 +1,5 @@
 #include "game/match/room/MultiplayerConnecter.h"
 
-
 #include <string>
 
 #include "engine/core/GameObject.h"
