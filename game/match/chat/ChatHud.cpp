@@ -47,7 +47,7 @@ ChatManager* BuildChatHud(Transform* parent, NetworkSystem* network,
     Image* area = UiFactory::CreateImage("chatArea", root->transform(), {}, {640, 300}, nullptr,
                                          Color(0, 0, 0, 0.25f));
     area->raycastTarget = false;
-    Pin(area->rectTransform(), {0, 1}, {0, 1}, {40, -190});
+    Pin(area->rectTransform(), {0, 1}, {0, 1}, {40, -250});
     auto* group = area->gameObject()->AddComponent<CanvasGroup>();
     group->alpha = 0.0f;
     group->blocksRaycasts = false;
@@ -61,7 +61,7 @@ ChatManager* BuildChatHud(Transform* parent, NetworkSystem* network,
 
     Button* open =
         UiFactory::CreateButton("chatButton", root->transform(), {}, {120, 56}, Tr("Чат", "Chat"));
-    Pin(open->gameObject()->GetComponent<RectTransform>(), {0, 1}, {0, 1}, {690, -190});
+    Pin(open->gameObject()->GetComponent<RectTransform>(), {0, 1}, {0, 1}, {40, -180});
     auto* openImg = open->gameObject()->GetComponent<Image>();
     openImg->sprite = ControlSprites::Load("hud/bar");
     openImg->color = Color(1, 1, 1, 0.6f);
@@ -71,7 +71,7 @@ ChatManager* BuildChatHud(Transform* parent, NetworkSystem* network,
 
     Image* panel = UiFactory::CreateImage("chatPanel", root->transform(), {}, {1000, 90},
                                           ControlSprites::Load("hud/bar"), kPanel);
-    Pin(panel->rectTransform(), {0, 1}, {0, 1}, {40, -500});
+    Pin(panel->rectTransform(), {0, 1}, {0, 1}, {40, -560});
     InputField* box = UiFactory::CreateInputField("textBox", panel->transform(), {-190, 0},
                                                   {580, 64}, Tr("Сообщение", "Message"));
     box->characterLimit = static_cast<int>(ChatManager::kMaxText / 2);

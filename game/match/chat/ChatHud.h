@@ -1,6 +1,6 @@
 #pragma once
-// The chat's pieces on the match HUD: the chat area under the health bars on the left, the chat
-// button beside it, and the input panel with its field and the buttons that send to everybody
+// The chat's pieces on the match HUD: the chat button under the health bars on the left, the chat
+// area under it, and the input panel with its field and the buttons that send to everybody
 // and to the team.
 #include <memory>
 
