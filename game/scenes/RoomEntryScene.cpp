@@ -10,6 +10,8 @@
 #include "game/character/weapons/ResourcesManager.h"
 #include "game/common/MultiplayerRoomState.h"
 #include "game/controls/input/InputHandler.h"
+#include "game/match/chat/ChatHud.h"
+#include "game/match/chat/ChatManager.h"
 #include "game/match/lobby/LobbySprites.h"
 #include "game/match/lobby/LobbyTexts.h"
 #include "game/match/maps/MatchSceneBuilder.h"
@@ -155,6 +157,14 @@ RoomEntry BuildRoomEntry(NetworkSystem* network) {
     return r;
 }
 
+void WireMatchHud(RoomEntry& r, const CombatHud& hud, Transform* canvas) {
+    MultiplayerGameMode* game = r.game.get();
+    if (!game) return;
+    game->killBar = hud.killBar;
+    r.chat = BuildChatHud(canvas, game->network, r.room);
+    if (MultiplayerConnecter* c = r.connecter.get()) c->chat = r.chat;
+}
+
 void RegisterRoomEntryStep() {
     AddMatchSceneStep("room entry", [](MatchScene& scene) {
         RoomEntry r = BuildRoomEntry();
@@ -163,6 +173,7 @@ void RegisterRoomEntryStep() {
         // The player's view; its input controller starts on the local soldier once registered.
         PlayerView view = BuildPlayerView(*r.room);
         view.input->mGame = r.game.get();
+        WireMatchHud(r, view.hud, view.canvas.get());
     });
 }
 

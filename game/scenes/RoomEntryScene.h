@@ -10,7 +10,9 @@
 
 namespace kravix {
 
+class ChatManager;
 class MultiplayerConnecter;
+struct CombatHud;
 class MultiplayerGameMode;
 class NetworkSystem;
 struct MultiplayerRoomState;
@@ -24,11 +26,15 @@ struct RoomEntry {
     Ref<GameObject> errorLayer;
     Ref<GameObject> errorBox;
     Ref<Button> toLobby;
+    Ref<ChatManager> chat;
 };
 
 // Builds the room's objects in the active scene, on a canvas of their own; `network` is the room
 // service to play through (the shared one when null).
 RoomEntry BuildRoomEntry(NetworkSystem* network = nullptr);
+
+// Puts the match on the player's HUD: kills into its feed, and the room chat on `canvas`.
+void WireMatchHud(RoomEntry& r, const CombatHud& hud, Transform* canvas);
 
 // Adds BuildRoomEntry to every match scene; safe to call often.
 void RegisterRoomEntryStep();

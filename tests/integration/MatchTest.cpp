@@ -14,37 +14,12 @@
 #include "game/controls/hud/PlayerUI.h"
 #include "game/match/room/MultiplayerConnecter.h"
 #include "game/match/room/MultiplayerGameMode.h"
+#include "tests/integration/MatchRoom.h"
 #include "tests/integration/RoomHarness.h"
 #include "tests/integration/UdpProxy.h"
 
 namespace kravix::test {
 namespace {
-
-// The players `ps`, connected, fill a room of their number and the match starts on every client;
-// the first of them is the master.
-class MatchRoom : public RoomHarness {
-  protected:
-    void FillAndStart(const std::string& name) {
-        ASSERT_TRUE(Connect(ps));
-        const auto n = static_cast<uint8_t>(ps.size());
-        Choose(name, true, n, 0);
-        Enter(*ps[0]);
-        ASSERT_TRUE(RunUntil([&] { return ps[0]->client().InRoom(); }));
-        Choose(name, false, n, 0);
-        for (size_t i = 1; i < ps.size(); ++i)
-            Enter(*ps[i]);
-        ASSERT_TRUE(RunUntil(
-            [&] {
-                for (Player* p : ps)
-                    if (p->room().all_players.size() != ps.size() || p->entry.game->inLobby)
-                        return false;
-                return true;
-            },
-            30.0));
-        ASSERT_TRUE(ps[0]->client().IsMasterClient());
-    }
-    std::vector<Player*> ps;
-};
 
 // Each test runs on a clean link and through the relay with 150 ms of delay, 30 ms of jitter,
 // 5 % loss and 1 % duplication each way.

@@ -244,7 +244,9 @@ Image* FeedIcon(const char* name, Transform* row, std::string_view sprite) {
     return img;
 }
 
-void BuildKillFeed(CombatHud& hud, Transform* root) {
+}  // namespace
+
+KillBar* BuildKillFeed(Transform* root) {
     RectTransform* feed = UiFactory::CreateRect("killBar", root, {}, {900, 260});
     Pin(feed, {1, 1}, {1, 1}, {-20, -20});
     auto* layout = feed->gameObject()->AddComponent<VerticalLayoutGroup>();
@@ -263,8 +265,10 @@ void BuildKillFeed(CombatHud& hud, Transform* root) {
         line->killer = FeedText("killer", row->transform());
         row->gameObject()->SetActive(false);
     }
-    hud.killBar = feed->gameObject()->AddComponent<KillBar>();
+    return feed->gameObject()->AddComponent<KillBar>();
 }
+
+namespace {
 
 Transform* TeamColumn(const char* name, Transform* board, float x, std::string_view title) {
     RectTransform* column = UiFactory::CreateRect(name, board, {x, -30}, {560, 560});
@@ -299,7 +303,7 @@ CombatHud BuildCombatHud(Transform* parent, const PlayerReferences& refs) {
     BuildCrosshair(hud, root->transform(), refs);
     BuildDamage(hud, root->transform(), refs);
     BuildAmmo(hud, root->transform(), refs);
-    BuildKillFeed(hud, root->transform());
+    hud.killBar = BuildKillFeed(root->transform());
     BuildScoreboard(hud, root->transform());
     return hud;
 }

@@ -51,6 +51,8 @@ inline constexpr int kKillFeedRows = 5;
 // `parent` is a screen-covering rectangle (a canvas). Registers the "damager" template.
 CombatHud BuildCombatHud(Transform* parent, const PlayerReferences& refs);
 
+// The kill feed alone, in the top right corner of `parent`.
+KillBar* BuildKillFeed(Transform* parent);
 // A scoreboard row at the end of a team's column.
 playerInfoTab* BuildScoreRow(Transform* rows);
 // A name plate on the plate layer.

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "game/common/MultiplayerRoomState.h"
+#include "game/match/chat/ChatManager.h"
 #include "game/match/maps/Map.h"
 #include "game/match/room/MultiplayerRoomData.h"
 #include "game/match/room/NetworkSoldier.h"
@@ -171,6 +172,8 @@ void MultiplayerConnecter::OnJoinRandomFailed(int32_t, const std::string&) {
 void MultiplayerConnecter::OnPlayerLeftRoom(const net::Player& p) {
     MatchController* game = Match();
     if (game && game->gameEnd) return;
+    // The chat still finds the leaver in the registry.
+    if (ChatManager* c = chat.get(); c && game && !game->inLobby) c->RemovePlayer(p.actorNumber);
     RemovePlayer(*room_, p.actorNumber);
     SettleSlot();
 }

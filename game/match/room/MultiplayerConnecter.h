@@ -14,6 +14,7 @@
 
 namespace kravix {
 
+class ChatManager;
 class MatchController;
 struct MultiplayerRoomState;
 
@@ -27,6 +28,8 @@ class MultiplayerConnecter : public NetworkBehaviour {
     Ref<Text> roomState;
     Ref<Transform> tabTeam1;
     Ref<Transform> tabTeam2;
+    // Announces players who leave the running match; none, no announcement.
+    Ref<ChatManager> chat;
     std::shared_ptr<GameEvent> waitForStart = std::make_shared<GameEvent>();
     std::shared_ptr<GameEvent> onDisconnect = std::make_shared<GameEvent>();
     std::shared_ptr<GameEvent> startMatchFailed = std::make_shared<GameEvent>();
