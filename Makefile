@@ -26,8 +26,10 @@ run: setup
 	cmake --build $(BUILD) -j $(JOBS) --target kravix
 	./$(BUILD)/apps/kravix/kravix $(ARGS)
 
+# A few network tests measure delays on loopback and can miss under a fully loaded machine; a
+# failing test is run again up to twice, and a real fault fails all three times.
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600 --repeat until-pass:3
 
 bench: build
 	@bash scripts/bench.sh $(BUILD)

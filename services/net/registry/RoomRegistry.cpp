@@ -166,7 +166,8 @@ static redisContext* ConnectTo(const RegistrySettings& s) {
 }
 
 ClaimResult RoomRegistry::Claim(const std::string& region, const std::string& name) {
-    if (!available()) return ClaimResult::Unavailable;
+    // Asked on a connection of its own, not only once the registry thread reports Redis up:
+    // a name made in the first moments after start must be claimed like any other.
     std::lock_guard lock(claimsMutex_);
     if (!claims_) claims_ = ConnectTo(settings_);
     if (!claims_) return ClaimResult::Unavailable;
