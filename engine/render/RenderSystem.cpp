@@ -222,6 +222,12 @@ void RenderSystem::DrawCamera(const Camera& cam) {
     opaque_.clear();
     transparent_.clear();
     casters_.clear();
+    // Room for as many draws as the renderers' own list has room for: a frame with more in view
+    // than any before (impact marks piling up) then grows nothing.
+    const size_t most = MeshRenderer::all().capacity() + SkinnedMeshRenderer::all().capacity();
+    opaque_.reserve(most);
+    transparent_.reserve(most);
+    casters_.reserve(most);
     for (const MeshRenderer* r : MeshRenderer::all()) {
         if (!r->mesh || !r->material || !cam.cullingMask.Contains(r->gameObject()->layer)) continue;
         const Matrix4x4 model = r->transform()->localToWorldMatrix();
