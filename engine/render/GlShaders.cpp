@@ -164,9 +164,9 @@ void main() {
         float dist = length(toEye);
         vec3 h = normalize(toEye / max(dist, 0.0001) - uLightDirection);
         float shininess = mix(200.0, 6.0, uRoughness);
-        float spec = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 25.0 * 0.04 *
+        float specular = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 25.0 * 0.04 *
                      (1.0 - uRoughness * 0.9);
-        vec3 color = albedo * ambient + (albedo + vec3(spec)) * uLightColor * diffuse * lit;
+        vec3 color = albedo * ambient + (albedo + vec3(specular)) * uLightColor * diffuse * lit;
         float fog = 1.0 - exp(-uFogDensity * max(dist - uFogStart, 0.0));
         color = mix(color, uFogColor, fog);
         base.rgb = Display(color * uExposure);
