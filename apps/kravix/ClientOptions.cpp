@@ -115,7 +115,8 @@ ParsedOptions ParseClientOptions(const std::vector<std::string>& args) {
         } else if (a == "--window") {
             const std::string* v = value();
             if (!v || !ParseSize(*v, 240, 7680, 4320, o.windowWidth, o.windowHeight))
-                return {std::nullopt, "--window needs a size like 1280x720 (240 to 7680 wide, 240 to 4320 high)"};
+                return {std::nullopt,
+                        "--window needs a size like 1280x720 (240 to 7680 wide, 240 to 4320 high)"};
         } else if (a == "--quality") {
             const std::string* v = value();
             if (!v || !ParseInt(*v, 0, 3, o.quality))

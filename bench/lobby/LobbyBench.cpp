@@ -11,6 +11,7 @@
 
 #include "bench/common/Callgrind.h"
 #include "bench/common/Figures.h"
+#include "bench/common/HeadlessGame.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/render/RenderSystem.h"
@@ -33,18 +34,6 @@ namespace {
 constexpr int kRooms = 200;
 constexpr int kUpdates = 20;
 
-void StartHeadless() {
-    Engine::Reset();
-    gameData::ResetToInitial();
-    gameData::local = 0;
-    RenderOptions render;
-    render.headless = true;
-    RenderSystem::Start(render);
-    UiSystem::Install();
-    if (NullAudioDevice* d = AudioSystem::Get().nullDevice()) d->SetRecording(false);
-    RegisterMapLoader();
-}
-
 // 200 rooms as the service lists them: named and quick-play ones on every map, open and
 // closed; update `round` changes every room's player count.
 std::vector<net::RoomListing> Rooms(int round) {
@@ -65,7 +54,7 @@ std::vector<net::RoomListing> Rooms(int round) {
 }
 
 int RunMeasured() {
-    StartHeadless();
+    bench::StartHeadlessGame();
     NetworkSystem net;
     LobbyScreen screen = BuildLobby(&net);
     for (int i = 0; i < 3; ++i)
@@ -110,7 +99,7 @@ double Median(std::vector<double> v) {
 }
 
 void RoomEntryFigure() {
-    StartHeadless();
+    bench::StartHeadlessGame();
     net::EmbeddedServer server(net::EmbeddedServerConfig("kravix"));
     net::ClientSettings s;
     s.serverAddress = "127.0.0.1";

@@ -17,6 +17,7 @@
 
 #include "bench/common/Callgrind.h"
 #include "bench/common/Figures.h"
+#include "bench/common/HeadlessGame.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -54,18 +55,6 @@ double Seconds(Clock::time_point t0) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-void StartHeadless() {
-    Engine::Reset();
-    gameData::ResetToInitial();
-    gameData::local = 0;
-    RenderOptions render;
-    render.headless = true;
-    RenderSystem::Start(render);
-    UiSystem::Install();
-    if (NullAudioDevice* d = AudioSystem::Get().nullDevice()) d->SetRecording(false);
-    RegisterMapLoader();
-}
-
 // Frames at 60 per second of real time, so the service's ticks and the relay's delays are real.
 template <class Each>
 bool Run(const std::function<bool()>& done, double seconds, Each each) {
@@ -98,7 +87,7 @@ struct Match {
 
 // `n` players through the relay in a full room with the match started; false when it did not.
 bool StartMatch(Match& m, size_t n, const test::LinkSettings& link) {
-    StartHeadless();
+    bench::StartHeadlessGame();
     m.server = std::make_unique<net::EmbeddedServer>(net::EmbeddedServerConfig("kravix"));
     m.proxy = std::make_unique<test::UdpProxy>(m.server->port(), link);
     net::ClientSettings s;
@@ -186,7 +175,7 @@ StatesManager* MakeSoldier(FrameScene& s, bool local, int32_t cls, int32_t netId
 }
 
 void BuildFrameScene(FrameScene& s) {
-    StartHeadless();
+    bench::StartHeadlessGame();
     s.room = std::make_shared<MultiplayerRoomState>();
     s.room->r_manager = std::make_shared<ResourcesManager>();
     s.room->p_references = PlayerReferences::CreateAssets();
