@@ -235,7 +235,8 @@ TEST_P(MatchTest, EveryOtherSoldierHasAPlateShownToTeamMatesOnlyAndAHiddenBoard)
 
 // Frames paced at 60 a second of real time, so the link's delay is what it would be in play;
 // the master synchronises every three seconds instead of eleven to keep the test short. One
-// client's clock jumps ahead, and the master's synchronisations pull it back.
+// client's clock jumps ahead, and the master's synchronisations pull it back. It runs alone
+// (SerialTests.cmake names it).
 TEST_P(MatchTest, TheMastersSyncKeepsEveryClockWithinASecond) {
     StartMatch();
     MultiplayerGameMode& master = Game(*ps[0]);
