@@ -244,9 +244,10 @@ LobbyScreen BuildLobby(NetworkSystem* network) {
     column->childControlWidth = false;
     column->childForceExpandHeight = false;
     l->roomContent = content;
-    // Over the lines while the shared room registry cannot be read; the rooms come back with it.
-    Text* unavailable = Label("listUnavailable", lt, {0, 20}, {900, 60}, "Список комнат недоступен",
-                              "The room list is unavailable", 30);
+    // Under the lines while the shared room registry cannot be read: this server's own rooms
+    // still show, the others' come back with it.
+    Text* unavailable = Label("listUnavailable", lt, {0, -236}, {900, 30},
+                              "Список комнат недоступен", "The room list is unavailable", 24);
     unavailable->color = Color(1.0f, 0.35f, 0.25f, 1.0f);
     unavailable->gameObject()->SetActive(false);
     l->listUnavailable = unavailable;

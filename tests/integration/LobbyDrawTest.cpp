@@ -57,6 +57,18 @@ class LobbyDrawTest : public RoomHarness, public ::testing::WithParamInterface<i
         WritePng(std::filesystem::path(dir && *dir ? dir : ::testing::TempDir()) / file, img);
         return img;
     }
+    // Pixels inside an element's box in the lobby's warning red.
+    static int Red(const PixelImage& img, RectTransform* rt) {
+        const Rect r = rt->worldRect();
+        int n = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+                if (x < 0 || y < 0 || x >= img.width || y >= img.height) continue;
+                const Color32 c = img.At(x, y);
+                if (c.r > 180 && c.g < 130 && c.b < 110) ++n;
+            }
+        return n;
+    }
     // Pixels inside an element's box that differ from the plain backdrop's darkest tone.
     static int Bright(const PixelImage& img, RectTransform* rt) {
         const Rect r = rt->worldRect();
@@ -109,6 +121,10 @@ TEST_P(LobbyDrawTest, EveryScreenOfTheLobbyIsDrawnInBothLanguages) {
         l->RoomClick("Alpha squad");
         PixelImage list = Draw("lobby_rooms_" + tag + ".png");
         EXPECT_GT(Bright(list, l->roomContent.get()), 50) << "the room lines are drawn";
+        l->OnRoomListAvailability(false);
+        PixelImage unavailable = Draw("lobby_rooms_unavailable_" + tag + ".png");
+        EXPECT_GT(Red(unavailable, l->listUnavailable->rectTransform()), 20) << "the note is drawn";
+        l->OnRoomListAvailability(true);
 
         l->CreateRoomPanelActivate();
         l->CreateRoom();
