@@ -125,6 +125,7 @@ bool SetServerSetting(ServerConfig& config, std::string_view rawKey, std::string
     if (key == "round_interval_us") return intSetting(config.roundIntervalUs, 0, 20000);
     if (key == "send_hold_us") return intSetting(config.sendHoldUs, 0, kMaxSendHoldUs);
     if (key == "hold_busy_percent") return intSetting(config.holdBusyPercent, 0, 100);
+    if (key == "socket_batching") return intSetting(config.socketBatching, 0, 1);
     error = "unknown setting \"" + key + "\"";
     return false;
 }

@@ -70,6 +70,9 @@ struct ServerConfig {
     // and shrinks while it is busy less, so that only a loaded server makes updates wait; 0
     // holds for the full time whatever the load.
     int holdBusyPercent = 60;
+    // Datagrams go to the kernel in batches, one system call for up to 64 (BatchedSocket.h);
+    // 0 sends and reads each datagram with a call of its own.
+    int socketBatching = 1;
 
     // Cluster: several processes sharing one room registry in Redis ("host:port"; empty runs
     // this process alone). Clients reach this process at the advertised address (the listening

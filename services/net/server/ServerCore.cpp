@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "services/net/transport/BatchedSocket.h"
 
 namespace kravix::net {
 namespace {
@@ -73,6 +74,8 @@ bool ServerCore::Start() {
     // by the kernel and turn into retransmissions. The kernel caps this at its own maximum.
     enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
     enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
+    if (config_.socketBatching && !EnableBatching(host_->socket))
+        Log::Warning("room server: socket batching is not available, sending one by one");
     port_ = BoundPort(host_.get());
     budget_ = MemoryBudgetBytes(config_);
     peers_.assign(host_->peerCount, Peer{});
@@ -163,6 +166,8 @@ void ServerCore::Poll(int timeoutMs) {
     // Before a pause what this round queued leaves at once; a full round goes straight on, and
     // the next one starts by sending.
     if (!lastRoundFull_) enet_host_flush(host_.get());
+    // ENet's own sends within the service and the flush are queued on a batched socket.
+    FlushBatched(host_->socket);
     CountDatagrams();
 }
 
@@ -431,13 +436,16 @@ void ServerCore::Shutdown() {
                return p.phase == Phase::Closing;
            })) {
         ENetEvent event;
-        if (enet_host_service(host_.get(), &event, 10) <= 0) continue;
+        const int got = enet_host_service(host_.get(), &event, 10);
+        FlushBatched(host_->socket);
+        if (got <= 0) continue;
         if (event.type == ENET_EVENT_TYPE_DISCONNECT)
             peers_[IndexOf(event.peer)] = Peer{};
         else if (event.type == ENET_EVENT_TYPE_RECEIVE)
             enet_packet_destroy(event.packet);
     }
     enet_host_flush(host_.get());
+    FlushBatched(host_->socket);
 }
 
 }  // namespace kravix::net
