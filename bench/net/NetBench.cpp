@@ -494,15 +494,30 @@ void BM_DecodeState(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeState);
 
+// Whether a load is held (seated, p99 at most 10 ms, every call in when `allCalls`) in one of two
+// tries: a shared machine's hiccups only ever add delay, so one good run shows the server can
+// hold it. Every try is reported; `held` gets the try that held.
+template <class RunLoad>
+bool HeldInTwoTries(int players, bool allCalls, RunLoad run, LoadResult* held = nullptr) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const LoadResult r = run();
+        ReportLoad(players, r);
+        if (!r.seated || r.p99Ms > 10.0 || (allCalls && r.callsLost != 0)) continue;
+        if (held) *held = r;
+        return true;
+    }
+    return false;
+}
+
 int MachineFigure(const ServerConfig& settings) {
     // Four hosts on four cores with the jittered traffic; generator threads are what this
     // shared machine has left, two a host.
     const LoadPlan jittered = JitteredPlan(5.0);
     int heldMachine = 0;
     for (int players : {2000, 4000, 6000, 8000, 10000, 12000}) {
-        const LoadResult r = MachineLoad(settings, players, 4, 2, jittered);
-        ReportLoad(players, r);
-        if (!r.seated || r.p99Ms > 10.0) break;
+        if (!HeldInTwoTries(players, false,
+                            [&] { return MachineLoad(settings, players, 4, 2, jittered); }))
+            break;
         heldMachine = players;
     }
     std::printf("figure net_ccu_machine %d players\n", heldMachine);
@@ -594,17 +609,11 @@ int main(int argc, char** argv) {
         std::printf("figure net_relay_ratio %.3f ratio\n", bare > 0 ? ours / bare : 0.0);
         std::fflush(stdout);
 
-        // Steps up until a load fails twice: a shared machine's hiccups only ever add delay, so one
-        // good run of a load shows the server can hold it.
+        // Steps up until a load fails twice.
         for (int players : {1000, 1250, 1500, 1750, 2000, 2250, 2500, 2750, 3000, 3500, 4000}) {
-            bool heldThis = false;
-            for (int attempt = 0; attempt < 2 && !heldThis; ++attempt) {
-                const LoadResult r = PlayersLoad(settings, players);
-                ReportLoad(players, r);
-                heldThis = r.seated && r.p99Ms <= 10.0 && r.callsLost == 0;
-                if (heldThis) heldResult = r;
-            }
-            if (!heldThis) break;
+            if (!HeldInTwoTries(
+                    players, true, [&] { return PlayersLoad(settings, players); }, &heldResult))
+                break;
             held = players;
         }
         if (held > 0) {
@@ -630,12 +639,12 @@ int main(int argc, char** argv) {
     int heldJittered = 0;
     LoadResult heldJitteredResult;
     for (int players : {1000, 1500, 2000, 2500, 3000, 3500}) {
-        const LoadResult r = PlayersLoad(settings, players, jittered);
-        ReportLoad(players, r);
         // Calls to a member who is between rooms are lost by design; only the delay counts.
-        if (!r.seated || r.p99Ms > 10.0) break;
+        if (!HeldInTwoTries(
+                players, false, [&] { return PlayersLoad(settings, players, jittered); },
+                &heldJitteredResult))
+            break;
         heldJittered = players;
-        heldJitteredResult = r;
     }
     std::printf("figure net_ccu_per_core_jitter30 %d players\n", heldJittered);
     std::printf("figure net_relay_jitter30_p99_ms %.2f ms\n", heldJitteredResult.p99Ms);

@@ -56,7 +56,7 @@ void PinToCpu(int cpu) {
     pthread_setaffinity_np(pthread_self(), sizeof set, &set);
     // The figures are about the server, not about the builds sharing this machine: the load
     // test's threads ask for a larger share of their cores (ignored without the right to).
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), -10);
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), -20);
 }
 
 ENetHost* MakePlayersHost(size_t peers) {

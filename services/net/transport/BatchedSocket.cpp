@@ -92,8 +92,8 @@ size_t Flush(ENetSocket socket, Batch& batch) {
             h.msg_iov = &batch.vectors[i];
             h.msg_iovlen = 1;
         }
-        const int sent = sendmmsg(socket, batch.headers.data(), static_cast<unsigned>(n),
-                                  MSG_NOSIGNAL);
+        const int sent =
+            sendmmsg(socket, batch.headers.data(), static_cast<unsigned>(n), MSG_NOSIGNAL);
         if (sent > 0) {
             next += static_cast<size_t>(sent);
             taken += static_cast<size_t>(sent);
@@ -132,7 +132,8 @@ int Receive(ENetSocket socket, Batch& batch, ENetAddress* address, ENetBuffer* b
                 Datagram& d = batch.in[static_cast<size_t>(i)];
                 const msghdr& h = batch.headers[static_cast<size_t>(i)].msg_hdr;
                 // A datagram larger than ENet's largest is nobody's: length 0 skips it below.
-                d.length = h.msg_flags & MSG_TRUNC ? 0 : batch.headers[static_cast<size_t>(i)].msg_len;
+                d.length =
+                    h.msg_flags & MSG_TRUNC ? 0 : batch.headers[static_cast<size_t>(i)].msg_len;
             }
             batch.received = static_cast<size_t>(got);
         }
@@ -158,8 +159,8 @@ bool EnableBatching(ENetSocket socket) {
     if (socket < 0 || socket >= kMaxBatchedSocket) return false;
     auto batch = std::make_unique<Batch>();
     Batch* expected = nullptr;
-    if (!gBatches[static_cast<size_t>(socket)].compare_exchange_strong(
-            expected, batch.get(), std::memory_order_acq_rel))
+    if (!gBatches[static_cast<size_t>(socket)].compare_exchange_strong(expected, batch.get(),
+                                                                       std::memory_order_acq_rel))
         return true;
     batch.release();
     return true;

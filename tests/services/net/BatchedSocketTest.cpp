@@ -151,9 +151,9 @@ TEST_F(SocketPair, DatagramsLargerThanEnetTakesAreDroppedAndTheNextOneRead) {
     to.sin_addr.s_addr = addressB.host;
     to.sin_port = ENET_HOST_TO_NET_16(addressB.port);
     const std::vector<char> huge(ENET_PROTOCOL_MAXIMUM_MTU + 500, 'x');
-    ASSERT_EQ(sendto(a, huge.data(), huge.size(), 0, reinterpret_cast<const sockaddr*>(&to),
-                     sizeof to),
-              static_cast<ssize_t>(huge.size()));
+    ASSERT_EQ(
+        sendto(a, huge.data(), huge.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to),
+        static_cast<ssize_t>(huge.size()));
     ASSERT_GT(Send(a, addressB, "after the huge one"), 0);
     std::vector<std::string> got = ReadAll(b, 1.0);
     if (got.empty()) got = ReadAll(b, 1.0);
