@@ -43,38 +43,31 @@ Batch* BatchOf(ENetSocket socket) {
     return gBatches[static_cast<size_t>(socket)].load(std::memory_order_acquire);
 }
 
-// ENet's own socket calls, for the sockets we do not batch.
-template <class Fn>
-Fn Original(const char* name) {
-    void* fn = dlsym(RTLD_NEXT, name);
-    if (!fn) {
-        std::fprintf(stderr, "kravix: ENet's %s is missing (is ENet linked as a shared library?)\n",
-                     name);
-        std::abort();
-    }
-    return reinterpret_cast<Fn>(fn);
+// ENet's own socket call that `Ours` replaces, for the sockets we do not batch.
+template <auto Ours>
+decltype(Ours) Original(const char* name) {
+    static const auto fn = [name] {
+        void* found = dlsym(RTLD_NEXT, name);
+        if (!found) {
+            std::fprintf(stderr,
+                         "kravix: ENet's %s is missing (is ENet linked as a shared library?)\n",
+                         name);
+            std::abort();
+        }
+        return reinterpret_cast<decltype(Ours)>(found);
+    }();
+    return fn;
 }
 
-using SendFn = int (*)(ENetSocket, const ENetAddress*, const ENetBuffer*, size_t);
-using ReceiveFn = int (*)(ENetSocket, ENetAddress*, ENetBuffer*, size_t);
-using WaitFn = int (*)(ENetSocket, enet_uint32*, enet_uint32);
-using DestroyFn = void (*)(ENetSocket);
-
-SendFn OriginalSend() {
-    static const SendFn fn = Original<SendFn>("enet_socket_send");
-    return fn;
-}
-ReceiveFn OriginalReceive() {
-    static const ReceiveFn fn = Original<ReceiveFn>("enet_socket_receive");
-    return fn;
-}
-WaitFn OriginalWait() {
-    static const WaitFn fn = Original<WaitFn>("enet_socket_wait");
-    return fn;
-}
-DestroyFn OriginalDestroy() {
-    static const DestroyFn fn = Original<DestroyFn>("enet_socket_destroy");
-    return fn;
+// Points the batch's header `i` at `d`, `length` bytes of it.
+void Point(Batch& batch, size_t i, Datagram& d, size_t length) {
+    batch.vectors[i] = {d.bytes.data(), length};
+    msghdr& h = batch.headers[i].msg_hdr;
+    h = msghdr{};
+    h.msg_name = &d.address;
+    h.msg_namelen = sizeof d.address;
+    h.msg_iov = &batch.vectors[i];
+    h.msg_iovlen = 1;
 }
 
 size_t Flush(ENetSocket socket, Batch& batch) {
@@ -82,16 +75,8 @@ size_t Flush(ENetSocket socket, Batch& batch) {
     size_t next = 0;
     while (next < batch.queued) {
         const size_t n = batch.queued - next;
-        for (size_t i = 0; i < n; ++i) {
-            Datagram& d = batch.out[next + i];
-            batch.vectors[i] = {d.bytes.data(), d.length};
-            msghdr& h = batch.headers[i].msg_hdr;
-            h = msghdr{};
-            h.msg_name = &d.address;
-            h.msg_namelen = sizeof d.address;
-            h.msg_iov = &batch.vectors[i];
-            h.msg_iovlen = 1;
-        }
+        for (size_t i = 0; i < n; ++i)
+            Point(batch, i, batch.out[next + i], batch.out[next + i].length);
         const int sent =
             sendmmsg(socket, batch.headers.data(), static_cast<unsigned>(n), MSG_NOSIGNAL);
         if (sent > 0) {
@@ -114,16 +99,8 @@ int Receive(ENetSocket socket, Batch& batch, ENetAddress* address, ENetBuffer* b
     for (;;) {
         if (batch.read == batch.received) {
             batch.read = batch.received = 0;
-            for (size_t i = 0; i < kBatchDatagrams; ++i) {
-                Datagram& d = batch.in[i];
-                batch.vectors[i] = {d.bytes.data(), d.bytes.size()};
-                msghdr& h = batch.headers[i].msg_hdr;
-                h = msghdr{};
-                h.msg_name = &d.address;
-                h.msg_namelen = sizeof d.address;
-                h.msg_iov = &batch.vectors[i];
-                h.msg_iovlen = 1;
-            }
+            for (size_t i = 0; i < kBatchDatagrams; ++i)
+                Point(batch, i, batch.in[i], batch.in[i].bytes.size());
             const int got = recvmmsg(socket, batch.headers.data(), kBatchDatagrams,
                                      MSG_DONTWAIT | MSG_NOSIGNAL, nullptr);
             if (got < 0) return errno == EWOULDBLOCK || errno == EAGAIN || errno == EINTR ? 0 : -1;
@@ -195,7 +172,9 @@ extern "C" {
 int enet_socket_send(ENetSocket socket, const ENetAddress* address, const ENetBuffer* buffers,
                      size_t bufferCount) {
     Batch* batch = BatchOf(socket);
-    if (!batch) return kravix::net::OriginalSend()(socket, address, buffers, bufferCount);
+    if (!batch)
+        return kravix::net::Original<&enet_socket_send>("enet_socket_send")(socket, address,
+                                                                            buffers, bufferCount);
     kravix::net::Datagram& d = batch->out[batch->queued];
     size_t length = 0;
     for (size_t b = 0; b < bufferCount; ++b) {
@@ -216,7 +195,9 @@ int enet_socket_send(ENetSocket socket, const ENetAddress* address, const ENetBu
 int enet_socket_receive(ENetSocket socket, ENetAddress* address, ENetBuffer* buffers,
                         size_t bufferCount) {
     Batch* batch = BatchOf(socket);
-    if (!batch) return kravix::net::OriginalReceive()(socket, address, buffers, bufferCount);
+    if (!batch)
+        return kravix::net::Original<&enet_socket_receive>("enet_socket_receive")(
+            socket, address, buffers, bufferCount);
     return kravix::net::Receive(socket, *batch, address, buffers, bufferCount);
 }
 
@@ -230,12 +211,12 @@ int enet_socket_wait(ENetSocket socket, enet_uint32* condition, enet_uint32 time
             return 0;
         }
     }
-    return kravix::net::OriginalWait()(socket, condition, timeout);
+    return kravix::net::Original<&enet_socket_wait>("enet_socket_wait")(socket, condition, timeout);
 }
 
 void enet_socket_destroy(ENetSocket socket) {
     kravix::net::DisableBatching(socket);
-    kravix::net::OriginalDestroy()(socket);
+    kravix::net::Original<&enet_socket_destroy>("enet_socket_destroy")(socket);
 }
 
 }  // extern "C"
