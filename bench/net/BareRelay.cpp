@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bench/net/SimClients.h"
+#include "services/net/transport/BatchedSocket.h"
 #include "services/net/transport/Enet.h"
 
 namespace kravix::net::bench {
@@ -15,6 +16,9 @@ BareRelay::BareRelay(int peers, int cpu) : cpu_(cpu) {
     // The same socket buffers as the room server, so that both lose the same to the kernel.
     enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, 8 * 1024 * 1024);
     enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, 8 * 1024 * 1024);
+    // And the same batched system calls, so that the ratio is what our server does beyond
+    // forwarding.
+    EnableBatching(host_->socket);
     port_ = BoundPort(host_);
     thread_ = std::thread([this] {
         PinToCpu(cpu_);
@@ -51,6 +55,7 @@ void BareRelay::Loop() {
             }
             got = enet_host_check_events(host_, &event);
         }
+        FlushBatched(host_->socket);
     }
 }
 
