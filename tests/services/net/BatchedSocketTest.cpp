@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "services/net/server/Server.h"
 #include "services/net/transport/Enet.h"
+#include "tests/services/net/NetTestKit.h"
 
 namespace kravix::net::test {
 namespace {
@@ -172,6 +174,36 @@ TEST_F(SocketPair, DestroyingABatchedSocketSendsWhatIsQueuedAndForgetsTheBatch) 
     ASSERT_GT(Send(a, addressB, "unbatched"), 0);
     EXPECT_EQ(QueuedBatched(a), 0u);
     EXPECT_EQ(ReadAll(b, 1.0), std::vector<std::string>{"unbatched"});
+}
+
+TEST(NetServerBatching, ARoomServerRelaysInOrderWithBatchingOnAndOff) {
+    for (int batching : {1, 0}) {
+        ServerConfig config = LoopbackConfig();
+        config.socketBatching = batching;
+        Server server(config);
+        ASSERT_TRUE(server.Start());
+        RawPeer owner, watcher;
+        ASSERT_TRUE(RawEnterRoom(server, owner, "batched", true));
+        ASSERT_TRUE(RawEnterRoom(server, watcher, "batched", false));
+        const std::vector<RawPeer*> raws{&owner, &watcher};
+        owner.Send(CreateObject{1001, "Controller", {}, {}, 0, {}});
+        ASSERT_TRUE(Pump(
+            server, {}, [&] { return watcher.Last<ObjectCreated>() != nullptr; }, 3000, raws));
+        for (int32_t i = 0; i < 100; ++i)
+            owner.Send(SendState{1001, i, {Value(i)}}, kUnreliableChannel);
+        owner.Send(CallMethod{1001, "RPC_Last", static_cast<uint8_t>(RpcTarget::Others), {}});
+        ASSERT_TRUE(Pump(
+            server, {}, [&] { return watcher.Last<MethodCalled>() != nullptr; }, 3000, raws))
+            << "batching " << batching;
+        int32_t expected = 0;
+        for (const AnyMessage& m : watcher.received)
+            if (const auto* state = std::get_if<StateRelayed>(&m)) {
+                // Unreliable, so loopback may lose one under load, but never reorders.
+                EXPECT_GE(state->sequence, expected) << "batching " << batching;
+                expected = state->sequence + 1;
+            }
+        EXPECT_GT(expected, 0) << "batching " << batching;
+    }
 }
 
 }  // namespace

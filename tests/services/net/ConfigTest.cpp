@@ -35,7 +35,8 @@ TEST(NetServerConfig, FlagsOverrideTheFile) {
                                        "regions = eu, ru ,us   # three\n"
                                        "max_ccu = 3000\n"
                                        "messages_per_second = 50\n"
-                                       "send_hold_us = 4000\n");
+                                       "send_hold_us = 4000\n"
+                                       "socket_batching = 0\n");
     ServerConfig config;
     std::string error;
     ASSERT_TRUE(
@@ -45,6 +46,7 @@ TEST(NetServerConfig, FlagsOverrideTheFile) {
     EXPECT_EQ(config.maxCcu, 100);
     EXPECT_EQ(config.messagesPerSecond, 50);
     EXPECT_EQ(config.sendHoldUs, 4000);
+    EXPECT_EQ(config.socketBatching, 0);
     EXPECT_EQ(config.regions, (std::vector<std::string>{"eu", "ru", "us"}));
 }
 
@@ -61,6 +63,7 @@ TEST(NetServerConfig, BadSettingsAreRefusedWithAReason) {
         {{"--send-hold-us", "-1"}, "send_hold_us"},
         {{"--send-hold-us", "100001"}, "send_hold_us"},
         {{"--hold-busy-percent", "101"}, "hold_busy_percent"},
+        {{"--socket-batching", "2"}, "socket_batching"},
         {{"--room-clock-interval-ms", "50"}, "room_clock_interval_ms"},
         {{"--peer-buffer-bytes", "1000"}, "peer_buffer_bytes"},
         {{"--room-max-objects", "1025"}, "room_max_objects"},
