@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,11 +13,6 @@
 
 namespace kravix::net::test {
 namespace {
-
-double Now() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 // Two datagram sockets on loopback; either may be batched.
 struct SocketPair : testing::Test {

@@ -8,6 +8,11 @@
 
 namespace kravix::net::test {
 
+double Now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
 bool Recorder::Saw(const std::string& line) const {
     return std::find(log.begin(), log.end(), line) != log.end();
 }

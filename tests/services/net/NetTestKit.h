@@ -123,6 +123,9 @@ class RawPeer {
 
 ServerConfig LoopbackConfig();
 
+// Seconds on the steady clock, for timing within a test.
+double Now();
+
 // Polls the server and services the clients and raw peers until `done` or `timeoutMs`.
 bool Pump(Server& server, const std::vector<TestClient*>& clients,
           const std::function<bool()>& done, int timeoutMs = 3000,

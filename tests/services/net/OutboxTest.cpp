@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -13,11 +12,6 @@
 
 namespace kravix::net::test {
 namespace {
-
-double Now() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 // Two ENet hosts on loopback with one connection, the "server" side holding through an Outbox.
 struct OutboxLink : testing::Test {
