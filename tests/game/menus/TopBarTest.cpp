@@ -93,7 +93,7 @@ TEST_F(TopBarTest, AButtonForTheSceneShownDoesNothingAndOnlyKravixKeepsTheShopSt
     EXPECT_EQ(ShopState::actS, 7);
     EXPECT_EQ(ui->loadAnim.get() != nullptr && ui->loadAnim->activeSelf(), false);
 
-    // "kravix" is not built yet, so its load never ends: only the state is looked at.
+    // An empty stand-in under "kravix": only the state is looked at.
     SceneManager::RegisterScene("kravix", [](Scene&) {});
     ui->LoadScene("kravix");
     EXPECT_EQ(ShopState::actS, 7);
