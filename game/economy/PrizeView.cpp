@@ -79,6 +79,7 @@ PrizeTile CreatePrizeTile(std::string name, Transform* parent, Vector2 position,
                           const CasePrize& prize, int32_t rarity, std::string_view title) {
     PrizeTile t;
     RectTransform* root = UiFactory::CreateRect(std::move(name), parent, position, size);
+    t.root = root;
     const Color32 c = RarityColour(rarity);
     Image* glow = UiFactory::CreateImage("glow", root->transform(), {}, size * 1.35f,
                                          EconomyPicture("kravix/glow"), Color(c));
@@ -98,7 +99,7 @@ PrizeTile CreatePrizeTile(std::string name, Transform* parent, Vector2 position,
     t.picture->preserveAspect = true;
     t.picture->raycastTarget = false;
     t.name = Label("name", face, {0, -size.y * 0.34f}, {size.x - 12, size.y * 0.26f}, title,
-                   std::clamp(static_cast<int>(size.x / 10), 18, 26));
+                   std::clamp(static_cast<int>(size.x / 10), 20, 26));
     return t;
 }
 

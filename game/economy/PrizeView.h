@@ -8,6 +8,7 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/economy/Cases.h"
 
@@ -22,6 +23,7 @@ int32_t PrizeRarity(size_t j, size_t n);
 Color32 RarityColour(int32_t rarity);
 
 struct PrizeTile {
+    Ref<RectTransform> root;
     Ref<Image> frame;  // the rarity outline
     Ref<Image> glow;
     Ref<Image> picture;

@@ -200,9 +200,12 @@ void keyses::OpenInfo() {
     const float width = 7 * kStep;
     for (size_t j = 0; j < n; ++j) {
         const float x = -width / 2 + kStep / 2 + static_cast<float>(j % 7) * kStep;
-        const float y = -120.0f - static_cast<float>(j / 7) * kStep;
-        CreatePrizeTile("info", infoPrizeParent->transform(), {x, y}, {200.0f, 200.0f}, list[j],
-                        PrizeRarity(j, n), PrizeTitle(list[j].prize));
+        const float y = -20.0f - static_cast<float>(j / 7) * kStep;
+        // Rows hang from the top of the list.
+        const PrizeTile tile =
+            CreatePrizeTile("info", infoPrizeParent->transform(), {}, {200.0f, 200.0f}, list[j],
+                            PrizeRarity(j, n), PrizeTitle(list[j].prize));
+        Pin(tile.root.get(), {0.5f, 1.0f}, {x, y});
     }
     infoPrizeParent->SetSizeWithCurrentAnchors(
         RectAxis::Vertical, 240.0f + std::ceil(static_cast<float>(n) / 7.0f) * kStep);

@@ -115,7 +115,9 @@ void kravixMain::Update() {
 }
 
 void kravixMain::ShowPrices() {
-    if (mainPrice) mainPrice->SetText(boxC < kBoxesPerRound ? std::to_string(prices[boxC]) : "");
+    const bool more = boxC < kBoxesPerRound;
+    if (mainPrice) mainPrice->SetText(more ? std::to_string(prices[static_cast<size_t>(boxC)]) : "");
+    if (priceCoin) priceCoin->gameObject()->SetActive(more);
     for (size_t i = 0; i < priceT.size(); ++i)
         if (priceT[i]) priceT[i]->SetText(std::to_string(prices[i]));
 }
@@ -393,6 +395,7 @@ void kravixMain::boxClick(int32_t n) {
         b->transform()->SetLocalScale({1.12f, 1.12f, 1.0f});
     Show(bonusHint, false);
     Show(bonusResult, true);
+    picked_ = n;
     final1.clear();
     const int table = static_cast<int>(boxData->prizesBonus.size());
     for (int32_t k = 0; k < kBoxesPerRound; ++k) {
@@ -425,7 +428,9 @@ Routine kravixMain::BonusOpen() {
         RectTransform* b = bonusBoxes[k].get();
         const int32_t j = final1[k];
         if (!b || j < 0) continue;
-        b->transform()->SetLocalScale({1.0f, 1.0f, 1.0f});
+        // The box the player picked stays raised.
+        const bool mine = static_cast<int32_t>(k) == picked_;
+        b->transform()->SetLocalScale(mine ? Vector3(1.12f, 1.12f, 1.0f) : Vector3(1.0f, 1.0f, 1.0f));
         Empty(bonusBoxes[k], 1);
         const CasePrize& p = boxData->prizesBonus[static_cast<size_t>(j)];
         CreatePrizeTile("prize", b->transform(), {}, b->size(), p,
@@ -453,9 +458,9 @@ void kravixMain::openInfo() {
     infoPanel->SetActive(show);
     if (!show || infoInit || !boxData || !infoParent) return;
     infoInit = true;
-    constexpr float step = 200.0f;
-    constexpr int perRow = 7;
-    float y = -110.0f;
+    constexpr float step = 160.0f;
+    constexpr int perRow = 9;
+    float y = -10.0f;
     for (int32_t section = 0; section < 2; ++section) {
         std::vector<std::pair<const CasePrize*, std::string>> listed;
         std::vector<int32_t> rarity;
@@ -478,18 +483,20 @@ void kravixMain::openInfo() {
             }
         }
         if (section == 1 && !listed.empty()) {
-            MenuLabel("bonusCaption", infoParent->transform(), {0, y + 40}, {800, 50},
-                      "Бонусный раунд", "Bonus round", 32);
-            y -= 40.0f;
+            Text* caption = MenuLabel("bonusCaption", infoParent->transform(), {}, {800, 44},
+                                      "Бонусный раунд", "Bonus round", 32);
+            Pin(caption->rectTransform(), {0.5f, 1.0f}, {0, y});
+            y -= 50.0f;
         }
         for (size_t k = 0; k < listed.size(); ++k) {
             const float x = -step * perRow / 2 + step / 2 + static_cast<float>(k % perRow) * step;
             const CasePrize& p = *listed[k].first;
-            CreatePrizeTile("info", infoParent->transform(),
-                            {x, y - static_cast<float>(k / perRow) * step}, {185, 185}, p,
-                            rarity[k], PrizeTitle(p.prize, listed[k].second));
+            // Rows hang from the top of the list.
+            const PrizeTile tile = CreatePrizeTile("info", infoParent->transform(), {}, {150, 150},
+                                                   p, rarity[k], PrizeTitle(p.prize, listed[k].second));
+            Pin(tile.root.get(), {0.5f, 1.0f}, {x, y - static_cast<float>(k / perRow) * step});
         }
-        y -= static_cast<float>((listed.size() + perRow - 1) / perRow) * step + 40.0f;
+        y -= static_cast<float>((listed.size() + perRow - 1) / perRow) * step + 30.0f;
     }
 }
 

@@ -122,6 +122,7 @@ class kravixMain : public MonoBehaviour {
     void ShowResultList();
     bool ready_ = false;
     bool failed_ = false;
+    int32_t picked_ = -1;
     std::string key_;
     std::array<Ref<RectTransform>, kBoxesPerRound> dropped_;
 };

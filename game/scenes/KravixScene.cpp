@@ -134,7 +134,7 @@ void BuildResults(Transform* screen, kravixMain* k) {
         k->openBoxes[static_cast<size_t>(i)] = box->rectTransform();
         box->gameObject()->SetActive(false);
     }
-    k->resultList = Label("resultList", back->transform(), {0, -320}, {1560, 60}, "", 26);
+    k->resultList = Label("resultList", back->transform(), {0, -320}, {1560, 60}, "", 22);
     Button* ok = MenuButton("ok", back->transform(), {0, -420}, {320, 96}, "Забрать", "Collect",
                             ButtonLook::Primary, 38);
     ok->onClick.AddListener(On(k, [](kravixMain& m) { m.Ok(); }));
@@ -175,14 +175,14 @@ void BuildBonus(Transform* screen, kravixMain* k) {
 void BuildInfo(Transform* screen, kravixMain* k) {
     Image* back = Dimmer("infoPanel", screen, 0.75f);
     Image* box = MenuDialog("panel", back->transform(), {1500, 900});
-    MenuLabel("title", box->transform(), {0, 405}, {1000, 60}, "Призы ящика", "Box prizes", 40);
+    MenuLabel("title", box->transform(), {0, 410}, {1000, 60}, "Призы ящика", "Box prizes", 40);
     RectTransform* list = UiFactory::CreateRect("infoPrizeParent", box->transform(), {}, {});
     list->anchorMin = list->anchorMax = {0.5f, 1.0f};
     list->pivot = {0.5f, 1.0f};
-    list->sizeDelta = {1460, 780};
+    list->sizeDelta = {1460, 740};
     list->SetAnchoredPosition({0, -70});
     k->infoParent = list;
-    Button* shut = MenuButton("close", box->transform(), {0, -400}, {300, 80}, "Закрыть", "Close");
+    Button* shut = MenuButton("close", box->transform(), {0, -395}, {300, 80}, "Закрыть", "Close");
     shut->onClick.AddListener(On(k, [](kravixMain& m) { m.openInfo(); }));
     k->infoPanel = back->gameObject();
     k->infoPanel->SetActive(false);
