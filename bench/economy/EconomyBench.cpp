@@ -184,21 +184,26 @@ void ShopAllocations() {
 
 // Rounds of the machine, 400 frames each: five boxes bought, the drops, the fall and the
 // settling, then the round opened, shown and closed. The taps happen between frames; the figure
-// is the worst of the frames themselves, after two rounds to warm up.
+// is the worst of the frames themselves, after twelve rounds to warm up.
 void MachineAllocations() {
     Profile profile;
     kravixMain* k = OpenMachine();
-    constexpr int kRound = 400;
+    constexpr int kRound = 600;
+    // Texts and lists grow to the longest names the box has before the count starts.
+    constexpr int kWarm = 12;
+    // Five rounds: 3000 frames, more than bench::kAllocationFrames.
+    constexpr int kMeasured = 5;
+    static_assert(kMeasured * kRound >= bench::kAllocationFrames);
     int settled = 0, rounds = 0;
     long worst = 0;
-    for (int i = 0; i < 2 * kRound + bench::kAllocationFrames; ++i) {
+    for (int i = 0; i < (kWarm + kMeasured) * kRound; ++i) {
         const int at = i % kRound;
         if (at == 0) {
             k->Ok();
             for (int b = 0; b < kBoxesPerRound; ++b)
                 k->BuyTouch();
-        } else if (at == 300) {
-            if (i >= 2 * kRound) {
+        } else if (at == 480) {
+            if (i >= kWarm * kRound) {
                 for (const auto& f : k->machine.boxes())
                     settled += f.settled;
                 ++rounds;
@@ -209,7 +214,7 @@ void MachineAllocations() {
         const float dt = kFrame * (0.75f + 0.5f * static_cast<float>((i * 7919) % 100) / 100.0f);
         const long before = bench::AllocationCount();
         Engine::Step(dt);
-        if (i >= 2 * kRound) worst = std::max(worst, bench::AllocationCount() - before);
+        if (i >= kWarm * kRound) worst = std::max(worst, bench::AllocationCount() - before);
     }
     std::printf("machine rounds measured: %d, boxes settled before opening: %d of %d\n", rounds,
                 settled, rounds * kBoxesPerRound);

@@ -80,27 +80,40 @@ PrizeTile CreatePrizeTile(std::string name, Transform* parent, Vector2 position,
     PrizeTile t;
     RectTransform* root = UiFactory::CreateRect(std::move(name), parent, position, size);
     t.root = root;
-    const Color32 c = RarityColour(rarity);
     Image* glow = UiFactory::CreateImage("glow", root->transform(), {}, size * 1.35f,
-                                         EconomyPicture("kravix/glow"), Color(c));
+                                         EconomyPicture("kravix/glow"));
     glow->raycastTarget = false;
-    glow->gameObject()->SetActive(rarity >= 3);
     t.glow = glow;
-    Image* frame = UiFactory::CreateImage("frame", root->transform(), {}, size, nullptr, Color(c));
+    Image* frame = UiFactory::CreateImage("frame", root->transform(), {}, size);
     frame->raycastTarget = false;
     t.frame = frame;
     Transform* face = TileFace(frame, Color(0.09f, 0.1f, 0.13f, 0.95f));
     // A band of the rarity colour along the bottom, under the name.
-    Image* band = UiFactory::CreateImage("band", face, {0, -size.y / 2 + 6}, {size.x - 6, 6},
-                                         nullptr, Color(c));
+    Image* band =
+        UiFactory::CreateImage("band", face, {0, -size.y / 2 + 6}, {size.x - 6, 6}, nullptr);
     band->raycastTarget = false;
+    t.band = band;
     t.picture = UiFactory::CreateImage("picture", face, {0, size.y * 0.1f},
-                                       {size.x - 24, size.y * 0.58f}, EconomyPicture(prize.picture));
+                                       {size.x - 24, size.y * 0.58f});
     t.picture->preserveAspect = true;
     t.picture->raycastTarget = false;
-    t.name = Label("name", face, {0, -size.y * 0.34f}, {size.x - 12, size.y * 0.26f}, title,
+    t.name = Label("name", face, {0, -size.y * 0.34f}, {size.x - 12, size.y * 0.26f}, "",
                    std::clamp(static_cast<int>(size.x / 10), 20, 26));
+    ShowPrize(t, prize, rarity, title);
     return t;
+}
+
+void ShowPrize(const PrizeTile& tile, const CasePrize& prize, int32_t rarity,
+               std::string_view title) {
+    const Color c(RarityColour(rarity));
+    if (tile.glow) {
+        tile.glow->color = c;
+        tile.glow->gameObject()->SetActive(rarity >= 3);
+    }
+    if (tile.frame) tile.frame->color = c;
+    if (tile.band) tile.band->color = c;
+    if (tile.picture) tile.picture->sprite = EconomyPicture(prize.picture);
+    if (tile.name) tile.name->SetText(title);
 }
 
 }  // namespace kravix

@@ -25,6 +25,7 @@ Color32 RarityColour(int32_t rarity);
 struct PrizeTile {
     Ref<RectTransform> root;
     Ref<Image> frame;  // the rarity outline
+    Ref<Image> band;
     Ref<Image> glow;
     Ref<Image> picture;
     Ref<Text> name;
@@ -33,5 +34,9 @@ struct PrizeTile {
 // the name under it; rare prizes (rarity 3 and up) get a glow around the tile.
 PrizeTile CreatePrizeTile(std::string name, Transform* parent, Vector2 position, Vector2 size,
                           const CasePrize& prize, int32_t rarity, std::string_view title);
+
+// Shows another prize on a tile made by CreatePrizeTile.
+void ShowPrize(const PrizeTile& tile, const CasePrize& prize, int32_t rarity,
+               std::string_view title);
 
 }  // namespace kravix

@@ -36,14 +36,6 @@ void Show(const Ref<GameObject>& o, bool on) {
     if (o) o->SetActive(on);
 }
 
-// Destroys the children of r from index `from` on.
-void Empty(const Ref<RectTransform>& r, int from = 0) {
-    if (!r) return;
-    Transform* t = r->transform();
-    for (int i = from; i < t->childCount(); ++i)
-        Object::Destroy(t->GetChild(i)->gameObject());
-}
-
 bool SamePrize(const CasePrize& a, const CasePrize& b) {
     return a.picture == b.picture && a.prize.itemType == b.prize.itemType &&
            a.prize.itemId == b.prize.itemId && a.prize.itemClass == b.prize.itemClass &&
@@ -83,6 +75,11 @@ void kravixMain::Start() {
     if (priceCoin) priceCoin->sprite = EconomyPicture("shop/coin" + std::to_string(boxData->coin));
     ShowPrices();
     ShowPreview();
+    for (int32_t pos = 1; pos <= 4; ++pos) {
+        const auto t = boxData->tier(pos);
+        for (size_t j = 0; j < t.prizes.size(); ++j)
+            titles_[static_cast<size_t>(pos - 1)].push_back(PrizeTitle(t.prizes[j].prize, t.texts[j]));
+    }
 
     // Without the boxes file, or a file a prize goes to, nothing is sold: a paid box must always
     // find where its prizes are kept.
@@ -248,6 +245,7 @@ void kravixMain::OpenTouch() {
     if (!DataSaver::Save()) failed_ = true;
     xFilesSave.clear();
     if (failed_) ShowErrorPanel();
+    ShowResultList();
     StartCoroutine(Opener(), "Opener");
 }
 
@@ -262,44 +260,34 @@ Routine kravixMain::Opener() {
 }
 
 void kravixMain::prizeCr() {
-    for (int32_t k = 0; k < boxC && k < static_cast<int32_t>(final1.size()); ++k) {
-        RectTransform* r = openBoxes[static_cast<size_t>(k)].get();
-        if (!r) continue;
-        r->transform()->SetLocalScale({1.0f, 1.0f, 1.0f});
-        Transform* t = r->transform();
-        const struct {
-            int32_t pos;
-            const std::vector<int32_t>& drawn;
-            float y, size;
-        } rows[] = {{1, final1, 130, 220}, {2, final2, -95, 120}, {3, final3, -225, 120}};
-        for (const auto& row : rows) {
-            if (k >= static_cast<int32_t>(row.drawn.size())) continue;
-            const int32_t j = row.drawn[static_cast<size_t>(k)];
-            if (j < 0) continue;
-            const auto tier = boxData->tier(row.pos);
-            const CasePrize& p = tier.prizes[static_cast<size_t>(j)];
-            const std::string& amount = tier.texts[static_cast<size_t>(j)];
-            const std::string title = PrizeTitle(p.prize, amount);
-            if (row.pos > 1) {
-                Text* plus = Label("plusPref", t, {-r->size().x / 2 + 22, row.y}, {30, 40}, "+",
-                                   36, TextAnchor::MiddleCenter, Color(kMenuAccent));
-                plus->raycastTarget = false;
-            }
-            const float w = row.pos == 1 ? row.size : r->size().x - 70;
-            CreatePrizeTile("prize" + std::to_string(row.pos), t,
-                            {row.pos == 1 ? 0.0f : 16.0f, row.y}, {w, row.size}, p,
-                            PrizeRarity(static_cast<size_t>(j), tier.prizes.size()), title);
+    const std::vector<int32_t>* drawn[] = {&final1, &final2, &final3};
+    for (int32_t k = 0; k < boxC; ++k) {
+        const size_t n = static_cast<size_t>(k);
+        if (openBoxes[n]) openBoxes[n]->transform()->SetLocalScale({1.0f, 1.0f, 1.0f});
+        OpenBox& slot = openSlots[n];
+        for (size_t row = 0; row < 3; ++row) {
+            const int32_t j = n < drawn[row]->size() ? (*drawn[row])[n] : -1;
+            const bool shown = j >= 0;
+            if (slot.tiles[row].root) slot.tiles[row].root->gameObject()->SetActive(shown);
+            if (row > 0 && slot.plus[row - 1]) slot.plus[row - 1]->SetActive(shown);
+            if (!shown) continue;
+            const int32_t pos = static_cast<int32_t>(row) + 1;
+            const auto tier = boxData->tier(pos);
+            const size_t at = static_cast<size_t>(j);
+            ShowPrize(slot.tiles[row], tier.prizes[at], PrizeRarity(at, tier.prizes.size()),
+                      titles_[row][at]);
         }
     }
-    ShowResultList();
+    if (resultList) resultList->SetText(resultText_);
 }
 
 void kravixMain::ShowResultList() {
-    if (!resultList) return;
-    std::string lines;
-    for (const PrizeEntry& e : prizesList)
-        lines += (lines.empty() ? "" : "    ") + e.name + (e.text.empty() ? "" : " " + e.text);
-    resultList->SetText(lines);
+    resultText_.clear();
+    for (const PrizeEntry& e : prizesList) {
+        if (!resultText_.empty()) resultText_ += "    ";
+        resultText_ += e.name;
+        if (!e.text.empty()) resultText_ += " " + e.text;
+    }
 }
 
 void kravixMain::prizeGenerate(bool g) {
@@ -348,9 +336,12 @@ void kravixMain::SaveData() {
 
 void kravixMain::Ok() {
     StopAllCoroutines();
-    for (const Ref<RectTransform>& r : openBoxes) {
-        Empty(r);
-        if (r) r->gameObject()->SetActive(false);
+    for (size_t i = 0; i < openBoxes.size(); ++i) {
+        for (const PrizeTile& t : openSlots[i].tiles)
+            if (t.root) t.root->gameObject()->SetActive(false);
+        for (const Ref<GameObject>& p : openSlots[i].plus)
+            if (p) p->SetActive(false);
+        if (openBoxes[i]) openBoxes[i]->gameObject()->SetActive(false);
     }
     boxes = boxC = 0;
     ShowPrices();
@@ -431,22 +422,19 @@ Routine kravixMain::BonusOpen() {
         // The box the player picked stays raised.
         const bool mine = static_cast<int32_t>(k) == picked_;
         b->transform()->SetLocalScale(mine ? Vector3(1.12f, 1.12f, 1.0f) : Vector3(1.0f, 1.0f, 1.0f));
-        Empty(bonusBoxes[k], 1);
-        const CasePrize& p = boxData->prizesBonus[static_cast<size_t>(j)];
-        CreatePrizeTile("prize", b->transform(), {}, b->size(), p,
-                        PrizeRarity(static_cast<size_t>(j), boxData->prizesBonus.size()),
-                        PrizeTitle(p.prize, boxData->boxItemText.textBonus[static_cast<size_t>(j)]));
+        const size_t at = static_cast<size_t>(j);
+        ShowPrize(bonusTiles[k], boxData->prizesBonus[at],
+                  PrizeRarity(at, boxData->prizesBonus.size()), titles_[3][at]);
+        if (bonusTiles[k].root) bonusTiles[k].root->gameObject()->SetActive(true);
     }
 }
 
 void kravixMain::BonusOk() {
     StopAllCoroutines();
-    for (const Ref<RectTransform>& b : bonusBoxes)
-        if (b) {
-            b->transform()->SetLocalScale({1.0f, 1.0f, 1.0f});
-            // The closed box picture stays; prizes shown over it go.
-            Empty(b, 1);
-        }
+    for (size_t k = 0; k < bonusBoxes.size(); ++k) {
+        if (bonusBoxes[k]) bonusBoxes[k]->transform()->SetLocalScale({1.0f, 1.0f, 1.0f});
+        if (bonusTiles[k].root) bonusTiles[k].root->gameObject()->SetActive(false);
+    }
     Show(stand, true);
     Show(bonusPanel, false);
     final1.clear();

@@ -20,6 +20,7 @@
 #include "game/economy/Catalogues.h"
 #include "game/economy/LeaveAd.h"
 #include "game/economy/LootBox.h"
+#include "game/economy/PrizeView.h"
 #include "game/economy/ScreenKit.h"
 
 namespace kravix {
@@ -50,6 +51,13 @@ struct PrizeEntry {
     std::string text;
 };
 
+// What open box i shows: a tile per tier and the plus markers before tiers 2 and 3. Made with the
+// scene and filled each round.
+struct OpenBox {
+    std::array<PrizeTile, 3> tiles;
+    std::array<Ref<GameObject>, 2> plus;
+};
+
 class kravixMain : public MonoBehaviour {
   public:
     std::shared_ptr<const kravix::boxData> boxData;
@@ -77,6 +85,8 @@ class kravixMain : public MonoBehaviour {
     Ref<GameObject> buyLight, openLight, stand, resultsBack;
     Ref<GameObject> bonusPanel, bonusHint, bonusResult, infoPanel;
     std::array<Ref<RectTransform>, kBoxesPerRound> openBoxes, bonusBoxes;
+    std::array<OpenBox, kBoxesPerRound> openSlots;
+    std::array<PrizeTile, kBoxesPerRound> bonusTiles;
     Ref<RectTransform> chamber, infoParent;
     // The five box objects of the machine (`boxPrefab`), each with its golden glow.
     std::array<Ref<RectTransform>, kBoxesPerRound> boxPool;
@@ -123,6 +133,9 @@ class kravixMain : public MonoBehaviour {
     bool ready_ = false;
     bool failed_ = false;
     int32_t picked_ = -1;
+    // Every prize's name by tier, made once so that showing a round builds no text.
+    std::array<std::vector<std::string>, 4> titles_;
+    std::string resultText_;
     std::string key_;
     std::array<Ref<RectTransform>, kBoxesPerRound> dropped_;
 };

@@ -5,12 +5,16 @@
 #include "engine/ui/UiFactory.h"
 #include "game/common/BoxChoice.h"
 #include "game/economy/Pictures.h"
+#include "game/economy/PrizeView.h"
 #include "game/economy/kravixMain.h"
 #include "game/menus/MenuScreen.h"
 #include "game/menus/MenuStyle.h"
 
 namespace kravix {
 namespace {
+
+// What a prize tile holds before a round fills it.
+const CasePrize kEmptyPrize{"kravix/box", {}};
 
 template <class F>
 auto On(kravixMain* k, F f) {
@@ -125,17 +129,32 @@ void BuildStand(Transform* c, kravixMain* k) {
 void BuildResults(Transform* screen, kravixMain* k) {
     Image* back = Dimmer("results", screen, 0.72f);
     k->resultsBack = back->gameObject();
-    MenuLabel("title", back->transform(), {0, 430}, {900, 70}, "Ваши призы", "Your prizes", 46);
+    MenuLabel("title", back->transform(), {0, 350}, {900, 70}, "Ваши призы", "Your prizes", 46);
     for (int32_t i = 0; i < kBoxesPerRound; ++i) {
         Image* box = UiFactory::CreateImage("open" + std::to_string(i), back->transform(),
-                                            {-620.0f + 310.0f * i, 40}, {290, 600}, nullptr,
+                                            {-620.0f + 310.0f * i, 0}, {290, 600}, nullptr,
                                             Color(0.06f, 0.08f, 0.12f, 0.9f));
         box->raycastTarget = false;
         k->openBoxes[static_cast<size_t>(i)] = box->rectTransform();
+        // The first tier's prize large on top, the second and third below it, each after a plus.
+        OpenBox& slot = k->openSlots[static_cast<size_t>(i)];
+        const struct {
+            Vector2 at, size;
+        } rows[] = {{{0, 130}, {220, 220}}, {{16, -95}, {220, 120}}, {{16, -225}, {220, 120}}};
+        for (size_t row = 0; row < 3; ++row) {
+            slot.tiles[row] = CreatePrizeTile("prize" + std::to_string(row + 1), box->transform(),
+                                              rows[row].at, rows[row].size, kEmptyPrize, 0, "");
+            slot.tiles[row].root->gameObject()->SetActive(false);
+            if (row == 0) continue;
+            Text* plus = Label("plusPref", box->transform(), {-123, rows[row].at.y}, {30, 40}, "+",
+                               36, TextAnchor::MiddleCenter, Color(kMenuAccent));
+            slot.plus[row - 1] = plus->gameObject();
+            plus->gameObject()->SetActive(false);
+        }
         box->gameObject()->SetActive(false);
     }
-    k->resultList = Label("resultList", back->transform(), {0, -320}, {1560, 60}, "", 22);
-    Button* ok = MenuButton("ok", back->transform(), {0, -420}, {320, 96}, "Забрать", "Collect",
+    k->resultList = Label("resultList", back->transform(), {0, -345}, {1560, 60}, "", 22);
+    Button* ok = MenuButton("ok", back->transform(), {0, -430}, {320, 96}, "Забрать", "Collect",
                             ButtonLook::Primary, 38);
     ok->onClick.AddListener(On(k, [](kravixMain& m) { m.Ok(); }));
     back->gameObject()->SetActive(false);
@@ -159,6 +178,9 @@ void BuildBonus(Transform* screen, kravixMain* k) {
             if (ref) ref->Click();
         });
         k->bonusBoxes[static_cast<size_t>(i)] = slot;
+        PrizeTile& shown = k->bonusTiles[static_cast<size_t>(i)];
+        shown = CreatePrizeTile("prize", slot->transform(), {}, {250, 250}, kEmptyPrize, 0, "");
+        shown.root->gameObject()->SetActive(false);
     }
     k->bonusHint = MenuLabel("hint", b, {0, -200}, {1200, 60}, "Выберите один из ящиков",
                              "Pick one of the boxes", 40)
