@@ -261,7 +261,8 @@ BoxPrizeResult StoreBoxPrize(const item& prize, countWin w, std::string_view tex
     // Counted durations store nothing, and a camouflage has no duration.
     if (prize.itemType != type::kamo && timed && DurationSeconds(w) == 0) return result;
     const std::string name = BoxPrizeFile(prize);
-    if (name.empty()) Log::Error("a prize of category " + std::to_string(prize.itemClass) + " has no file");
+    if (name.empty())
+        Log::Error("a prize of category " + std::to_string(prize.itemClass) + " has no file");
     pugi::xml_document* doc = name.empty() ? nullptr : OpenFile(name, xFiles);
     if (!doc) {
         result.ok = false;

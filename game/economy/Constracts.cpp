@@ -13,10 +13,6 @@
 namespace kravix {
 namespace {
 
-void RefreshBar() {
-    if (GameObject* ui = GameObject::Find("UI")) ui->SendMessage("updText");
-}
-
 void SetText(const Ref<Text>& t, std::string_view ru, std::string_view en) {
     if (t) t->SetText(Tr(ru, en));
 }

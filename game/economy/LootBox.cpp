@@ -23,7 +23,8 @@ BoxDraw prizeGenerate(const boxData& box, bool golden, int32_t& count, RandomSou
     bool gold = golden;
     if (!t.chanses2.empty()) {
         const bool better = gold && t.chanses3.empty();
-        d.tier2 = DrawPrize(t.chanses2, better ? GoldenRoll(t.chanses2, rng) : rng.Range(0.0f, 100.0f));
+        d.tier2 =
+            DrawPrize(t.chanses2, better ? GoldenRoll(t.chanses2, rng) : rng.Range(0.0f, 100.0f));
         if (better) gold = false;
     }
     if (!t.chanses3.empty()) {

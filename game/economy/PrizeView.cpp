@@ -17,8 +17,8 @@ namespace {
 
 std::string WeaponTitle(int32_t folder, int32_t number) {
     RegisterWeaponLoader();
-    auto w = Resources::Load<Weapon>("weapons/" + std::to_string(folder) + "/" +
-                                     std::to_string(number));
+    auto w =
+        Resources::Load<Weapon>("weapons/" + std::to_string(folder) + "/" + std::to_string(number));
     return w ? w->weaponName : std::string(Tr("Оружие", "Weapon"));
 }
 
@@ -93,8 +93,8 @@ PrizeTile CreatePrizeTile(std::string name, Transform* parent, Vector2 position,
         UiFactory::CreateImage("band", face, {0, -size.y / 2 + 6}, {size.x - 6, 6}, nullptr);
     band->raycastTarget = false;
     t.band = band;
-    t.picture = UiFactory::CreateImage("picture", face, {0, size.y * 0.1f},
-                                       {size.x - 24, size.y * 0.58f});
+    t.picture =
+        UiFactory::CreateImage("picture", face, {0, size.y * 0.1f}, {size.x - 24, size.y * 0.58f});
     t.picture->preserveAspect = true;
     t.picture->raycastTarget = false;
     t.name = Label("name", face, {0, -size.y * 0.34f}, {size.x - 12, size.y * 0.26f}, "",

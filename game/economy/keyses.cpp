@@ -14,22 +14,6 @@
 #include "game/profile/gameData.h"
 
 namespace kravix {
-namespace {
-
-int32_t& Purse(int32_t coin) {
-    return coin == 0 ? gameData::vb : coin == 1 ? gameData::kr : gameData::cr;
-}
-
-void RefreshBar() {
-    if (GameObject* ui = GameObject::Find("UI")) ui->SendMessage("updText");
-}
-
-void Show(const Ref<GameObject>& o, bool on) {
-    if (o) o->SetActive(on);
-}
-
-}  // namespace
-
 void infoClose::close() {
     gameObject()->SetActive(false);
 }
@@ -125,7 +109,8 @@ void keyses::OpenCase(bool one) {
     const int n = static_cast<int>(list.size());
     for (int32_t k = 0; k < count; ++k) {
         if (k == count - 3) {
-            ii = std::max(0, DrawPrize(keysData->boxItemText.chanses1, Random::Range(0.0f, 100.0f)));
+            ii =
+                std::max(0, DrawPrize(keysData->boxItemText.chanses1, Random::Range(0.0f, 100.0f)));
             AddPicture(list[static_cast<size_t>(ii)], static_cast<size_t>(ii));
         } else {
             // The last prize is never a filler: the rarest must not flash by often.

@@ -24,18 +24,6 @@
 namespace kravix {
 namespace {
 
-int32_t& Purse(int32_t coin) {
-    return coin == 0 ? gameData::vb : coin == 1 ? gameData::kr : gameData::cr;
-}
-
-void RefreshBar() {
-    if (GameObject* ui = GameObject::Find("UI")) ui->SendMessage("updText");
-}
-
-void Show(const Ref<GameObject>& o, bool on) {
-    if (o) o->SetActive(on);
-}
-
 bool SamePrize(const CasePrize& a, const CasePrize& b) {
     return a.picture == b.picture && a.prize.itemType == b.prize.itemType &&
            a.prize.itemId == b.prize.itemId && a.prize.itemClass == b.prize.itemClass &&
@@ -63,8 +51,7 @@ void boxClick::Click() {
 void kravixMain::Start() {
     boxData = kravix::boxData::Load("kravix/" + std::to_string(BoxChoice::boxId));
     key_ = std::to_string(BoxChoice::boxId);
-    const ShopPrice* list =
-        boxData ? ShopCatalogue::Load()->FindPrice(boxData->prices) : nullptr;
+    const ShopPrice* list = boxData ? ShopCatalogue::Load()->FindPrice(boxData->prices) : nullptr;
     if (!boxData || !list || boxData->prizes1.empty()) {
         ShowErrorPanel();
         return;
@@ -78,15 +65,16 @@ void kravixMain::Start() {
     for (int32_t pos = 1; pos <= 4; ++pos) {
         const auto t = boxData->tier(pos);
         for (size_t j = 0; j < t.prizes.size(); ++j)
-            titles_[static_cast<size_t>(pos - 1)].push_back(PrizeTitle(t.prizes[j].prize, t.texts[j]));
+            titles_[static_cast<size_t>(pos - 1)].push_back(
+                PrizeTitle(t.prizes[j].prize, t.texts[j]));
     }
 
     // Without the boxes file, or a file a prize goes to, nothing is sold: a paid box must always
     // find where its prizes are kept.
     const auto text = DataSaver::loadXmlFile(kBoxesFile);
     bool readable = text && XmlFromText(*text, kravix) && kravix.document_element();
-    const bool known = readable && kravix.document_element().find_child_by_attribute(
-                                       "box", "id", key_.c_str());
+    const bool known =
+        readable && kravix.document_element().find_child_by_attribute("box", "id", key_.c_str());
     BoxRecord record;
     readable = readable && ReadBoxRecord(kravix, key_, record);
     for (int32_t pos = 1; pos <= 4 && readable; ++pos)
@@ -113,7 +101,8 @@ void kravixMain::Update() {
 
 void kravixMain::ShowPrices() {
     const bool more = boxC < kBoxesPerRound;
-    if (mainPrice) mainPrice->SetText(more ? std::to_string(prices[static_cast<size_t>(boxC)]) : "");
+    if (mainPrice)
+        mainPrice->SetText(more ? std::to_string(prices[static_cast<size_t>(boxC)]) : "");
     if (priceCoin) priceCoin->gameObject()->SetActive(more);
     for (size_t i = 0; i < priceT.size(); ++i)
         if (priceT[i]) priceT[i]->SetText(std::to_string(prices[i]));
@@ -152,7 +141,8 @@ void kravixMain::ShowPreview() {
 
 void kravixMain::Light(int32_t i, bool on) {
     if (i >= 0 && i < kBoxesPerRound && lights[static_cast<size_t>(i)])
-        lights[static_cast<size_t>(i)]->sprite = EconomyPicture(on ? "kravix/lamp1" : "kravix/lamp0");
+        lights[static_cast<size_t>(i)]->sprite =
+            EconomyPicture(on ? "kravix/lamp1" : "kravix/lamp0");
 }
 
 void kravixMain::BuyTouch() {
@@ -328,7 +318,8 @@ void kravixMain::prizeAdd(int32_t i, int32_t pos) {
 void kravixMain::SaveData() {
     if (!ready_) return;
     for (const std::string& name : xFilesSave)
-        if (auto it = xFiles.find(name); it != xFiles.end() && !DataSaver::saveXmlFile(name, *it->second))
+        if (auto it = xFiles.find(name);
+            it != xFiles.end() && !DataSaver::saveXmlFile(name, *it->second))
             failed_ = true;
     WriteBoxRecord(kravix, key_, {count, bonus});
     if (!DataSaver::saveXmlFile(kBoxesFile, kravix)) failed_ = true;
@@ -421,7 +412,8 @@ Routine kravixMain::BonusOpen() {
         if (!b || j < 0) continue;
         // The box the player picked stays raised.
         const bool mine = static_cast<int32_t>(k) == picked_;
-        b->transform()->SetLocalScale(mine ? Vector3(1.12f, 1.12f, 1.0f) : Vector3(1.0f, 1.0f, 1.0f));
+        b->transform()->SetLocalScale(mine ? Vector3(1.12f, 1.12f, 1.0f)
+                                           : Vector3(1.0f, 1.0f, 1.0f));
         const size_t at = static_cast<size_t>(j);
         ShowPrize(bonusTiles[k], boxData->prizesBonus[at],
                   PrizeRarity(at, boxData->prizesBonus.size()), titles_[3][at]);
@@ -480,8 +472,9 @@ void kravixMain::openInfo() {
             const float x = -step * perRow / 2 + step / 2 + static_cast<float>(k % perRow) * step;
             const CasePrize& p = *listed[k].first;
             // Rows hang from the top of the list.
-            const PrizeTile tile = CreatePrizeTile("info", infoParent->transform(), {}, {150, 150},
-                                                   p, rarity[k], PrizeTitle(p.prize, listed[k].second));
+            const PrizeTile tile =
+                CreatePrizeTile("info", infoParent->transform(), {}, {150, 150}, p, rarity[k],
+                                PrizeTitle(p.prize, listed[k].second));
             Pin(tile.root.get(), {0.5f, 1.0f}, {x, y - static_cast<float>(k / perRow) * step});
         }
         y -= static_cast<float>((listed.size() + perRow - 1) / perRow) * step + 30.0f;

@@ -17,17 +17,17 @@ struct Card {
 };
 
 // One reward: a panel with a picture, a caption, what it pays and its button.
-Card RewardCard(Transform* parent, float x, const char* name, const char* picture,
-                const char* ru, const char* en, const int32_t (&pays)[3], const char* butRu,
-                const char* butEn) {
+Card RewardCard(Transform* parent, float x, const char* name, const char* picture, const char* ru,
+                const char* en, const int32_t (&pays)[3], const char* butRu, const char* butEn) {
     Image* panel = MenuPanel(name, parent, {x, 10}, {700, 640});
     Transform* p = panel->transform();
     UiFactory::CreateImage("accent", p, {0, 314}, {676, 6}, nullptr, Color(kMenuAccent));
-    Image* glow = UiFactory::CreateImage("glow", p, {0, 170}, {300, 300},
-                                         EconomyPicture("kravix/glow"),
-                                         Color(1.0f, 0.55f, 0.15f, 0.8f));
+    Image* glow =
+        UiFactory::CreateImage("glow", p, {0, 170}, {300, 300}, EconomyPicture("kravix/glow"),
+                               Color(1.0f, 0.55f, 0.15f, 0.8f));
     glow->raycastTarget = false;
-    Image* art = UiFactory::CreateImage("picture", p, {0, 170}, {190, 190}, EconomyPicture(picture));
+    Image* art =
+        UiFactory::CreateImage("picture", p, {0, 170}, {190, 190}, EconomyPicture(picture));
     art->preserveAspect = true;
     MenuLabel("caption", p, {0, 30}, {640, 60}, ru, en, 40);
     // What it pays, one currency a row with its coin.
@@ -36,14 +36,15 @@ Card RewardCard(Transform* parent, float x, const char* name, const char* pictur
         if (pays[coin] == 0) continue;
         UiFactory::CreateImage("coin", p, {-90, y}, {44, 44},
                                EconomyPicture("shop/coin" + std::to_string(coin)));
-        Text* t = UiFactory::CreateText("pays", p, {40, y}, {220, 50}, "+" + std::to_string(pays[coin]),
-                                        34, TextAnchor::MiddleLeft);
+        Text* t =
+            UiFactory::CreateText("pays", p, {40, y}, {220, 50}, "+" + std::to_string(pays[coin]),
+                                  34, TextAnchor::MiddleLeft);
         t->color = Color(kMenuAccent);
         y -= 54;
     }
     Card card;
-    card.button = MenuButton("button", p, {0, -250}, {520, 100}, butRu, butEn,
-                             ButtonLook::Primary, 34);
+    card.button =
+        MenuButton("button", p, {0, -250}, {520, 100}, butRu, butEn, ButtonLook::Primary, 34);
     card.label = card.button->gameObject()->GetComponentInChildren<Text>();
     // The label's parent's second child.
     Image* second = UiFactory::CreateImage("second", card.button->transform(), {220, 0}, {48, 48},

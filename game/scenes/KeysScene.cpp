@@ -26,8 +26,8 @@ GameObject* Pointer(Transform* parent) {
     UiFactory::CreateImage("bar", root->transform(), {}, {6, 280}, nullptr, Color(kMenuAccent))
         ->raycastTarget = false;
     for (float y : {-140.0f, 140.0f}) {
-        Image* notch = UiFactory::CreateImage("notch", root->transform(), {0, y}, {30, 14},
-                                              nullptr, Color(kMenuAccent));
+        Image* notch = UiFactory::CreateImage("notch", root->transform(), {0, y}, {30, 14}, nullptr,
+                                              Color(kMenuAccent));
         notch->raycastTarget = false;
     }
     return root->gameObject();
@@ -49,12 +49,12 @@ keyses* BuildKeysScene() {
         menu.back->onClick.AddListener(On(k, [](keyses& s) { s.Back(); }));
     }
 
-    Image* art = UiFactory::CreateImage(
-        "case", c, {-330, 320}, {130, 130},
-        EconomyPicture("shop/keys/" + std::to_string(BoxChoice::boxId)));
+    Image* art =
+        UiFactory::CreateImage("case", c, {-330, 320}, {130, 130},
+                               EconomyPicture("shop/keys/" + std::to_string(BoxChoice::boxId)));
     art->preserveAspect = true;
-    k->keysName = UiFactory::CreateText("keysName", c, {90, 320}, {700, 70}, "", 46,
-                                        TextAnchor::MiddleLeft);
+    k->keysName =
+        UiFactory::CreateText("keysName", c, {90, 320}, {700, 70}, "", 46, TextAnchor::MiddleLeft);
 
     // The strip runs across the whole screen under a mask, with the pointer in the middle.
     Image* band = UiFactory::CreateImage("strip", c, {0, 80}, {0, 260}, nullptr,
@@ -93,8 +93,8 @@ keyses* BuildKeysScene() {
     free->onClick.AddListener(On(k, [](keyses& s) { s.LoadContracts(); }));
 
     // The prize display over the screen.
-    Image* end = UiFactory::CreateImage("endScene", screen, {}, {}, nullptr,
-                                        Color(0.0f, 0.0f, 0.0f, 0.7f));
+    Image* end =
+        UiFactory::CreateImage("endScene", screen, {}, {}, nullptr, Color(0.0f, 0.0f, 0.0f, 0.7f));
     end->rectTransform()->Stretch();
     Image* endPanel = MenuDialog("panel", end->transform(), {760, 720});
     Transform* ep = endPanel->transform();
@@ -115,16 +115,16 @@ keyses* BuildKeysScene() {
     infoBack->rectTransform()->Stretch();
     auto* closer = infoBack->gameObject()->AddComponent<infoClose>();
     Image* infoBox = MenuDialog("panel", infoBack->transform(), {1620, 820});
-    MenuLabel("title", infoBox->transform(), {0, 360}, {1000, 60}, "Можно получить",
-              "You can win", 40);
+    MenuLabel("title", infoBox->transform(), {0, 360}, {1000, 60}, "Можно получить", "You can win",
+              40);
     RectTransform* list = UiFactory::CreateRect("infoPrizeParent", infoBox->transform(), {}, {});
     list->anchorMin = list->anchorMax = {0.5f, 1.0f};
     list->pivot = {0.5f, 1.0f};
     list->sizeDelta = {1540, 240};
     list->SetAnchoredPosition({0, -90});
     k->infoPrizeParent = list;
-    Button* shut = MenuButton("close", infoBox->transform(), {0, -350}, {300, 84}, "Закрыть",
-                              "Close");
+    Button* shut =
+        MenuButton("close", infoBox->transform(), {0, -350}, {300, 84}, "Закрыть", "Close");
     shut->onClick.AddListener([ref = Ref<infoClose>(closer)] {
         if (ref) ref->close();
     });

@@ -37,9 +37,9 @@ void BuildMachine(Transform* c, kravixMain* k) {
     cabinet->raycastTarget = false;
     const MachineShape& shape = k->machine.shape();
     // The glass sits above the cabinet's middle; boxes are drawn inside it under a mask.
-    Image* glass = UiFactory::CreateImage("chamber", cabinet->transform(), {0, 43},
-                                          {shape.width, shape.height}, nullptr,
-                                          Color(0.0f, 0.0f, 0.0f, 0.0f));
+    Image* glass =
+        UiFactory::CreateImage("chamber", cabinet->transform(), {0, 43},
+                               {shape.width, shape.height}, nullptr, Color(0.0f, 0.0f, 0.0f, 0.0f));
     glass->gameObject()->AddComponent<RectMask2D>();
     glass->raycastTarget = false;
     k->chamber = glass->rectTransform();
@@ -47,10 +47,9 @@ void BuildMachine(Transform* c, kravixMain* k) {
         // The glow first, so that it lies behind the box.
         RectTransform* b = UiFactory::CreateRect("box" + std::to_string(i), glass->transform(),
                                                  shape.drop, {shape.box, shape.box});
-        Image* glow = UiFactory::CreateImage("LightPrefab", b->transform(), {},
-                                             {shape.box * 1.8f, shape.box * 1.8f},
-                                             EconomyPicture("kravix/glow"),
-                                             Color(1.0f, 0.8f, 0.2f, 0.85f));
+        Image* glow = UiFactory::CreateImage(
+            "LightPrefab", b->transform(), {}, {shape.box * 1.8f, shape.box * 1.8f},
+            EconomyPicture("kravix/glow"), Color(1.0f, 0.8f, 0.2f, 0.85f));
         glow->raycastTarget = false;
         UiFactory::CreateImage("picture", b->transform(), {}, {shape.box, shape.box},
                                EconomyPicture("kravix/box"))
@@ -76,9 +75,9 @@ void BuildStand(Transform* c, kravixMain* k) {
     Transform* s = stand->transform();
     k->stand = stand->gameObject();
     UiFactory::CreateImage("accent", s, {0, 394}, {836, 6}, nullptr, Color(kMenuAccent));
-    Image* art = UiFactory::CreateImage(
-        "box", s, {-300, 300}, {150, 150},
-        EconomyPicture("shop/icon/" + std::to_string(BoxChoice::boxId)));
+    Image* art =
+        UiFactory::CreateImage("box", s, {-300, 300}, {150, 150},
+                               EconomyPicture("shop/icon/" + std::to_string(BoxChoice::boxId)));
     art->preserveAspect = true;
     k->boxName =
         UiFactory::CreateText("boxName", s, {90, 320}, {600, 70}, "", 44, TextAnchor::MiddleLeft);
@@ -113,13 +112,13 @@ void BuildStand(Transform* c, kravixMain* k) {
                              ButtonLook::Primary, 36);
     buy->onClick.AddListener(On(k, [](kravixMain& m) { m.BuyTouch(); }));
     k->buyLight = buy->gameObject();
-    Button* open = MenuButton("open", s, {200, -200}, {360, 100}, "Открыть", "Open",
-                              ButtonLook::Primary, 36);
+    Button* open =
+        MenuButton("open", s, {200, -200}, {360, 100}, "Открыть", "Open", ButtonLook::Primary, 36);
     open->onClick.AddListener(On(k, [](kravixMain& m) { m.OpenTouch(); }));
     k->openLight = open->gameObject();
     k->openLight->SetActive(false);
-    Button* info = MenuButton("info", s, {-200, -325}, {360, 84}, "Призы", "Prizes",
-                              ButtonLook::Normal, 30);
+    Button* info =
+        MenuButton("info", s, {-200, -325}, {360, 84}, "Призы", "Prizes", ButtonLook::Normal, 30);
     info->onClick.AddListener(On(k, [](kravixMain& m) { m.openInfo(); }));
     Button* free = MenuButton("contract", s, {200, -325}, {360, 84}, "Бесплатная валюта",
                               "Free currency", ButtonLook::Normal, 28);
@@ -165,9 +164,8 @@ void BuildBonus(Transform* screen, kravixMain* k) {
     Transform* b = back->transform();
     MenuLabel("title", b, {0, 360}, {1000, 80}, "Бонусный раунд", "Bonus round", 56);
     for (int32_t i = 0; i < kBoxesPerRound; ++i) {
-        RectTransform* slot =
-            UiFactory::CreateRect("bonus" + std::to_string(i), b, {-560.0f + 280.0f * i, 40},
-                                  {250, 250});
+        RectTransform* slot = UiFactory::CreateRect("bonus" + std::to_string(i), b,
+                                                    {-560.0f + 280.0f * i, 40}, {250, 250});
         Image* pic = UiFactory::CreateImage("box", slot->transform(), {}, {250, 250},
                                             EconomyPicture("kravix/gold"));
         auto* button = pic->gameObject()->AddComponent<Button>();

@@ -155,14 +155,16 @@ TEST_F(BoxPrizeTest, EachKindIsStoredWhereItBelongsWithTheTextTheResultListShows
     }
     // A skin owned for good is not added twice; a second day of a timed skin lengthens it.
     StoreBoxPrize({type::skin, 2, 3, 0}, countWin::forever, "", files, now);
-    const BoxPrizeResult longer = StoreBoxPrize({type::skin, 1, 4, 0}, countWin::oneD, "", files, now);
+    const BoxPrizeResult longer =
+        StoreBoxPrize({type::skin, 1, 4, 0}, countWin::oneD, "", files, now);
     EXPECT_EQ(longer.text, "2 д. 0 ч.");
     int owned = 0;
     for (pugi::xml_node it : files["engSkins"]->document_element().children("item"))
         owned += ItemInt(it, "skin", -1) == 2;
     EXPECT_EQ(owned, 1);
     // Counted durations and grenades store nothing.
-    EXPECT_TRUE(StoreBoxPrize({type::weapon, 2, 2, 0}, countWin::oneC, "", files, now).file.empty());
+    EXPECT_TRUE(
+        StoreBoxPrize({type::weapon, 2, 2, 0}, countWin::oneC, "", files, now).file.empty());
     EXPECT_FALSE(StoreBoxPrize({type::grenade, 0, 0, 0}, countWin::forever, "", files, now).listed);
 }
 
@@ -201,8 +203,8 @@ TEST(BoxMachineTest, AThousandSeededDropsSettleInsideTheMachine) {
         for (int32_t i = 0; i < kBoxesPerRound; ++i) {
             notSettled += !machine.boxes()[static_cast<size_t>(i)].settled;
             const Vector2 p = machine.position(i);
-            const bool in = std::abs(p.x) <= s.width / 2 - s.box * 0.3f &&
-                            p.y >= -s.height / 2 + s.box * 0.3f;
+            const bool in =
+                std::abs(p.x) <= s.width / 2 - s.box * 0.3f && p.y >= -s.height / 2 + s.box * 0.3f;
             outside += !in;
         }
     }

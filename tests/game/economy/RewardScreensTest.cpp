@@ -82,7 +82,8 @@ class CaseScreenTest : public RewardScreensTest {
     }
     // The file a case prize is written to, or the profile for a currency prize.
     static std::string FileOf(const item& p) {
-        if (p.itemType == type::weapon) return std::string(FilesOfSlot(0, p.itemClass).owned) + ".xml";
+        if (p.itemType == type::weapon)
+            return std::string(FilesOfSlot(0, p.itemClass).owned) + ".xml";
         if (p.itemType == type::kamo) return std::string(KamoFileOfFolder(p.itemClass)) + ".xml";
         return "data.kravix";
     }
@@ -231,7 +232,8 @@ TEST_F(MachineScreenTest, BoughtBoxesFallAndSettleInsideTheMachine) {
         EXPECT_TRUE(k->machine.boxes()[i].settled) << i;
         EXPECT_TRUE(k->machine.Inside(k->machine.position(static_cast<int32_t>(i)))) << i;
         ASSERT_TRUE(k->dropped()[i]);
-        EXPECT_EQ(k->dropped()[i]->anchoredPosition().y, k->machine.position(static_cast<int32_t>(i)).y);
+        EXPECT_EQ(k->dropped()[i]->anchoredPosition().y,
+                  k->machine.position(static_cast<int32_t>(i)).y);
     }
 }
 
@@ -374,8 +376,13 @@ TEST(BonusWaitTest, RefusedBeforeTwentyFourHoursAndAvailableAfter) {
     struct Case {
         int64_t after;
         std::optional<int32_t> hours;
-    } cases[] = {{0, 23}, {1, 23}, {5 * 3600, 18}, {23 * 3600 + 59 * 60, 0},
-                 {24 * 3600, 0}, {24 * 3600 + 1, std::nullopt}, {30 * 3600, std::nullopt}};
+    } cases[] = {{0, 23},
+                 {1, 23},
+                 {5 * 3600, 18},
+                 {23 * 3600 + 59 * 60, 0},
+                 {24 * 3600, 0},
+                 {24 * 3600 + 1, std::nullopt},
+                 {30 * 3600, std::nullopt}};
     for (const Case& c : cases)
         EXPECT_EQ(BonusWait(date, AddSeconds(taken, c.after)), c.hours) << c.after;
     EXPECT_EQ(BonusWait(std::nullopt, taken), std::nullopt);
