@@ -185,7 +185,8 @@ void keyses::OpenInfo() {
     const float width = 7 * kStep;
     for (size_t j = 0; j < n; ++j) {
         const float x = -width / 2 + kStep / 2 + static_cast<float>(j % 7) * kStep;
-        const float y = -20.0f - static_cast<float>(j / 7) * kStep;
+        const size_t row = j / 7;
+        const float y = -20.0f - static_cast<float>(row) * kStep;
         // Rows hang from the top of the list.
         const PrizeTile tile =
             CreatePrizeTile("info", infoPrizeParent->transform(), {}, {200.0f, 200.0f}, list[j],

@@ -475,9 +475,11 @@ void kravixMain::openInfo() {
             const PrizeTile tile =
                 CreatePrizeTile("info", infoParent->transform(), {}, {150, 150}, p, rarity[k],
                                 PrizeTitle(p.prize, listed[k].second));
-            Pin(tile.root.get(), {0.5f, 1.0f}, {x, y - static_cast<float>(k / perRow) * step});
+            const size_t row = k / perRow;
+            Pin(tile.root.get(), {0.5f, 1.0f}, {x, y - static_cast<float>(row) * step});
         }
-        y -= static_cast<float>((listed.size() + perRow - 1) / perRow) * step + 30.0f;
+        const size_t rows = (listed.size() + perRow - 1) / perRow;
+        y -= static_cast<float>(rows) * step + 30.0f;
     }
 }
 
