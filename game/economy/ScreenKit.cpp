@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/UiFactory.h"
 #include "game/menus/MenuSprites.h"
+#include "game/menus/UI.h"
 #include "game/profile/gameData.h"
 
 namespace kravix {
@@ -180,6 +181,11 @@ int32_t& Purse(int32_t coin) {
 
 void RefreshBar() {
     if (GameObject* ui = GameObject::Find("UI")) ui->SendMessage("updText");
+}
+
+void ClickSound() {
+    if (GameObject* ui = GameObject::Find("UI"))
+        if (UI* u = ui->GetComponent<UI>()) u->PlayAudio();
 }
 
 void Show(const Ref<GameObject>& o, bool on) {

@@ -96,6 +96,8 @@ void ShowClassTab(Image* tab, int32_t n, bool chosen);
 int32_t& Purse(int32_t coin);
 // Tells the top bar to show the currencies again (the "updText" message to "UI").
 void RefreshBar();
+// The top bar's click sound.
+void ClickSound();
 // Shows or hides an object that may be gone.
 void Show(const Ref<GameObject>& o, bool on);
 

@@ -67,7 +67,8 @@ void keyses::Fill(int32_t pictures) {
 
 void keyses::AddPicture(const CasePrize& prize, size_t index) {
     if (!itemsParent) return;
-    const float x = pictures_ * kStep + kStep / 2.0f;
+    // Offset so that the drawn picture, the 17 + a-th, stops centred under the pointer.
+    const float x = static_cast<float>(pictures_) * kStep + 60.0f;
     CreatePrizeTile("prize", itemsParent->transform(), {x, 0.0f}, {200.0f, 200.0f}, prize,
                     PrizeRarity(index, keysData->prizes1.size()), PrizeTitle(prize.prize));
     ++pictures_;

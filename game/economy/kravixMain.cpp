@@ -146,6 +146,7 @@ void kravixMain::Light(int32_t i, bool on) {
 }
 
 void kravixMain::BuyTouch() {
+    ClickSound();
     if (!ready_ || boxC >= kBoxesPerRound || (resultsBack && resultsBack->activeSelf())) return;
     const int32_t price = prices[static_cast<size_t>(boxC)];
     if (Money < price) {
@@ -433,6 +434,7 @@ void kravixMain::BonusOk() {
 }
 
 void kravixMain::openInfo() {
+    ClickSound();
     if (!infoPanel) return;
     const bool show = !infoPanel->activeSelf();
     infoPanel->SetActive(show);

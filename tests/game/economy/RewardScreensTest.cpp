@@ -131,6 +131,7 @@ TEST_F(CaseScreenTest, TheStripStopsWithTheDrawnPrizeUnderThePointer) {
             const float x = k->posX + r->anchoredPosition().x;
             if (std::abs(x) > keyses::kStep / 2) continue;
             ++under;
+            EXPECT_NEAR(x, 0.0f, 0.5f) << "centred under the pointer";
             auto* pic = r->transform()->GetChild(1)->GetChild(0)->GetChild(1);
             EXPECT_EQ(pic->gameObject()->GetComponent<Image>()->sprite, EconomyPicture(want));
         }
