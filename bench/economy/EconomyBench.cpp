@@ -1,7 +1,8 @@
-// The inventory and the shop on the null renderer, headless, for a profile that owns every
-// weapon, skin and camouflage: the instructions to build the inventory with every list filled
-// (callgrind, bench/common/Callgrind.h), and the heap allocations of the shop's frames while its
-// list scrolls (a counting operator new).
+// The inventory, the shop and the loot-box machine on the null renderer, headless, for a profile
+// that owns every weapon, skin and camouflage: the instructions to build the inventory with every
+// list filled and of one machine frame with five boxes falling (callgrind,
+// bench/common/Callgrind.h), and the heap allocations of the shop's frames while its list scrolls
+// and of the machine's frames through whole rounds (a counting operator new).
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,8 +22,10 @@
 #include "engine/io/XmlText.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
+#include "game/common/BoxChoice.h"
 #include "game/economy/Catalogues.h"
 #include "game/economy/Inventory.h"
+#include "game/economy/kravixMain.h"
 #include "game/economy/sclad.h"
 #include "game/economy/shop.h"
 #include "game/profile/DataSaver.h"
@@ -119,8 +122,31 @@ void OpenInventory() {
     Engine::Step(kFrame);
 }
 
+// The machine's screen for box 1 with money for every round.
+kravixMain* OpenMachine() {
+    Engine::Reset();
+    gameData::vb = 1000000000;
+    BoxChoice::boxId = 1;
+    SceneManager::LoadScene("kravix");
+    Engine::Step(kFrame);
+    Engine::Step(kFrame);
+    return GameObject::Find("kravix")->GetComponent<kravixMain>();
+}
+
+// Five boxes bought, and frames until the last has dropped: all five are in the machine, the
+// last ones still falling.
+void FiveFalling(kravixMain* k) {
+    for (int i = 0; i < kBoxesPerRound; ++i)
+        k->BuyTouch();
+    while (k->boxes < kBoxesPerRound)
+        Engine::Step(kFrame);
+}
+
 int RunMeasured() {
     Profile profile;
+    kravixMain* k = OpenMachine();
+    FiveFalling(k);
+    bench::MeasurePart("lootbox_frame_instr", 10, [] { Engine::Step(kFrame); });
     // Pictures are drawn once per run and kept; the figure is the screen, not the first drawing.
     OpenInventory();
     bench::MeasurePart("sclad_open_instr", 3, OpenInventory);
@@ -156,6 +182,45 @@ void ShopAllocations() {
     bench::PrintFigure("shop_frame_allocs", static_cast<double>(worst), "allocations");
 }
 
+// Rounds of the machine, 400 frames each: five boxes bought, the drops, the fall and the
+// settling, then the round opened, shown and closed. The taps happen between frames; the figure
+// is the worst of the frames themselves, after twelve rounds to warm up.
+void MachineAllocations() {
+    Profile profile;
+    kravixMain* k = OpenMachine();
+    constexpr int kRound = 600;
+    // Texts and lists grow to the longest names the box has before the count starts.
+    constexpr int kWarm = 12;
+    // Five rounds: 3000 frames, more than bench::kAllocationFrames.
+    constexpr int kMeasured = 5;
+    static_assert(kMeasured * kRound >= bench::kAllocationFrames);
+    int settled = 0, rounds = 0;
+    long worst = 0;
+    for (int i = 0; i < (kWarm + kMeasured) * kRound; ++i) {
+        const int at = i % kRound;
+        if (at == 0) {
+            k->Ok();
+            for (int b = 0; b < kBoxesPerRound; ++b)
+                k->BuyTouch();
+        } else if (at == 480) {
+            if (i >= kWarm * kRound) {
+                for (const auto& f : k->machine.boxes())
+                    settled += f.settled;
+                ++rounds;
+            }
+            k->OpenTouch();
+        }
+        // Frames of uneven length, as a phone gives them.
+        const float dt = kFrame * (0.75f + 0.5f * static_cast<float>((i * 7919) % 100) / 100.0f);
+        const long before = bench::AllocationCount();
+        Engine::Step(dt);
+        if (i >= kWarm * kRound) worst = std::max(worst, bench::AllocationCount() - before);
+    }
+    std::printf("machine rounds measured: %d, boxes settled before opening: %d of %d\n", rounds,
+                settled, rounds * kBoxesPerRound);
+    bench::PrintFigure("lootbox_frame_allocs", static_cast<double>(worst), "allocations");
+}
+
 }  // namespace
 }  // namespace kravix
 
@@ -163,6 +228,8 @@ int main(int argc, char** argv) {
     using namespace kravix;
     if (bench::IsCallgrindChild(argc, argv)) return RunMeasured();
     ShopAllocations();
-    bench::PrintInstructionFigures(bench::RunPartsUnderCallgrind(), {"sclad_open_instr"});
+    MachineAllocations();
+    bench::PrintInstructionFigures(bench::RunPartsUnderCallgrind(),
+                                   {"sclad_open_instr", "lootbox_frame_instr"});
     return 0;
 }

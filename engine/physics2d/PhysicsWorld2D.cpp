@@ -123,11 +123,12 @@ void PhysicsWorld2D::Destroy(Body2D handle) {
 void PhysicsWorld2D::Step(float dt) {
     if (!Check(std::isfinite(dt) && dt >= 0.0f, "the step must be a non-negative number")) return;
     world_->Step(dt, settings_.velocityIterations, settings_.positionIterations);
-    // The handler may create and destroy bodies, and stale pairs are skipped.
-    std::vector<std::pair<Body2D, Body2D>> begun;
-    begun.swap(begun_);
+    // The handler may create and destroy bodies, and stale pairs are skipped. The two lists
+    // trade places and keep their room, so a step with contacts allocates nothing.
+    handling_.clear();
+    handling_.swap(begun_);
     if (!onContact_) return;
-    for (const auto& [a, b] : begun)
+    for (const auto& [a, b] : handling_)
         if (IsValid(a) && IsValid(b)) onContact_(a, b);
 }
 

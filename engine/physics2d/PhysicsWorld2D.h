@@ -94,7 +94,7 @@ class PhysicsWorld2D {
     std::unique_ptr<Listener> listener_;
     std::vector<Slot> slots_;
     std::vector<uint32_t> free_;
-    std::vector<std::pair<Body2D, Body2D>> begun_;
+    std::vector<std::pair<Body2D, Body2D>> begun_, handling_;
     ContactHandler onContact_;
 };
 

@@ -1,5 +1,6 @@
 #include "game/economy/Cases.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "engine/core/Log.h"
@@ -8,6 +9,7 @@
 #include "game/profile/DataSaver.h"
 #include "game/profile/ScladData.h"
 #include "game/profile/gameData.h"
+#include "game/profile/xpChecker.h"
 #include "services/device/Device.h"
 
 namespace kravix {
@@ -36,24 +38,46 @@ void AddText(pugi::xml_node parent, const char* name, const std::string& text) {
     parent.append_child(name).text().set(text.c_str());
 }
 
-void AppendWeapon(pugi::xml_node root, int32_t weapon, countWin w, const DateTime& now) {
+// A new item of a weapon ("weapon") or skin ("skin") document; a permanent one has `copies`.
+pugi::xml_node AppendItem(pugi::xml_node root, const char* what, int32_t number, countWin w,
+                          const DateTime& now, const char* copies) {
     int32_t lastId = -1;
     for (pugi::xml_node it : root.children("item"))
         lastId = IntText(it.attribute("id").value()).value_or(lastId);
     pugi::xml_node it = root.append_child("item");
     it.append_attribute("id") = lastId + 1;
-    AddText(it, "weapon", std::to_string(weapon));
+    AddText(it, what, std::to_string(number));
     if (w == countWin::forever) {
-        AddText(it, "count", "1");
+        AddText(it, "count", copies);
     } else {
         AddText(it, "count", "t");
         AddText(it, "day", FormatDateTime(AddSeconds(now, DurationSeconds(w)), DeviceCulture()));
     }
-    for (const char* kamo : {"kamo1", "kamo2", "kamo3", "kamo4"})
-        AddText(it, kamo, "0");
+    return it;
 }
 
-void StoreWeapon(pugi::xml_document& doc, const item& prize, countWin w, const DateTime& now) {
+// The item a prize went to, and whether it was added for it.
+struct Stored {
+    pugi::xml_node item;
+    bool added = false;
+};
+
+// A timed prize lengthens a live timed copy; an expired copy makes way for a new one. Null when
+// there is no timed copy left to lengthen.
+pugi::xml_node ExtendTimed(pugi::xml_node root, pugi::xml_node it, countWin w,
+                           const DateTime& now) {
+    auto day = ParseItemDay(it.child("day").text().get());
+    // An unreadable expiry counts as passed: the new copy replaces it.
+    if (!day || *day < now) {
+        root.remove_child(it);
+        return {};
+    }
+    it.child("day").text() =
+        FormatDateTime(AddSeconds(*day, DurationSeconds(w)), DeviceCulture()).c_str();
+    return it;
+}
+
+Stored StoreWeapon(pugi::xml_document& doc, const item& prize, countWin w, const DateTime& now) {
     pugi::xml_node root = doc.document_element();
     const bool forever = w == countWin::forever;
     for (pugi::xml_node it : root.children("item")) {
@@ -61,21 +85,33 @@ void StoreWeapon(pugi::xml_document& doc, const item& prize, countWin w, const D
         const bool limited = std::string_view(it.child("count").text().get()) == "t";
         if (forever && !limited) {
             it.child("count").text() = ItemInt(it, "count") + 1;
-            return;
+            return {it};
         }
         if (!forever && limited) {
-            auto day = ParseItemDay(it.child("day").text().get());
-            // An unreadable expiry counts as passed: the new copy replaces it.
-            if (!day || *day < now) {
-                root.remove_child(it);
-                break;
-            }
-            it.child("day").text() =
-                FormatDateTime(AddSeconds(*day, DurationSeconds(w)), DeviceCulture()).c_str();
-            return;
+            if (pugi::xml_node kept = ExtendTimed(root, it, w, now)) return {kept};
+            break;
         }
     }
-    AppendWeapon(root, prize.itemId, w, now);
+    pugi::xml_node it = AppendItem(root, "weapon", prize.itemId, w, now, "1");
+    for (const char* kamo : {"kamo1", "kamo2", "kamo3", "kamo4"})
+        AddText(it, kamo, "0");
+    return {it, true};
+}
+
+// A skin owned for good stays as it is; a timed skin prize lengthens a timed copy.
+Stored StoreSkin(pugi::xml_document& doc, const item& prize, countWin w, const DateTime& now) {
+    pugi::xml_node root = doc.document_element();
+    const bool forever = w == countWin::forever;
+    for (pugi::xml_node it : root.children("item")) {
+        if (ItemInt(it, "skin", -1) != prize.itemId) continue;
+        const bool limited = std::string_view(it.child("count").text().get()) == "t";
+        if (forever && !limited) return {it};
+        if (!forever && limited) {
+            if (pugi::xml_node kept = ExtendTimed(root, it, w, now)) return {kept};
+            break;
+        }
+    }
+    return {AppendItem(root, "skin", prize.itemId, w, now, "0"), true};
 }
 
 void StoreKamo(pugi::xml_document& doc, const item& prize) {
@@ -161,6 +197,93 @@ bool SaveItem(const item& prize, countWin w, PrizeFiles& xFiles, const DateTime&
             break;
     }
     return DataSaver::Save() && stored;
+}
+
+namespace {
+
+// The time-left text of a copy that has just been given w: what the list shows a moment later.
+std::string NewCopyText(countWin w) {
+    const int64_t left = std::max<int64_t>(0, DurationSeconds(w) - 1);
+    return std::to_string(left / 86400) + " д. " + std::to_string(left % 86400 / 3600) + " ч.";
+}
+
+std::string BoxPrizeFile(const item& prize) {
+    switch (prize.itemType) {
+        case type::weapon:
+            return std::string(WeaponFileOfFolder(prize.itemClass));
+        case type::skin:
+            return prize.itemClass >= 1 && prize.itemClass <= 4
+                       ? std::string(ClassName(prize.itemClass)) + "Skins"
+                       : std::string();
+        default:
+            return std::string(KamoFileOfFolder(prize.itemClass));
+    }
+}
+
+}  // namespace
+
+bool OpenPrizeFiles(const std::vector<CasePrize>& prizes, PrizeFiles& xFiles) {
+    for (const CasePrize& p : prizes) {
+        const type t = p.prize.itemType;
+        if (t != type::weapon && t != type::skin && t != type::kamo) continue;
+        const std::string name = BoxPrizeFile(p.prize);
+        if (name.empty() || !OpenFile(name, xFiles)) return false;
+    }
+    return true;
+}
+
+BoxPrizeResult StoreBoxPrize(const item& prize, countWin w, std::string_view text,
+                             PrizeFiles& xFiles, const DateTime& now) {
+    BoxPrizeResult result;
+    const int32_t amount = std::max(0, IntText(text).value_or(0));
+    switch (prize.itemType) {
+        case type::xp:
+            xpChecker::checkXP(amount);
+            return result;
+        case type::kred:
+            gameData::kr += amount;
+            return result;
+        case type::vb:
+            gameData::vb += amount;
+            return result;
+        case type::crown:
+            gameData::cr += amount;
+            return result;
+        case type::weapon:
+        case type::skin:
+        case type::kamo:
+            break;
+        default:
+            return result;
+    }
+    result.listed = true;
+    const bool timed = w != countWin::forever;
+    // Counted durations store nothing, and a camouflage has no duration.
+    if (prize.itemType != type::kamo && timed && DurationSeconds(w) == 0) return result;
+    const std::string name = BoxPrizeFile(prize);
+    if (name.empty())
+        Log::Error("a prize of category " + std::to_string(prize.itemClass) + " has no file");
+    pugi::xml_document* doc = name.empty() ? nullptr : OpenFile(name, xFiles);
+    if (!doc) {
+        result.ok = false;
+        return result;
+    }
+    result.file = name;
+    if (prize.itemType == type::kamo) {
+        StoreKamo(*doc, prize);
+        return result;
+    }
+    const Stored s = prize.itemType == type::weapon ? StoreWeapon(*doc, prize, w, now)
+                                                    : StoreSkin(*doc, prize, w, now);
+    if (timed) {
+        result.icon = 2;
+        result.text = s.added ? NewCopyText(w) : EntryDisplay(s.item, now).text;
+    } else if (prize.itemType == type::weapon) {
+        const EntryState e = EntryDisplay(s.item, now);
+        result.icon = e.icon;
+        result.text = e.text;
+    }
+    return result;
 }
 
 }  // namespace kravix

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <charconv>
 
 #include "engine/core/Log.h"
@@ -130,40 +131,90 @@ void ReadItem(const DataJson& o, DataReader& r, item& out) {
     r.Int(o, "kamiId", out.kamiId, false, 0);
 }
 
-// A draw must never land past the last threshold, so the chances are checked here, once.
-void ReadCasePrizes(const DataJson& doc, DataReader& r, boxData& box) {
-    const DataJson* list = r.Array(doc, "prizes1", true);
-    const DataJson* table = r.Object(doc, "boxItemText", true);
-    if (!list || !table) return;
+struct TierKeys {
+    const char *prizes, *chanses, *w, *texts;
+    std::vector<CasePrize> boxData::*list;
+    std::vector<float> boxType::*thresholds;
+    std::vector<countWin> boxType::*durations;
+    std::vector<std::string> boxType::*lines;
+};
+constexpr TierKeys kTiers[] = {
+    {"prizes1", "chanses1", "w1", "texts1", &boxData::prizes1, &boxType::chanses1, &boxType::w1,
+     &boxType::texts1},
+    {"prizes2", "chanses2", "w2", "texts2", &boxData::prizes2, &boxType::chanses2, &boxType::w2,
+     &boxType::texts2},
+    {"prizes3", "chanses3", "w3", "texts3", &boxData::prizes3, &boxType::chanses3, &boxType::w3,
+     &boxType::texts3},
+    {"prizesBonus", "chansesBonus", "wBonus", "textBonus", &boxData::prizesBonus,
+     &boxType::chansesBonus, &boxType::wBonus, &boxType::textBonus},
+};
+
+bool PaysAnAmount(type t) {
+    return t == type::xp || t == type::kred || t == type::vb || t == type::crown;
+}
+
+// A draw must never land past the last threshold, so the chances are checked here, once. The
+// first tier is required; the others may be missing or empty (not used).
+void ReadTier(const DataJson& doc, const DataJson& table, DataReader& r, boxData& box,
+              const TierKeys& k, bool required, bool machine) {
+    const DataJson* list = r.Array(doc, k.prizes, required);
+    if (!list || !r.ok()) return;
+    std::vector<CasePrize>& prizes = box.*k.list;
     for (const DataJson& p : *list) {
         CasePrize prize;
         r.Text(p, "picture", prize.picture, true);
         if (const DataJson* it = r.Object(p, "item", true)) ReadItem(*it, r, prize.prize);
         if (!r.ok()) return;
-        box.prizes1.push_back(std::move(prize));
+        prizes.push_back(std::move(prize));
     }
     boxType& t = box.boxItemText;
-    r.Floats(*table, "chanses1", t.chanses1, true);
-    if (const DataJson* w = r.Array(*table, "w1", true)) {
-        for (const DataJson& e : *w) {
+    std::vector<float>& chanses = t.*k.thresholds;
+    std::vector<countWin>& w = t.*k.durations;
+    std::vector<std::string>& texts = t.*k.lines;
+    r.Floats(table, k.chanses, chanses, true);
+    if (const DataJson* list = r.Array(table, k.w, true)) {
+        for (const DataJson& e : *list) {
             if (!e.is_number_integer() || e.get<int64_t>() < 0 ||
                 e.get<int64_t>() > static_cast<int64_t>(countWin::forever))
-                return r.Fail("w1", "holds something that is not a duration 0..10");
-            t.w1.push_back(static_cast<countWin>(e.get<int32_t>()));
+                return r.Fail(k.w, "holds something that is not a duration 0..10");
+            w.push_back(static_cast<countWin>(e.get<int32_t>()));
         }
     }
-    if (const DataJson* texts = r.Array(*table, "texts1"))
-        for (const DataJson& e : *texts)
-            t.texts1.push_back(e.is_string() ? e.get<std::string>() : std::string());
+    if (const DataJson* list = r.Array(table, k.texts))
+        for (const DataJson& e : *list)
+            texts.push_back(e.is_string() ? e.get<std::string>() : std::string());
     if (!r.ok()) return;
-    const size_t n = box.prizes1.size();
-    if (n == 0) return r.Fail("prizes1", "is empty");
-    if (t.chanses1.size() != n || t.w1.size() != n)
+    const size_t n = prizes.size();
+    if (n == 0) {
+        if (required) r.Fail(k.prizes, "is empty");
+        return;
+    }
+    if (chanses.size() != n || w.size() != n)
         return r.Fail("boxItemText", "does not give one chance and one duration per prize");
     for (size_t j = 0; j < n; ++j)
-        if (t.chanses1[j] < 0.0f || (j > 0 && t.chanses1[j] < t.chanses1[j - 1]))
-            return r.Fail("chanses1", "is not a rising list of thresholds from 0");
-    if (t.chanses1.back() != 100.0f) return r.Fail("chanses1", "does not reach 100");
+        if (chanses[j] < 0.0f || (j > 0 && chanses[j] < chanses[j - 1]))
+            return r.Fail(k.chanses, "is not a rising list of thresholds from 0");
+    if (chanses.back() != 100.0f) return r.Fail(k.chanses, "does not reach 100");
+    texts.resize(n);
+    // The machine pays these prizes by their text.
+    if (machine)
+        for (size_t j = 0; j < n; ++j)
+            if (PaysAnAmount(prizes[j].prize.itemType) && IntText(texts[j]).value_or(0) <= 0)
+                return r.Fail(k.texts, "gives an amount prize without a positive whole amount");
+}
+
+void ReadPrizes(const DataJson& doc, DataReader& r, boxData& box) {
+    const DataJson* table = r.Object(doc, "boxItemText", true);
+    if (!table) return;
+    const bool machine =
+        doc.contains("prizes2") || doc.contains("prizes3") || doc.contains("prizesBonus");
+    for (const TierKeys& k : kTiers)
+        ReadTier(doc, *table, r, box, k, &k == &kTiers[0], machine);
+    if (!r.ok() || box.prizesBonus.empty()) return;
+    // A golden box draws among the last nine prizes of its better tier.
+    const int32_t g = box.goldenTier();
+    if (g > 0 && box.tier(g).prizes.size() < 9)
+        r.Fail(kTiers[g - 1].prizes, "has fewer than the nine prizes a golden box needs");
 }
 
 }  // namespace
@@ -222,13 +273,24 @@ std::shared_ptr<const boxData> boxData::Load(std::string_view path) {
     r.Int(*doc, "boxCl", box->boxCl, true, -1, 4);
     r.Int(*doc, "coin", box->coin, true, 0, 2);
     r.Text(*doc, "prices", box->prices, true);
-    if (doc->contains("prizes1")) ReadCasePrizes(*doc, r, *box);
+    if (doc->contains("prizes1")) ReadPrizes(*doc, r, *box);
     if (!r.ok()) {
         Log::Error(r.error());
         return nullptr;
     }
     Resources::Register<boxData>(std::string(path), box);
     return box;
+}
+
+boxData::Tier boxData::tier(int32_t pos) const {
+    const TierKeys& k = kTiers[std::clamp(pos, 1, 4) - 1];
+    const boxType& t = boxItemText;
+    return {this->*k.list, t.*k.thresholds, t.*k.durations, t.*k.lines};
+}
+
+int32_t boxData::goldenTier() const {
+    if (!prizes3.empty()) return 3;
+    return prizes2.empty() ? 0 : 2;
 }
 
 const ShopPrice* ShopCatalogue::FindPrice(std::string_view name) const {

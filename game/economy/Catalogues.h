@@ -51,10 +51,21 @@ struct boxData {
     int32_t boxCl = -1;  // class 1..4, -1 for every class
     int32_t coin = 0;    // 0 vb, 1 kr, 2 cr
     std::string prices;  // a box's price list name; a case's price text
-    // A case's prizes and their chances; empty for a box. A case whose chances do not run up
-    // to 100, one per prize, is refused.
-    std::vector<CasePrize> prizes1;
+    // The prizes and their chances: a case uses the first tier, the machine all four. A table
+    // whose chances do not run up to 100, one per prize, is refused.
+    std::vector<CasePrize> prizes1, prizes2, prizes3, prizesBonus;
     boxType boxItemText;
+
+    // Tier 1..3, or 4 for the bonus round.
+    struct Tier {
+        const std::vector<CasePrize>& prizes;
+        const std::vector<float>& chanses;
+        const std::vector<countWin>& w;
+        const std::vector<std::string>& texts;
+    };
+    Tier tier(int32_t pos) const;
+    // The tier the better end of a golden box is drawn from: 3, or 2 when tier 3 is empty, or 0.
+    int32_t goldenTier() const;
 
     static std::shared_ptr<const boxData> Load(std::string_view path);
 };

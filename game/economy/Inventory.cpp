@@ -27,10 +27,6 @@ int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
     return era * 146097 + doe - 719468;
 }
 
-int64_t Seconds(const DateTime& t) {
-    return DaysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
-}
-
 EquipResult WriteLoadout(int32_t cl, Loadout& loadout, const Loadout& before) {
     if (DataSaver::SaveSet(cl)) return EquipResult::Equipped;
     loadout = before;
@@ -67,6 +63,10 @@ SlotFiles FilesOfSlot(int32_t actF, int32_t cl) {
     f.kamo = KamoFileOfFolder(f.folder);
     f.catalogue = KamoCatalogueOfFolder(f.folder);
     return f;
+}
+
+int64_t Seconds(const DateTime& t) {
+    return DaysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
 }
 
 EntryState EntryDisplay(pugi::xml_node item, const DateTime& now) {

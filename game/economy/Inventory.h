@@ -36,6 +36,9 @@ std::string_view ClassName(int32_t cl);
 std::string_view KamoCatalogueOfFolder(int32_t folder);
 std::string_view KamoFileOfFolder(int32_t folder);
 
+// Seconds since 1 January 1970 of a local time, for differences between two of them.
+int64_t Seconds(const DateTime& t);
+
 // What a listed entry shows for an owned item: the state icon (0 permanent, 1 prize copies,
 // 2 time-limited) and its text ("2 д. 5 ч.", "300%", "").
 struct EntryState {

@@ -243,6 +243,91 @@ std::shared_ptr<Sprite> CoinPicture(int coin) {
     return p.Done();
 }
 
+// Experience: an orange chevron stack on a dark disc.
+std::shared_ptr<Sprite> XpPicture() {
+    Painter p(96, 96);
+    p.Ellipse(48, 48, 44, 44, kOutline, 0.0f);
+    p.Ellipse(48, 48, 40, 40, Color32(40, 46, 58, 255), 0.3f);
+    for (int k = 0; k < 3; ++k) {
+        const float y = 30.0f + k * 16;
+        p.Line(26, y, 48, y + 12, 8, k == 2 ? kAccent : Color32(250, 200, 80, 255));
+        p.Line(48, y + 12, 70, y, 8, k == 2 ? kAccent : Color32(250, 200, 80, 255));
+    }
+    return p.Done();
+}
+
+// A soft radial glow, white so a tint gives it its colour.
+std::shared_ptr<Sprite> GlowPicture() {
+    Painter p(128, 128);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const float d = std::hypot(x + 0.5f - 64.0f, y + 0.5f - 64.0f) / 64.0f;
+            const float a = std::clamp(1.0f - d, 0.0f, 1.0f);
+            p.Blend(x, y, Color32(255, 255, 255, 255), a * a * 0.9f);
+        }
+    return p.Done();
+}
+
+// The machine: a painted steel cabinet with rivets, worn edges, a glass chamber, a coin slot and
+// a marquee of lamps.
+std::shared_ptr<Sprite> MachinePicture() {
+    Painter p(256, 384);
+    const Color32 steel(62, 70, 84, 255), paint(176, 44, 24, 255);
+    p.Box(128, 192, 124, 188, 22, kOutline, 0.0f);
+    p.Box(128, 192, 120, 184, 20, paint, 0.35f);
+    // Brushed steel inner plate with a faint noise grain.
+    p.Box(128, 200, 104, 150, 12, steel, 0.3f);
+    for (int y = 56; y < 348; y += 3)
+        p.Line(30, y + 0.5f, 226, y + 0.5f, 1, Color32(255, 255, 255, (y * 37 % 11) + 4));
+    // The glass chamber with a highlight.
+    p.Box(128, 214, 90, 118, 8, Color32(16, 20, 28, 255), 0.0f);
+    p.Box(128, 214, 86, 114, 6, Color32(40, 70, 96, 200), 0.25f);
+    p.Line(62, 300, 92, 130, 6, Color32(255, 255, 255, 40));
+    // Marquee lamps.
+    for (int i = 0; i < 9; ++i) {
+        p.Ellipse(40.0f + i * 22, 356, 7, 7, Color32(255, 214, 90, 255), 0.4f);
+        p.Ring(40.0f + i * 22, 356, 7, 2, kOutline);
+    }
+    // Rivets along the edges, with worn paint showing metal at the corners.
+    for (float y = 30; y < 370; y += 34)
+        for (float x : {18.0f, 238.0f}) {
+            p.Ellipse(x, y, 4, 4, Color32(200, 204, 210, 255), 0.5f);
+        }
+    for (float x : {18.0f, 238.0f})
+        for (float y : {14.0f, 370.0f})
+            p.Ellipse(x, y, 12, 10, Color32(150, 156, 164, 180), 0.2f);
+    // Coin slot and the tray.
+    p.Box(128, 64, 40, 14, 4, kOutline, 0.0f);
+    p.Box(128, 64, 36, 10, 3, Color32(20, 22, 26, 255), 0.0f);
+    p.Box(128, 30, 70, 12, 5, Color32(120, 126, 136, 255), 0.4f);
+    return p.Done();
+}
+
+// A glossy loot box: lacquered lid and body with a band, a highlight streak; golden when `gold`.
+std::shared_ptr<Sprite> LootPicture(bool gold) {
+    Painter p(128, 128);
+    const Color32 body = gold ? Color32(236, 176, 36, 255) : Color32(44, 92, 170, 255);
+    const Color32 band = gold ? Color32(255, 240, 170, 255) : Color32(255, 68, 0, 255);
+    p.Box(64, 60, 56, 44, 10, kOutline, 0.0f);
+    p.Box(64, 60, 52, 40, 8, body, 0.45f);
+    p.Box(64, 100, 60, 14, 6, kOutline, 0.0f);
+    p.Box(64, 100, 56, 10, 5, Shade(body, 1.2f), 0.4f);
+    p.Box(64, 72, 10, 52, 3, band, 0.2f);
+    p.Ellipse(64, 80, 12, 10, Shade(band, 0.8f), 0.3f);
+    p.Line(26, 84, 46, 40, 6, Color32(255, 255, 255, 90));
+    p.Line(34, 106, 60, 106, 4, Color32(255, 255, 255, 120));
+    return p.Done();
+}
+
+// A round slot lamp: lit (1) or dark (0).
+std::shared_ptr<Sprite> LampPicture(bool lit) {
+    Painter p(64, 64);
+    p.Ellipse(32, 32, 28, 28, kOutline, 0.0f);
+    p.Ellipse(32, 32, 24, 24, lit ? Color32(255, 120, 40, 255) : Color32(60, 64, 72, 255), 0.5f);
+    p.Ellipse(24, 40, 8, 6, Color32(255, 255, 255, lit ? 150 : 50), 0.0f);
+    return p.Done();
+}
+
 std::shared_ptr<Sprite> WeaponPicture(int folder, std::string_view file) {
     RegisterWeaponLoader();
     const size_t cut = file.find('_');
@@ -279,6 +364,11 @@ std::shared_ptr<Sprite> Draw(std::string_view path) {
         auto i = IntText(parts[1].substr(4));
         return i ? CoinPicture(*i) : nullptr;
     }
+    if (path == "shop/xp") return XpPicture();
+    if (path == "kravix/glow") return GlowPicture();
+    if (path == "kravix/machine") return MachinePicture();
+    if (path == "kravix/box" || path == "kravix/gold") return LootPicture(path == "kravix/gold");
+    if (path == "kravix/lamp0" || path == "kravix/lamp1") return LampPicture(path.back() == '1');
     if (parts.size() == 3 && parts[0] == "shop") {
         auto id = IntText(parts[2]);
         if (!id) return nullptr;

@@ -7,6 +7,8 @@
 #include "engine/core/Time.h"
 #include "engine/ui/UiFactory.h"
 #include "game/menus/MenuSprites.h"
+#include "game/menus/UI.h"
+#include "game/profile/gameData.h"
 
 namespace kravix {
 
@@ -171,6 +173,23 @@ void PlaceList(RectTransform* list, float listTop, float width) {
     list->pivot = {0.0f, 1.0f};
     list->SetOffsetMin({170, 20});
     list->SetOffsetMax({170 + width, -listTop});
+}
+
+int32_t& Purse(int32_t coin) {
+    return coin == 0 ? gameData::vb : coin == 1 ? gameData::kr : gameData::cr;
+}
+
+void RefreshBar() {
+    if (GameObject* ui = GameObject::Find("UI")) ui->SendMessage("updText");
+}
+
+void ClickSound() {
+    if (GameObject* ui = GameObject::Find("UI"))
+        if (UI* u = ui->GetComponent<UI>()) u->PlayAudio();
+}
+
+void Show(const Ref<GameObject>& o, bool on) {
+    if (o) o->SetActive(on);
 }
 
 bool SceneAvailable(std::string_view scene) {

@@ -92,6 +92,15 @@ void PlaceList(RectTransform* list, float listTop, float width);
 // Shows class tab n (1..4) idle or chosen.
 void ShowClassTab(Image* tab, int32_t n, bool chosen);
 
+// The profile's amount of currency coin (0 vb, 1 kr, 2 cr).
+int32_t& Purse(int32_t coin);
+// Tells the top bar to show the currencies again (the "updText" message to "UI").
+void RefreshBar();
+// The top bar's click sound.
+void ClickSound();
+// Shows or hides an object that may be gone.
+void Show(const Ref<GameObject>& o, bool on);
+
 // Whether the game has a scene of this name.
 bool SceneAvailable(std::string_view scene);
 

@@ -4,10 +4,13 @@
 
 #include "engine/core/SceneManager.h"
 #include "game/scenes/AboutScene.h"
+#include "game/scenes/ContractScene.h"
+#include "game/scenes/KeysScene.h"
+#include "game/scenes/KravixScene.h"
 #include "game/scenes/LoadScene.h"
 #include "game/scenes/LobbyScene.h"
-#include "game/scenes/MatchScene.h"
 #include "game/scenes/MainScene.h"
+#include "game/scenes/MatchScene.h"
 #include "game/scenes/RoomEntryScene.h"
 #include "game/scenes/ScladScene.h"
 #include "game/scenes/ShopScene.h"
@@ -27,6 +30,9 @@ void RegisterGameScenes() {
     SceneManager::RegisterScene(kAboutScene, [](Scene&) { BuildAboutScreen(); });
     SceneManager::RegisterScene(std::string(kScladScene), [](Scene&) { BuildScladScene(); });
     SceneManager::RegisterScene(std::string(kShopScene), [](Scene&) { BuildShopScene(); });
+    SceneManager::RegisterScene("keys", [](Scene&) { BuildKeysScene(); });
+    SceneManager::RegisterScene("kravix", [](Scene&) { BuildKravixScene(); });
+    SceneManager::RegisterScene("contract", [](Scene&) { BuildContractScene(); });
 }
 
 }  // namespace kravix

@@ -25,15 +25,6 @@ class ScreensTest : public EconomyTest {
         ShopState::posY = 0.0f;
         gameData::local = 0;
     }
-    // The case and loot-box screens come later: a stand-in menu screen under each name.
-    static void RegisterBoxScreens() {
-        for (const char* name : {"keys", "kravix"})
-            SceneManager::RegisterScene(name, [](Scene&) {
-                MenuFrameSetup setup;
-                setup.backScene = "main";
-                BuildMenuFrame(setup);
-            });
-    }
     static std::string ActiveScene() { return SceneManager::GetActiveScene().name; }
     // Runs frames until the scene is the active one.
     static void WaitFor(std::string_view scene) {
@@ -255,7 +246,7 @@ TEST_F(ScreensTest, ACamouflageBoughtOnTheScreenIsWornNextTimeWithoutPaying) {
     EXPECT_EQ(Snapshot(), before);
 }
 
-TEST_F(ScreensTest, APrizeCamouflageLeadsToItsCaseOnceTheCaseScreenExists) {
+TEST_F(ScreensTest, APrizeCamouflageLeadsToItsCase) {
     gameData::cr = 1000;
     Open("sclad");
     sclad* s = Inventory();
@@ -263,14 +254,6 @@ TEST_F(ScreensTest, APrizeCamouflageLeadsToItsCaseOnceTheCaseScreenExists) {
     Ref<kamoFrame> prize = s->kamoFrames[3];
     prize->touch();
     ASSERT_TRUE(s->kamoBuy.root->activeSelf());
-    EXPECT_FALSE(s->kamoBuy.confirm->interactable()) << "no case screen in this build yet";
-    s->kamoBuy.confirm->onClick.Invoke();
-    EXPECT_EQ(ActiveScene(), "sclad");
-
-    RegisterBoxScreens();
-    prize->touch();
-    s->kamoBuy.root->SetActive(false);
-    prize->touch();
     ASSERT_TRUE(s->kamoBuy.confirm->interactable());
     const auto before = Snapshot();
     s->kamoBuy.confirm->onClick.Invoke();
@@ -282,7 +265,6 @@ TEST_F(ScreensTest, APrizeCamouflageLeadsToItsCaseOnceTheCaseScreenExists) {
 }
 
 TEST_F(ScreensTest, TheShopsTabAndFilterSurviveAVisitToACaseAndResetOnTheMainMenu) {
-    RegisterBoxScreens();
     Open("shop");
     Shop()->navigBut(2);
     Shop()->set(2);
@@ -313,7 +295,6 @@ TEST_F(ScreensTest, TheShopsTabAndFilterSurviveAVisitToACaseAndResetOnTheMainMen
 }
 
 TEST_F(ScreensTest, TheBoxListRemembersItsFilterAndScrollAcrossTheLootBoxGame) {
-    RegisterBoxScreens();
     Open("shop");
     Shop()->set(3);
     Shop()->zona->SetAnchoredPosition({0, 40});

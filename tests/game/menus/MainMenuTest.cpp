@@ -168,26 +168,18 @@ TEST_F(MainMenuTest, ADamagedInventoryFileShowsTheErrorPanelAndNoPreview) {
     }
 }
 
-TEST_F(MainMenuTest, ScreensThatDoNotExistYetAreGreyedAndDoNothing) {
+TEST_F(MainMenuTest, EveryScreenButtonIsLive) {
     Open("main");
-    for (const char* name : {"contract"}) {
-        SCOPED_TRACE(name);
-        Button* b = ButtonNamed(name);
-        ASSERT_NE(b, nullptr);
-        EXPECT_FALSE(b->IsInteractable());
-        b->onClick.Invoke();
-        Frames(3, kFrame);
-        EXPECT_EQ(SceneManager::GetActiveScene().name, "main");
-    }
-    for (const char* name : {"sclad", "shop", "states", "about", "polygon", "settings", "play"}) {
+    for (const char* name :
+         {"sclad", "shop", "contract", "states", "about", "polygon", "settings", "play"}) {
         ASSERT_NE(ButtonNamed(name), nullptr) << name;
         EXPECT_TRUE(ButtonNamed(name)->IsInteractable()) << name;
     }
 }
 
-TEST_F(MainMenuTest, TheInventoryShopAndPlayButtonsOpenTheirScreens) {
+TEST_F(MainMenuTest, TheInventoryShopRewardsAndPlayButtonsOpenTheirScreens) {
     const std::pair<const char*, const char*> buttons[] = {
-        {"sclad", "sclad"}, {"shop", "shop"}, {"play", "lobby"}};
+        {"sclad", "sclad"}, {"shop", "shop"}, {"contract", "contract"}, {"play", "lobby"}};
     for (const auto& [button, scene] : buttons) {
         SCOPED_TRACE(button);
         Open("main");

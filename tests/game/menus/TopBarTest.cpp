@@ -93,7 +93,7 @@ TEST_F(TopBarTest, AButtonForTheSceneShownDoesNothingAndOnlyKravixKeepsTheShopSt
     EXPECT_EQ(ShopState::actS, 7);
     EXPECT_EQ(ui->loadAnim.get() != nullptr && ui->loadAnim->activeSelf(), false);
 
-    // "kravix" is not built yet, so its load never ends: only the state is looked at.
+    // An empty stand-in under "kravix": only the state is looked at.
     SceneManager::RegisterScene("kravix", [](Scene&) {});
     ui->LoadScene("kravix");
     EXPECT_EQ(ShopState::actS, 7);
@@ -161,9 +161,8 @@ TEST_F(TopBarTest, AWalkThroughEveryMenuAndBack) {
     const struct {
         const char* button;
         const char* scene;
-    } steps[] = {{"states", "states"}, {"back", "main"},       {"about", "about"},
-                 {"back", "main"},     {"polygon", "polygon"}, {"exit", "sclad"},
-                 {"back", "main"}};
+    } steps[] = {{"states", "states"},   {"back", "main"},  {"about", "about"}, {"back", "main"},
+                 {"polygon", "polygon"}, {"exit", "sclad"}, {"back", "main"}};
     for (const auto& s : steps) {
         SCOPED_TRACE(s.button);
         Frames(2, kFrame);
