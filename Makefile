@@ -32,6 +32,7 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600 --repeat until-pass:3
 
 bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target kravix_benches
 	@bash scripts/bench.sh $(BUILD)
 
 fuzz: setup-dev
