@@ -23,7 +23,8 @@ set(KRAVIX_TEST_FLAGS "$<$<CONFIG:RelWithDebInfo>:-Og;-g1>")
 # GoogleTest's and gmock's headers are parsed once for every test program instead of once per test
 # source. All test programs share the one precompiled header, so their flags have to agree: the
 # networking library's pkg-config flags bring _FILE_OFFSET_BITS=64 to most of them (it changes
-# nothing on 64-bit Linux), and the others get it too.
+# nothing on 64-bit Linux), and the others get it too. A test program whose flags still differ in
+# a way the header depends on gets a -Winvalid-pch warning and parses the headers itself.
 option(KRAVIX_TEST_PCH "Precompile GoogleTest's headers for the test programs" ON)
 set(KRAVIX_TEST_PCH_DEFINITIONS _FILE_OFFSET_BITS=64)
 
