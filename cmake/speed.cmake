@@ -1,4 +1,5 @@
-# What keeps a clean build short; nothing here changes what the build produces or how it runs.
+# What keeps a clean build short. The game's own code builds as it always did; only the linker and
+# the test programs' own sources are built differently.
 
 # A faster linker when the machine has one: the test and bench programs each link most of the
 # game's libraries with their debug information, and GNU ld spends seconds on each.
