@@ -4,7 +4,7 @@ BUILD ?= build
 TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: setup setup-dev configure build run test bench fuzz format tidy clean
+.PHONY: setup setup-dev configure build run test benches bench fuzz format tidy clean
 
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON $(if $(ONLY),-DKRAVIX_ONLY="$(ONLY)")
 
@@ -31,7 +31,11 @@ run: setup
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600 --repeat until-pass:3
 
-bench: build
+# The bench programs are built only here, not by `make build`.
+benches: build
+	cmake --build $(BUILD) -j $(JOBS) --target kravix_benches
+
+bench: benches
 	@bash scripts/bench.sh $(BUILD)
 
 fuzz: setup-dev

@@ -3,6 +3,7 @@
 # playing needs); tests and benchmarks join the build once they are installed.
 find_package(GTest QUIET)
 find_package(benchmark QUIET)
+include(${CMAKE_CURRENT_LIST_DIR}/speed.cmake)
 
 # kravix_library(NAME SOURCES ... DEPS ...): a static library whose headers are included by path
 # from the repository root, e.g. #include "engine/core/GameObject.h".
@@ -32,6 +33,7 @@ function(kravix_test name)
     kravix_skip_without_deps("${T_DEPS}")
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    kravix_test_speedups(${name})
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
         PROPERTIES ENVIRONMENT "KRAVIX_DATA=${KRAVIX_DATA_DIR};KRAVIX_AUDIO=null")
 endfunction()
