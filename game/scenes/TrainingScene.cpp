@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
@@ -28,13 +27,13 @@
 #include "game/common/MultiplayerRoomState.h"
 #include "game/controls/hud/playerInfoTab.h"
 #include "game/controls/input/InputHandler.h"
-#include "game/controls/input/mina.h"
 #include "game/controls/settings/Settinhs.h"
 #include "game/controls/touch/pauseBut.h"
 #include "game/match/training/MovePlatform.h"
 #include "game/match/training/Polygon.h"
 #include "game/match/training/PolygonManager.h"
 #include "game/match/training/TrainingProps.h"
+#include "game/explosives/ExplosiveTemplates.h"
 #include "game/profile/gameData.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/MainScene.h"
@@ -82,12 +81,7 @@ std::shared_ptr<MultiplayerRoomState> TrainingRoom() {
     if (!room->p_references) room->p_references = PlayerReferences::CreateAssets();
     if (!room->objPool) room->objPool = ObjectPooler::Load("pools/objectPool");
     room->mGame.reset();
-    room->minaPrefab = std::string(kTrainingMine);
-    room->grenadePrefab = std::string(kTrainingGrenade);
-    room->minaWayPoint = std::string(kTrainingMineMarker);
-    room->grenadeWayPoint = std::string(kTrainingGrenadeMarker);
-    // The blast the ground's grenades and mines sound, read now rather than at the first one.
-    AudioClip::Load(kExplosionSound);
+    UseExplosiveTemplates(*room);
     return room;
 }
 
@@ -96,7 +90,6 @@ std::shared_ptr<MultiplayerRoomState> TrainingRoom() {
 TrainingGround BuildTrainingGround() {
     TrainingGround g;
     RegisterSoldierTemplate();
-    RegisterTrainingTemplates();
     std::shared_ptr<MultiplayerRoomState> room = TrainingRoom();
     BuildYard();
     for (int i = 0; i < 3; ++i)

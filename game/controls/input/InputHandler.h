@@ -10,6 +10,7 @@
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/math/Vector3.h"
 #include "game/controls/input/WeaponHandle.h"
 
 namespace kravix {
@@ -33,6 +34,7 @@ class BombActivatorManager;
 class InfoTextBar;
 class barUI;
 class mina;
+class PlayerUI;
 struct PlayerReferences;
 struct MultiplayerRoomState;
 
@@ -91,6 +93,8 @@ class InputHandler : public MonoBehaviour {
     static constexpr float kToolReach = 4.0f;
     static constexpr float kGrenadeFuse = 4.0f;
     static constexpr float kThrowSpeed = 20.0f;
+    static constexpr int32_t kExplosiveIds = 99;
+    static constexpr float kKillCameraTime = 5.0f;
 
     // Creation step: the saved layout, then, without a match, the single-player soldier; in a
     // match it waits for the room to register the local soldier.
@@ -104,7 +108,7 @@ class InputHandler : public MonoBehaviour {
     void Init();
     void InitUI();
     void ResetInputs(bool inter);
-    // Single mode always finds an id; a match would look for a free one of its 99.
+    // Single mode always finds an id; a match looks for a free one of the player's 99.
     bool CheckGrenade(int32_t& mId) const;
 
     // The parts of the frame loop, in their order.
@@ -115,6 +119,15 @@ class InputHandler : public MonoBehaviour {
     void UpdatePlayerReferencesForWeapon(const RuntimeWeapon& r);
     void AimSet(bool c);
     void Shot();
+
+    // A match's life, bound to the room's events: the local soldier died (`localDead`), came
+    // back (`localRespawn`), a team mate's body went (`teamPlayerRemove`).
+    void Death();
+    void KillKameraDeactivated();
+    void Res();
+    void TeamPlayerExit();
+    // Watches the next living team mate.
+    void SwitchCamera();
 
     PlayerReferences* refs() const;
     MultiplayerRoomState* room() const { return room_.get(); }
@@ -160,7 +173,16 @@ class InputHandler : public MonoBehaviour {
     Routine AddMineBr(Ref<StatesManager> st);
     Routine CheckDop();
     Routine Grenade();
+    Routine GrenadeExp(int32_t gId, float t);
     Routine GrenadeExpPolygon(Ref<mina> grenade, float t);
+    Routine KillKameraDeact();
+    void DropHeldGrenade();
+    Vector3 GrenadeHook() const;
+    // The one who killed the local soldier (none for a death by his own hand) and his plate.
+    StatesManager* Killer() const;
+    PlayerUI* KillerPlate() const;
+    // The first of the player's 99 mine or grenade ids the match has not in use.
+    bool FreeId(bool isMina, int32_t& id) const;
 
     std::shared_ptr<MultiplayerRoomState> room_;
     // The launch of the grenade on its way from the release to the throw.
