@@ -25,7 +25,6 @@ class ExplosivesTest : public FieldRoom {
     bool GoneEverywhere(int32_t id) {
         return Everywhere([&](Player& p) { return !Game(p).HasMina(id); });
     }
-    float HealthOf(Player& p) { return SoldierOf(p, p)->health; }
 };
 
 TEST_F(ExplosivesTest, AnEnemyStepsOnAMineItClicksAndASecondLaterKillsHimEverywhere) {
@@ -48,14 +47,14 @@ TEST_F(ExplosivesTest, AnEnemyStepsOnAMineItClicksAndASecondLaterKillsHimEverywh
     Place(mate, {20, 0, 0});
     EXPECT_TRUE(Everywhere([&](Player& p) { return Game(p).HasMina(id); }));
 
-    Place(victim, {0, 0, 0});
+    SoldierOf(victim, victim)->transform()->SetPosition({0, 0, 0});
     ASSERT_TRUE(RunUntil([&] {
         return Everywhere([&](Player& p) {
             mina* m = Game(p).minas.count(id) ? Game(p).minas[id].get() : nullptr;
             return !m || !m->gameObject()->activeSelf();
         });
     }));
-    EXPECT_FALSE(GoneEverywhere(id)) << "it clicks first";
+    EXPECT_TRUE(Everywhere([&](Player& p) { return Game(p).HasMina(id); })) << "it clicks first";
     ASSERT_TRUE(RunUntil([&] { return GoneEverywhere(id); }, 3.0));
     ASSERT_TRUE(RunUntil([&] {
         return Everywhere([&](Player& p) { return SoldierOf(p, victim)->states.isDead; });
@@ -123,14 +122,14 @@ TEST_F(ExplosivesTest, AGrenadeCookedForItsWholeFuseGoesOffInTheThrowersHand) {
     RunFor(0.2);
     ASSERT_EQ(SoldierOf(thrower, thrower)->w_manager.GetCurrent()->w_actual->weaponType, kGrenade);
     v.controls.fire->Press();
-    RunFor(2.0);
+    Play(2.0f);
     EXPECT_TRUE(v.input->isShooting) << "still cooking";
     EXPECT_TRUE(Everywhere([&](Player& p) { return !SoldierOf(p, thrower)->states.isDead; }));
     ASSERT_TRUE(RunUntil([&] {
         return Everywhere([&](Player& p) { return SoldierOf(p, thrower)->states.isDead; });
     }, 4.0));
     v.controls.fire->Release();
-    RunFor(0.5);
+    Play(0.5f);
     for (Player* p : ps) {
         SCOPED_TRACE(p->actor());
         EXPECT_EQ(SoldierOf(*p, thrower)->killsForGame, -1) << "his own blast";

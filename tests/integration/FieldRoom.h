@@ -1,10 +1,13 @@
 #pragma once
 // Four players on a flat field in a started match: two teams of two, soldiers put where a test
 // wants them, and the player's own view (controls, camera, death panel) on one client.
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "game/character/state/StatesManager.h"
@@ -55,6 +58,15 @@ class FieldRoom : public MatchRoom {
                 return Vector3::Distance(SoldierOf(o, p)->transform()->position(), at) < 0.05f;
             });
         }));
+    }
+    // `seconds` of game time at 60 frames a second (RunFor counts real time, which the
+    // frames outrun).
+    static void Play(float seconds) {
+        const int n = static_cast<int>(seconds * 60.0f + 0.5f);
+        for (int i = 0; i < n; ++i) {
+            Engine::Step(1.0f / 60.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
     // The controls, camera and death panel of `p`, driving his soldier.
     PlayerView& ViewOf(Player& p) {

@@ -25,7 +25,7 @@ class LifeTest : public FieldRoom {
         const float hit = BulletDamage(s, 0, 5.0f, false);
         for (int sent = 0; sent < 100 && !SoldierOf(victim, victim)->states.isDead; ++sent) {
             Game(killer).SendDamage(hit, killer.actor(), kSlotMain, kKillBody, victim.actor());
-            RunFor(s.fireRate);
+            Play(s.fireRate);
         }
         ASSERT_TRUE(RunUntil([&] {
             return Everywhere([&](Player& p) { return SoldierOf(p, victim)->states.isDead; });
@@ -53,7 +53,7 @@ TEST_F(LifeTest, TheKillCameraShowsTheKillerThenTheDeathPanelThenTheDeadWatchThe
     // A short revive window, so that the body goes during the kill camera.
     Game(victim).resTime = 2;
     Kill(killer, victim);
-    RunFor(0.2);
+    Play(0.2f);
 
     StatesManager* killerHere = SoldierOf(victim, killer);
     EXPECT_TRUE(Cam().killerKamera);
@@ -63,7 +63,7 @@ TEST_F(LifeTest, TheKillCameraShowsTheKillerThenTheDeathPanelThenTheDeadWatchThe
     EXPECT_TRUE(Shown(plate->killer.get())) << "the killer is marked";
     EXPECT_FALSE(Shown(DeathBar(victim))) << "no panel during the kill camera";
 
-    RunFor(InputHandler::kKillCameraTime);
+    Play(InputHandler::kKillCameraTime);
     EXPECT_FALSE(Cam().killerKamera);
     EXPECT_EQ(Cam().target.get(), PivotOf(*SoldierOf(victim, victim)));
     EXPECT_FALSE(plate->killer->activeSelf());
@@ -118,7 +118,7 @@ TEST_F(LifeTest, AMedicRevivesATeamMateWithinTheWindowAndNotOnceHisBodyIsGone) {
     EXPECT_FALSE(Cam().killerKamera) << "the kill camera ends with the revive";
     EXPECT_EQ(Cam().target.get(), PivotOf(*SoldierOf(victim, victim)));
     EXPECT_FALSE(Shown(DeathBar(victim)));
-    RunFor(InputHandler::kKillCameraTime);
+    Play(InputHandler::kKillCameraTime);
     EXPECT_FALSE(Shown(DeathBar(victim))) << "no death panel for the living";
 
     Game(victim).resTime = 1;

@@ -14,7 +14,7 @@ void BombHook::Update() {
     const auto* capsule = gameObject()->GetComponent<CharacterController>();
     const auto* st = gameObject()->GetComponent<StatesManager>();
     if (!game || !capsule || !capsule->enabled() || !st || st->states.isDead) return;
-    const Bounds me = capsule->bounds();
+    const Bounds me = CapsuleBounds(*capsule);
     // The touched mine is kept aside: the call below may change the table.
     int32_t touched = -1;
     for (const auto& [id, ref] : game->minas) {
@@ -28,6 +28,11 @@ void BombHook::Update() {
         break;
     }
     if (touched >= 0) game->ExpMina(touched, true);
+}
+
+Bounds CapsuleBounds(const CharacterController& c) {
+    const Vector3 centre = c.transform()->position() + c.center();
+    return Bounds(centre, Vector3(c.radius() * 2.0f, c.height(), c.radius() * 2.0f));
 }
 
 void AttachBombHook(MultiplayerGameMode& game) {

@@ -4,10 +4,12 @@
 // for everybody.
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Bounds.h"
 
 namespace kravix {
 
 class MultiplayerGameMode;
+class CharacterController;
 
 class BombHook : public MonoBehaviour {
   public:
@@ -15,6 +17,10 @@ class BombHook : public MonoBehaviour {
 
     void Update() override;
 };
+
+// The box around the capsule where its object stands now (a soldier put somewhere by hand has
+// not yet moved his physics shape there).
+Bounds CapsuleBounds(const CharacterController& c);
 
 // Puts the hook on the match's local character.
 void AttachBombHook(MultiplayerGameMode& game);

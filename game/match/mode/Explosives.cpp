@@ -16,6 +16,7 @@
 #include "game/common/MultiplayerRoomState.h"
 #include "game/explosives/WayPoints.h"
 #include "game/explosives/mina.h"
+#include "game/match/mode/BombHook.h"
 #include "game/match/mode/CallGuard.h"
 #include "game/match/room/MultiplayerGameMode.h"
 #include "game/match/room/NetworkSystem.h"
@@ -277,7 +278,7 @@ void MultiplayerGameMode::AddExpDamage(bool isMina, int32_t pId, const Vector3& 
     if (roundEnd || !st || st->states.isDead) return;
     const auto* capsule = st->gameObject()->GetComponent<CharacterController>();
     if (!capsule) return;
-    const Bounds b = capsule->bounds();
+    const Bounds b = CapsuleBounds(*capsule);
     float distance = 0.0f;
     // A blast inside the capsule (a mine under the feet) meets no surface on the way out.
     if (!b.Contains(mPos)) {
