@@ -27,6 +27,8 @@
 #include "game/common/MultiplayerRoomState.h"
 #include "game/controls/hud/playerInfoTab.h"
 #include "game/controls/input/InputHandler.h"
+#include "game/controls/input/Movement.h"
+#include "game/character/camera/CamHandler.h"
 #include "game/controls/settings/Settinhs.h"
 #include "game/controls/touch/pauseBut.h"
 #include "game/match/training/MovePlatform.h"
@@ -56,12 +58,16 @@ void Slab(const SurfaceMaterials& looks, const std::string& name, const Vector3&
     go->AddComponent<MeshRenderer>(Meshes::Box(size), std::move(m));
 }
 
-void BuildYard() {
+void Sun() {
     GameObject* sun = GameObject::Create("Directional Light");
     sun->transform()->SetRotation(Quaternion::Euler(45.0f, -30.0f, 0.0f));
     auto* light = sun->AddComponent<Light>();
     light->color = Color(1.0f, 0.93f, 0.84f, 1.0f);
     light->intensity = 1.25f;
+}
+
+void BuildYard() {
+    Sun();
     const auto looks = SurfaceMaterials::Load();
     const float x = kTrainingStartX;
     Slab(*looks, "floor", {x, -0.5f, 4.0f}, {50.0f, 1.0f, 44.0f}, "concrete");
@@ -73,6 +79,21 @@ void BuildYard() {
     Slab(*looks, "stone wall far", {x, 2.0f, 26.0f}, {50.0f, 4.0f, 0.5f}, "plaster");
     Slab(*looks, "stone wall near", {x, 2.0f, -18.0f}, {50.0f, 4.0f, 0.5f}, "plaster");
     Slab(*looks, "wood crate", {x - 4.0f, 0.5f, 2.0f}, {1.0f, 1.0f, 1.0f}, "wood_crate");
+}
+
+// The mission yard: a courtyard along the camera's track, the aim point's wall at its end.
+void BuildMissionYard() {
+    Sun();
+    const auto looks = SurfaceMaterials::Load();
+    const float x = kMissionStartX;
+    const float z = kMissionStartZ;
+    Slab(*looks, "floor", {x, -0.5f, z + 10.0f}, {30.0f, 1.0f, 44.0f}, "concrete");
+    Slab(*looks, "far wall", {x, 3.0f, z + 32.0f}, {30.0f, 6.0f, 0.5f}, "brick");
+    Slab(*looks, "left wall", {x - 15.0f, 2.0f, z + 10.0f}, {0.5f, 4.0f, 44.0f}, "plaster");
+    Slab(*looks, "right wall", {x + 15.0f, 2.0f, z + 10.0f}, {0.5f, 4.0f, 44.0f}, "plaster");
+    Slab(*looks, "crate", {x - 4.0f, 0.5f, z + 8.0f}, {1.0f, 1.0f, 1.0f}, "wood_crate");
+    Slab(*looks, "crate 2", {x + 5.0f, 0.5f, z + 14.0f}, {1.0f, 1.0f, 1.0f}, "wood_crate");
+    Slab(*looks, "metal container", {x + 9.0f, 1.25f, z + 22.0f}, {4.0f, 2.5f, 2.0f}, "metal");
 }
 
 std::shared_ptr<MultiplayerRoomState> TrainingRoom() {
@@ -170,6 +191,27 @@ TrainingGround BuildTrainingGround() {
         }
     }
 
+    return g;
+}
+
+MissionGround BuildMissionGround() {
+    MissionGround g;
+    RegisterSoldierTemplate();
+    std::shared_ptr<MultiplayerRoomState> room = TrainingRoom();
+    BuildMissionYard();
+    GameObject* soldier = CreateSoldier();
+    soldier->transform()->SetPosition({kMissionStartX, 0.0f, kMissionStartZ});
+    auto* st = soldier->GetComponent<StatesManager>();
+    st->mState = room;
+    st->isLocal = true;
+    st->nikname = "player";
+    g.soldier = st;
+    PlayerView view = BuildPlayerView(*room, true);
+    view.input->states = st;
+    g.input = dynamic_cast<Movement*>(view.input.get());
+    g.camera = g.input ? g.input->cameraHandler : Ref<CamHandler>();
+    g.controls = view.controls;
+    g.hud = view.hud;
     return g;
 }
 

@@ -105,7 +105,7 @@ class InputHandler : public MonoBehaviour {
     // The match's local soldier has been registered: drive it.
     void InitMultiplayer();
     void Disconnect() { isInit = false; }
-    void Init();
+    virtual void Init();
     void InitUI();
     void ResetInputs(bool inter);
     // Single mode always finds an id; a match looks for a free one of the player's 99.
@@ -113,7 +113,7 @@ class InputHandler : public MonoBehaviour {
 
     // The parts of the frame loop, in their order.
     void GetInpit_Update();
-    void AimPosition();
+    virtual void AimPosition();
     void InGame_UpdateStates_Update();
     void UpdatePlayerReferences();
     void UpdatePlayerReferencesForWeapon(const RuntimeWeapon& r);
@@ -122,15 +122,29 @@ class InputHandler : public MonoBehaviour {
 
     // A match's life, bound to the room's events: the local soldier died (`localDead`), came
     // back (`localRespawn`), a team mate's body went (`teamPlayerRemove`).
-    void Death();
-    void KillKameraDeactivated();
-    void Res();
-    void TeamPlayerExit();
+    virtual void Death();
+    virtual void KillKameraDeactivated();
+    virtual void Res();
+    virtual void TeamPlayerExit();
     // Watches the next living team mate.
-    void SwitchCamera();
+    virtual void SwitchCamera();
 
     PlayerReferences* refs() const;
     MultiplayerRoomState* room() const { return room_.get(); }
+
+  protected:
+    // Where the aim ray starts and where it points; false when there is no camera to aim with.
+    virtual bool AimRay(Vector3& origin, Vector3& dir) const;
+    // The movement handed to the soldier this frame.
+    virtual void WriteMovement();
+    // The camera's part of a death (on the killer) and of the return (back on oneself).
+    virtual void StartKillCamera();
+    virtual void RestoreCamera();
+    // The index in the registry of the next living team mate after `curP`, or -1.
+    int32_t NextMate() const;
+    void StartReloadProgress();
+    Routine KillKameraDeact();
+    PlayerUI* KillerPlate() const;
 
   private:
     switchBut* Slot(int i) const;
@@ -150,7 +164,6 @@ class InputHandler : public MonoBehaviour {
     void ApplyViewRule();
     void ReleaseFire();
     void SetFireFrame(int f);
-    void StartReloadProgress();
     void EndReloadProgress();
     void ShowTargetBars(bool on);
     bool singleMode() const;
@@ -175,12 +188,10 @@ class InputHandler : public MonoBehaviour {
     Routine Grenade();
     Routine GrenadeExp(int32_t gId, float t);
     Routine GrenadeExpPolygon(Ref<mina> grenade, float t);
-    Routine KillKameraDeact();
     void DropHeldGrenade();
     Vector3 GrenadeHook() const;
     // The one who killed the local soldier (none for a death by his own hand) and his plate.
     StatesManager* Killer() const;
-    PlayerUI* KillerPlate() const;
     // The first of the player's 99 mine or grenade ids the match has not in use.
     bool FreeId(bool isMina, int32_t& id) const;
 

@@ -52,23 +52,27 @@ void InputHandler::Death() {
     if (!st) return;
     ResetInputs(true);
     ShowParentOf(switch1, false);
-    CameraHandler* cam = camHandler.get();
-    if (StatesManager* killer = Killer()) {
-        if (PlayerUI* plate = KillerPlate()) plate->Killer();
-        if (cam) cam->target = AimPivot(*killer);
-    }
-    if (cam) {
-        // The kill camera is seen from behind, also when the player plays in first person.
-        if (cam->isFirstPerson) cam->SetFirstPerson();
-        if (AnimatorHook* h = Hook(*st); h && weap) h->SetFirstPerson(false, *weap, false);
-        cam->killerKamera = true;
-    }
+    StartKillCamera();
     StopCoroutine("Grenade");
     if (grenadeTime != 0.0f) DropHeldGrenade();
     crouchInput = false;
     if (sit) sit->Deactivate();
     StartCoroutine(KillKameraDeact(), "KillKameraDeact");
     UpdatePlayerReferences();
+}
+
+void InputHandler::StartKillCamera() {
+    const StatesManager* st = states.get();
+    CameraHandler* cam = camHandler.get();
+    if (StatesManager* killer = Killer()) {
+        if (PlayerUI* plate = KillerPlate()) plate->Killer();
+        if (cam) cam->target = AimPivot(*killer);
+    }
+    if (!cam) return;
+    // The kill camera is seen from behind, also when the player plays in first person.
+    if (cam->isFirstPerson) cam->SetFirstPerson();
+    if (AnimatorHook* h = Hook(*st); h && weap) h->SetFirstPerson(false, *weap, false);
+    cam->killerKamera = true;
 }
 
 void InputHandler::DropHeldGrenade() {
@@ -111,19 +115,7 @@ void InputHandler::Res() {
     if (!st) return;
     StopCoroutine("KillKameraDeact");
     KillKameraDeactivated();
-    CameraHandler* cam = camHandler.get();
-    if (cam) {
-        Transform* pivot = AimPivot(*st);
-        cam->target = pivot;
-        cam->transform()->SetPositionAndRotation(pivot->position(), pivot->rotation());
-        const bool choice = cam->isFirstActivate && cam->isFirstActivate->value;
-        if (cam->isFirstPerson != choice) {
-            cam->isFirstPerson = !choice;
-            cam->SetFirstPerson();
-            if (AnimatorHook* h = Hook(*st); h && weap)
-                h->SetFirstPerson(cam->isFirstPerson, *weap, false);
-        }
-    }
+    RestoreCamera();
     if (PlayerReferences* r = refs(); r && r->e_StopDelay) r->e_StopDelay->Raise();
     if (Transform* panel = crosshair ? crosshair->transform()->parent() : nullptr)
         Show(panel->gameObject(), true);
@@ -131,12 +123,24 @@ void InputHandler::Res() {
     if (weap && st->CheckReload(*weap)) StartReloadProgress();
 }
 
-void InputHandler::SwitchCamera() {
-    if (!room_) return;
-    const PlayerContainer2* local = room_->localPlayer.get();
-    if (!local) return;
+void InputHandler::RestoreCamera() {
+    const StatesManager* st = states.get();
+    CameraHandler* cam = camHandler.get();
+    if (!cam) return;
+    Transform* pivot = AimPivot(*st);
+    cam->target = pivot;
+    cam->transform()->SetPositionAndRotation(pivot->position(), pivot->rotation());
+    const bool choice = cam->isFirstActivate && cam->isFirstActivate->value;
+    if (cam->isFirstPerson == choice) return;
+    cam->isFirstPerson = !choice;
+    cam->SetFirstPerson();
+    if (AnimatorHook* h = Hook(*st); h && weap) h->SetFirstPerson(cam->isFirstPerson, *weap, false);
+}
+
+int32_t InputHandler::NextMate() const {
+    const PlayerContainer2* local = room_ ? room_->localPlayer.get() : nullptr;
+    if (!local) return -1;
     const auto& all = room_->all_players;
-    if (curP >= static_cast<int32_t>(all.size())) curP = -1;
     auto find = [&](int32_t after) {
         for (int32_t i = after + 1; i < static_cast<int32_t>(all.size()); ++i) {
             const PlayerContainer2* p = all[static_cast<size_t>(i)].get();
@@ -147,13 +151,15 @@ void InputHandler::SwitchCamera() {
         }
         return -1;
     };
-    int32_t i = find(curP);
-    if (i < 0) {
-        curP = -1;
-        i = find(-1);
-    }
+    const int32_t from = curP < static_cast<int32_t>(all.size()) ? curP : -1;
+    const int32_t i = find(from);
+    return i >= 0 ? i : find(-1);
+}
+
+void InputHandler::SwitchCamera() {
+    const int32_t i = NextMate();
     if (i < 0) return;
-    const StatesManager& mate = *all[static_cast<size_t>(i)]->states;
+    const StatesManager& mate = *room_->all_players[static_cast<size_t>(i)]->states;
     if (CameraHandler* cam = camHandler.get()) {
         cam->target = AimPivot(mate);
         if (Transform* anchor = mate.camTransform.get())
