@@ -40,18 +40,19 @@ void mina::Explode() {
     Object::Destroy(r, kRemainsTime);
 }
 
-void ShowBlast(std::string_view prefab, const Vector3& at) {
+Transform* ShowBlast(std::string_view prefab, const Vector3& at) {
     const std::string path(prefab);
-    if (path.empty() || !Templates::Has(path)) return;
+    if (path.empty() || !Templates::Has(path)) return nullptr;
     GameObject* g = Instantiate(path, at, Quaternion::identity(), nullptr);
-    if (!g) return;
-    if (g->transform()->childCount() > 1) {
-        Transform* blast = g->transform()->GetChild(1);
+    if (!g) return nullptr;
+    Transform* blast = g->transform()->childCount() > 1 ? g->transform()->GetChild(1) : nullptr;
+    if (blast) {
         blast->SetParent(nullptr, true);
         blast->gameObject()->SetActive(true);
         Object::Destroy(blast->gameObject(), mina::kRemainsTime);
     }
     Object::Destroy(g);
+    return blast;
 }
 
 }  // namespace kravix

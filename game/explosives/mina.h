@@ -42,7 +42,7 @@ class mina : public ShootableExplosive {
 };
 
 // The blast of the explosive template `prefab` alone at `at`, shown and removed after the
-// remains' time (a grenade that goes off in the hand).
-void ShowBlast(std::string_view prefab, const Vector3& at);
+// remains' time (a grenade that goes off in the hand); null without the template.
+Transform* ShowBlast(std::string_view prefab, const Vector3& at);
 
 }  // namespace kravix

@@ -19,7 +19,8 @@ class ExplosivesTest : public FieldRoom {
     int32_t Lay(Player& owner, const Vector3& at) {
         const int32_t id = owner.actor() * 100;
         Game(owner).SetupMina(at, Vector3(0, 90, 0), owner.actor(), id);
-        EXPECT_TRUE(RunUntil([&] { return Everywhere([&](Player& p) { return Game(p).HasMina(id); }); }));
+        EXPECT_TRUE(
+            RunUntil([&] { return Everywhere([&](Player& p) { return Game(p).HasMina(id); }); }));
         return id;
     }
     bool GoneEverywhere(int32_t id) {
@@ -125,9 +126,9 @@ TEST_F(ExplosivesTest, AGrenadeCookedForItsWholeFuseGoesOffInTheThrowersHand) {
     Play(2.0f);
     EXPECT_TRUE(v.input->isShooting) << "still cooking";
     EXPECT_TRUE(Everywhere([&](Player& p) { return !SoldierOf(p, thrower)->states.isDead; }));
-    ASSERT_TRUE(RunUntil([&] {
-        return Everywhere([&](Player& p) { return SoldierOf(p, thrower)->states.isDead; });
-    }, 4.0));
+    ASSERT_TRUE(RunUntil(
+        [&] { return Everywhere([&](Player& p) { return SoldierOf(p, thrower)->states.isDead; }); },
+        4.0));
     v.controls.fire->Release();
     Play(0.5f);
     for (Player* p : ps) {

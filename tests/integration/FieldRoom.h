@@ -12,6 +12,8 @@
 #include "engine/physics/Collider.h"
 #include "game/character/state/StatesManager.h"
 #include "game/common/MultiplayerRoomState.h"
+#include "game/controls/input/InputHandler.h"
+#include "game/match/maps/MatchSceneBuilder.h"
 #include "game/match/room/MultiplayerGameMode.h"
 #include "game/profile/gameData.h"
 #include "game/scenes/MatchLife.h"
@@ -22,12 +24,17 @@ namespace kravix::test {
 
 class FieldRoom : public MatchRoom {
   protected:
-    // Every player of class `cls` (they share one profile here).
-    void StartField(int32_t cls = 1, uint8_t mapCode = 0) {
+    // Every player of class `cls` (they share one profile here); on the map's own world when
+    // `world` is set, else on a bare field.
+    void StartField(int32_t cls = 1, uint8_t mapCode = 0, bool world = false) {
         gameData::gameClass = cls;
-        GameObject* ground = GameObject::Create("ground");
-        ground->transform()->SetPosition({0.0f, -0.5f, 0.0f});
-        ground->AddComponent<BoxCollider>(Vector3(400.0f, 1.0f, 400.0f));
+        if (world) {
+            scene = BuildMatchScene(mapCode);
+        } else {
+            GameObject* ground = GameObject::Create("ground");
+            ground->transform()->SetPosition({0.0f, -0.5f, 0.0f});
+            ground->AddComponent<BoxCollider>(Vector3(400.0f, 1.0f, 400.0f));
+        }
         for (int i = 0; i < 4; ++i)
             ps.push_back(&AddPlayer());
         FillAndStart("field", mapCode);
@@ -35,7 +42,8 @@ class FieldRoom : public MatchRoom {
             for (Player* b : ps)
                 if (a != b && Team(*a) == Team(*b) && !mates.first) mates = {a, b};
         for (Player* p : ps)
-            if (Team(*p) != Team(*mates.first)) (enemies.first ? enemies.second : enemies.first) = p;
+            if (Team(*p) != Team(*mates.first))
+                (enemies.first ? enemies.second : enemies.first) = p;
         ASSERT_TRUE(mates.first && mates.second && enemies.first && enemies.second);
     }
     static bool Team(Player& p) { return p.room().localPlayer->isGrimholde; }
@@ -50,21 +58,21 @@ class FieldRoom : public MatchRoom {
         return true;
     }
     // Puts `p`'s soldier at `at`, facing +z, and waits until every client shows him there.
-    void Place(Player& p, const Vector3& at) {
+    void Place(Player& p, const Vector3& at, const Quaternion& facing = Quaternion::identity()) {
         StatesManager* own = SoldierOf(p, p);
-        own->transform()->SetPositionAndRotation(at, Quaternion::identity());
+        own->transform()->SetPositionAndRotation(at, facing);
         ASSERT_TRUE(RunUntil([&] {
             return Everywhere([&](Player& o) {
                 return Vector3::Distance(SoldierOf(o, p)->transform()->position(), at) < 0.05f;
             });
         }));
     }
-    // `seconds` of game time at 60 frames a second (RunFor counts real time, which the
+    // `seconds` of game time in frames of `frame` seconds (RunFor counts real time, which the
     // frames outrun).
-    static void Play(float seconds) {
-        const int n = static_cast<int>(seconds * 60.0f + 0.5f);
+    static void Play(float seconds, float frame = 1.0f / 60.0f) {
+        const int n = static_cast<int>(seconds / frame + 0.5f);
         for (int i = 0; i < n; ++i) {
-            Engine::Step(1.0f / 60.0f);
+            Engine::Step(frame);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
@@ -77,6 +85,7 @@ class FieldRoom : public MatchRoom {
         return view;
     }
 
+    MatchScene scene;
     std::pair<Player*, Player*> mates{nullptr, nullptr};
     std::pair<Player*, Player*> enemies{nullptr, nullptr};
     PlayerView view;

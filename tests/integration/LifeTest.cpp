@@ -72,7 +72,8 @@ TEST_F(LifeTest, TheKillCameraShowsTheKillerThenTheDeathPanelThenTheDeadWatchThe
 
     // The window has closed: the body is gone on every client.
     ASSERT_TRUE(RunUntil([&] {
-        return Everywhere([&](Player& p) { return !SoldierOf(p, victim)->activeModel->activeSelf(); });
+        return Everywhere(
+            [&](Player& p) { return !SoldierOf(p, victim)->activeModel->activeSelf(); });
     }));
     // Plant-the-bomb keeps him out for the round and tells his view his body went.
     victim.room().p_references->teamPlayerRemove->Raise();
@@ -123,12 +124,16 @@ TEST_F(LifeTest, AMedicRevivesATeamMateWithinTheWindowAndNotOnceHisBodyIsGone) {
 
     Game(victim).resTime = 1;
     Kill(killer, victim);
-    ASSERT_TRUE(RunUntil([&] {
-        return Everywhere([&](Player& p) { return !SoldierOf(p, victim)->activeModel->activeSelf(); });
-    }, 5.0));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return Everywhere(
+                [&](Player& p) { return !SoldierOf(p, victim)->activeModel->activeSelf(); });
+        },
+        5.0));
     SoldierOf(medic, victim)->ResCharactrer(medic.actor());
     ASSERT_TRUE(RunUntil([&] {
-        return Everywhere([&](Player& p) { return Game(p).guard().refusedFrom(medic.actor()) == 1; });
+        return Everywhere(
+            [&](Player& p) { return Game(p).guard().refusedFrom(medic.actor()) == 1; });
     }));
     for (Player* p : ps) {
         EXPECT_TRUE(SoldierOf(*p, victim)->states.isDead) << "too late";

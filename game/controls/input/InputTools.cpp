@@ -12,12 +12,12 @@
 #include "game/common/MatchController.h"
 #include "game/common/MultiplayerRoomState.h"
 #include "game/controls/input/InputHandler.h"
-#include "game/explosives/WayPoints.h"
-#include "game/explosives/mina.h"
 #include "game/controls/touch/ActionButtons.h"
 #include "game/controls/touch/ControlLook.h"
 #include "game/controls/touch/InfoTextBar.h"
 #include "game/controls/touch/SimpleButtons.h"
+#include "game/explosives/WayPoints.h"
+#include "game/explosives/mina.h"
 
 namespace kravix {
 namespace {

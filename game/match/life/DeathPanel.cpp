@@ -42,8 +42,8 @@ DeathPanel* BuildDeathPanel(Transform* canvas, std::function<void()> watchNext) 
     holder->Stretch();
     auto* panel = holder->gameObject()->AddComponent<DeathPanel>();
     // Above the crosshair, clear of the health bar, the ammunition and the kill feed.
-    Image* bar = UiFactory::CreateImage("deathBar", holder->transform(), {0, 300}, {660, 190},
-                                        LobbyPanel());
+    Image* bar =
+        UiFactory::CreateImage("deathBar", holder->transform(), {0, 300}, {660, 190}, LobbyPanel());
     panel->bar = bar->gameObject();
 
     RectTransform* wait = UiFactory::CreateRect("respawn", bar->transform(), {0, 0}, {660, 190});
@@ -61,6 +61,8 @@ DeathPanel* BuildDeathPanel(Transform* canvas, std::function<void()> watchNext) 
     Button* next = UiFactory::CreateButton("next", watch->transform(), {0, -38}, {300, 74},
                                            Lang("Следующий", "Next"));
     if (auto* img = next->gameObject()->GetComponent<Image>()) img->color = kAccent;
+    if (Transform* label = next->transform()->Find("Text"))
+        if (auto* text = label->gameObject()->GetComponent<Text>()) text->color = Color::white();
     next->onClick.AddListener(std::move(watchNext));
     panel->next = next;
     watch->gameObject()->SetActive(false);

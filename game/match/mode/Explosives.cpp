@@ -14,6 +14,7 @@
 #include "game/character/combat/ObjectPooler.h"
 #include "game/character/state/StatesManager.h"
 #include "game/common/MultiplayerRoomState.h"
+#include "game/controls/hud/DamageMarker.h"
 #include "game/explosives/WayPoints.h"
 #include "game/explosives/mina.h"
 #include "game/match/mode/BombHook.h"
@@ -242,7 +243,8 @@ void MultiplayerGameMode::RPC_MinaEnd(int32_t id) {
     if (!m) return;
     m->end = true;
     m->Explode();
-    if (m->damage) AddExpDamage(true, m->playerId, m->root()->transform()->position());
+    if (m->damage)
+        AddExpDamage(true, m->playerId, m->root()->transform()->position(), m->transform());
 }
 
 void MultiplayerGameMode::RPC_GrenadeEnd(int32_t id, const Vector3& pos) {
@@ -256,7 +258,8 @@ void MultiplayerGameMode::RPC_GrenadeEnd(int32_t id, const Vector3& pos) {
     root->transform()->SetPosition(pos);
     m->end = true;
     m->Explode();
-    if (m->damage) AddExpDamage(false, m->playerId, pos + Vector3(0.0f, 0.2f, 0.0f));
+    if (m->damage)
+        AddExpDamage(false, m->playerId, pos + Vector3(0.0f, 0.2f, 0.0f), m->transform());
 }
 
 void MultiplayerGameMode::RPC_GrenadeEndMini(int32_t id, const Vector3& pos) {
@@ -266,14 +269,15 @@ void MultiplayerGameMode::RPC_GrenadeEndMini(int32_t id, const Vector3& pos) {
     if (GameObject* held = GrenadeInHand(st)) held->SetActive(false);
     if (AudioSource* a = st ? st->BodySource() : nullptr)
         if (auto clip = SoundRef(kExplosionSound).clip()) a->PlayOneShot(clip);
-    ShowBlast(m_room->grenadePrefab, pos);
+    Transform* blast = ShowBlast(m_room->grenadePrefab, pos);
     const PlayerContainer2* local = m_room->localPlayer.get();
     if (inLobby || !local) return;
     if (local->netID == id || local->isGrimholde != holder->isGrimholde)
-        AddExpDamage(false, id, pos);
+        AddExpDamage(false, id, pos, blast);
 }
 
-void MultiplayerGameMode::AddExpDamage(bool isMina, int32_t pId, const Vector3& mPos) {
+void MultiplayerGameMode::AddExpDamage(bool isMina, int32_t pId, const Vector3& mPos,
+                                       Transform* m) {
     StatesManager* st = LocalSoldier();
     if (roundEnd || !st || st->states.isDead) return;
     const auto* capsule = st->gameObject()->GetComponent<CharacterController>();
@@ -293,6 +297,13 @@ void MultiplayerGameMode::AddExpDamage(bool isMina, int32_t pId, const Vector3& 
     float d = CallGuard::kMaxExplosionDamage;
     if (distance > 0.0f) d = std::min(d, kBlastPower / distance);
     st->AddDamageExp(d, pId, isMina);
+    GameObject* arrow = m && m_room->objPool ? m_room->objPool->RequestObject(DamageMarker::kTemplate)
+                                             : nullptr;
+    if (auto* marker = arrow ? arrow->GetComponent<DamageMarker>() : nullptr) {
+        marker->target = m;
+        marker->player = st->transform();
+        arrow->SetActive(true);
+    }
 }
 
 void MultiplayerGameMode::ClearMinas() {

@@ -93,8 +93,9 @@ class MultiplayerGameMode : public MatchController, public net::ClientListener {
     void RPC_MinaEnd(int32_t id);
     void RPC_GrenadeEnd(int32_t id, const Vector3& pos);
     void RPC_GrenadeEndMini(int32_t id, const Vector3& pos);
-    // The local soldier's share of an explosion at `mPos`: "Damage" when the blast reaches him.
-    void AddExpDamage(bool isMina, int32_t pId, const Vector3& mPos);
+    // The local soldier's share of an explosion at `mPos`: "Damage" when the blast reaches him,
+    // and an arrow from `m` (when given) on his screen.
+    void AddExpDamage(bool isMina, int32_t pId, const Vector3& mPos, Transform* m);
     void ClearMinas();
     void ClearMina(int32_t pId) override;
     void KillKameraDeact() override;
