@@ -76,7 +76,7 @@ TEST_P(LifeDrawTest, TheKillCameraTheDeathPanelAndSpectatingAreDrawn) {
                                    0, 5.0f, false);
     for (int i = 0; i < 100 && !SoldierOf(victim, victim)->states.isDead; ++i) {
         Game(killer).SendDamage(hit, killer.actor(), kSlotMain, kKillBody, victim.actor());
-        Play(0.15f);
+        RunFor(0.15);
     }
     Play(1.0f);
     ASSERT_TRUE(SoldierOf(victim, victim)->states.isDead);

@@ -25,7 +25,7 @@ class LifeTest : public FieldRoom {
         const float hit = BulletDamage(s, 0, 5.0f, false);
         for (int sent = 0; sent < 100 && !SoldierOf(victim, victim)->states.isDead; ++sent) {
             Game(killer).SendDamage(hit, killer.actor(), kSlotMain, kKillBody, victim.actor());
-            Play(s.fireRate);
+            RunFor(s.fireRate);
         }
         ASSERT_TRUE(RunUntil([&] {
             return Everywhere([&](Player& p) { return SoldierOf(p, victim)->states.isDead; });
