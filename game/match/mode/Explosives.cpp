@@ -297,8 +297,8 @@ void MultiplayerGameMode::AddExpDamage(bool isMina, int32_t pId, const Vector3& 
     float d = CallGuard::kMaxExplosionDamage;
     if (distance > 0.0f) d = std::min(d, kBlastPower / distance);
     st->AddDamageExp(d, pId, isMina);
-    GameObject* arrow = m && m_room->objPool ? m_room->objPool->RequestObject(DamageMarker::kTemplate)
-                                             : nullptr;
+    GameObject* arrow =
+        m && m_room->objPool ? m_room->objPool->RequestObject(DamageMarker::kTemplate) : nullptr;
     if (auto* marker = arrow ? arrow->GetComponent<DamageMarker>() : nullptr) {
         marker->target = m;
         marker->player = st->transform();
