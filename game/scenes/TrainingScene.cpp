@@ -106,6 +106,18 @@ std::shared_ptr<MultiplayerRoomState> TrainingRoom() {
     return room;
 }
 
+// The player's own soldier at `at`, of the profile's class and loadout once his controller
+// starts.
+StatesManager* OwnSoldier(const std::shared_ptr<MultiplayerRoomState>& room, const Vector3& at) {
+    GameObject* soldier = CreateSoldier();
+    soldier->transform()->SetPosition(at);
+    auto* st = soldier->GetComponent<StatesManager>();
+    st->mState = room;
+    st->isLocal = true;
+    st->nikname = "player";
+    return st;
+}
+
 }  // namespace
 
 TrainingGround BuildTrainingGround() {
@@ -123,16 +135,11 @@ TrainingGround BuildTrainingGround() {
             true));
     g.platform = BuildMovingPlatform(nullptr, 0.1f, kDummyRowZ + 8.0f);
 
-    GameObject* soldier = CreateSoldier();
-    soldier->transform()->SetPosition({kTrainingStartX, 0.0f, kTrainingStartZ});
-    auto* st = soldier->GetComponent<StatesManager>();
-    st->mState = room;
-    st->isLocal = true;
-    st->nikname = "player";
+    StatesManager* st = OwnSoldier(room, {kTrainingStartX, 0.0f, kTrainingStartZ});
     g.soldier = st;
 
     PlayerView view = BuildPlayerView(*room);
-    view.camera->transform()->SetPosition(soldier->transform()->position());
+    view.camera->transform()->SetPosition(st->transform()->position());
     view.input->states = st;
     g.camera = view.camera;
     g.hud = view.hud;
@@ -199,12 +206,7 @@ MissionGround BuildMissionGround() {
     RegisterSoldierTemplate();
     std::shared_ptr<MultiplayerRoomState> room = TrainingRoom();
     BuildMissionYard();
-    GameObject* soldier = CreateSoldier();
-    soldier->transform()->SetPosition({kMissionStartX, 0.0f, kMissionStartZ});
-    auto* st = soldier->GetComponent<StatesManager>();
-    st->mState = room;
-    st->isLocal = true;
-    st->nikname = "player";
+    StatesManager* st = OwnSoldier(room, {kMissionStartX, 0.0f, kMissionStartZ});
     g.soldier = st;
     PlayerView view = BuildPlayerView(*room, true);
     view.input->states = st;

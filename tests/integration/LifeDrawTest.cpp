@@ -14,15 +14,10 @@
 #include "game/match/life/DeathPanel.h"
 #include "tests/engine/render/Offscreen.h"
 #include "tests/integration/FieldRoom.h"
+#include "tests/integration/ScreenShapes.h"
 
 namespace kravix::test {
 namespace {
-
-struct Shape {
-    const char* name;
-    int width, height;
-};
-const Shape kShapes[] = {{"16x9", 1280, 720}, {"19.5x9", 1560, 720}, {"4x3", 960, 720}};
 
 class LifeDrawTest : public FieldRoom, public ::testing::WithParamInterface<int> {
   protected:
