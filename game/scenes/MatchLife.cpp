@@ -51,6 +51,9 @@ void WireMatchLife(RoomEntry& r, const PlayerView& view) {
     Listen(refs->teamPlayerRemove, on, [input] {
         if (InputHandler* i = input.get()) i->TeamPlayerExit();
     });
+    Listen(game->restartRound, on, [input] {
+        if (InputHandler* i = input.get()) i->RestartRound();
+    });
 }
 
 }  // namespace kravix

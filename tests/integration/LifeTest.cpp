@@ -1,13 +1,14 @@
 // A soldier's death and return between four real clients in plant-the-bomb, seen from his own
 // view: the kill camera turns to the killer and marks him, the death panel follows, a medic
-// revives within the window and cannot once the body is gone, and a dead player watches his
-// living team mates.
+// revives within the window and cannot once the body is gone, a dead player watches his living
+// team mates, and the next round gives him his own view back.
 #include "game/character/camera/CameraHandler.h"
 #include "game/character/combat/DamageRules.h"
 #include "game/character/rig/AnimatorHook.h"
 #include "game/common/PlayerReferences.h"
 #include "game/controls/hud/PlayerUI.h"
 #include "game/controls/input/InputHandler.h"
+#include "game/controls/touch/SimpleButtons.h"
 #include "tests/integration/FieldRoom.h"
 
 namespace kravix::test {
@@ -90,6 +91,18 @@ TEST_F(LifeTest, TheKillCameraShowsTheKillerThenTheDeathPanelThenTheDeadWatchThe
     ASSERT_TRUE(RunUntil([&] { return !SoldierOf(victim, mate)->activeModel->activeSelf(); }, 5.0));
     RunFor(0.1);
     EXPECT_EQ(Cam().target.get(), PivotOf(*SoldierOf(victim, mate)));
+
+    // The next round: everybody stands again and the camera is the player's own.
+    Game(*ps[0]).WaitForNewRound();
+    ASSERT_TRUE(RunUntil([&] { return !SoldierOf(victim, victim)->states.isDead; }));
+    // The modes raise the round's restart for the view.
+    Game(victim).restartRound->Raise();
+    Play(0.1f);
+    EXPECT_EQ(Cam().target.get(), PivotOf(*SoldierOf(victim, victim)));
+    EXPECT_EQ(view.input->curP, -1);
+    EXPECT_FALSE(Shown(DeathBar(victim)));
+    EXPECT_TRUE(Shown(view.controls.switches[0]->gameObject())) << "the weapons are back";
+    EXPECT_TRUE(Shown(view.hud.crosshair.get()));
     for (Player* p : ps)
         EXPECT_EQ(Game(*p).guard().refused(), 0u);
 }

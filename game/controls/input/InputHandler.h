@@ -128,6 +128,9 @@ class InputHandler : public MonoBehaviour {
     virtual void TeamPlayerExit();
     // Watches the next living team mate.
     virtual void SwitchCamera();
+    // A new round (`restartRound`): every routine stops, the main weapon and the whole HUD are
+    // back and the camera is on the player's own soldier.
+    void RestartRound();
 
     PlayerReferences* refs() const;
     MultiplayerRoomState* room() const { return room_.get(); }

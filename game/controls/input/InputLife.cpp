@@ -168,6 +168,44 @@ void InputHandler::SwitchCamera() {
     curP = i;
 }
 
+void InputHandler::RestartRound() {
+    StatesManager* st = states.get();
+    if (!st) return;
+    StopAllCoroutines();
+    crouchInput = isShooting = false;
+    if (sit) sit->Deactivate();
+    Show(expParticle.get(), false);
+    grenadeTime = 0.0f;
+    // Back to the main weapon; the tool slots' buttons go off with their tools.
+    for (int i = 1; i < 6; ++i)
+        if (switchBut* b = Slot(i)) b->Deact();
+    if (switch1) switch1->Act();
+    wType = 0;
+    Show(dropBut.get(), false);
+    if (aim) {
+        aim->ChangeFrame(0);
+        aim->weap = true;
+        Show(aim->gameObject(), true);
+    }
+    SetFireFrame(0);
+    if (reload) Show(reload->gameObject(), true);
+    InitUI();
+    Show(crosshair.get(), true);
+    Show(crosshairAim.get(), false);
+    ShowTargetBars(false);
+    if (Transform* panel = crosshair ? crosshair->transform()->parent() : nullptr)
+        Show(panel->gameObject(), true);
+    ShowParentOf(switch1, true);
+    curP = -1;
+    // A new round: whatever the dead player watched, the camera is his own again.
+    if (CameraHandler* cam = camHandler.get()) {
+        cam->killerKamera = false;
+        cam->target = AimPivot(*st);
+        if (Transform* anchor = st->camTransform.get())
+            cam->transform()->SetPositionAndRotation(anchor->position(), anchor->rotation());
+    }
+}
+
 void InputHandler::TeamPlayerExit() {
     const CameraHandler* cam = camHandler.get();
     const StatesManager* st = states.get();
