@@ -44,11 +44,12 @@ CameraHandler* BuildCameraRig(const PlayerReferences& refs, std::shared_ptr<Came
     return cam;
 }
 
-// The mission camera on its track, looking down at the soldier from behind and above.
+// The mission camera on its track beside the yard (z 2810 to 2825), at head height, turning to
+// keep the soldier in view.
 CamHandler* BuildMissionCamera(LookPad* pad) {
     GameObject* eye = GameObject::Create("Main Camera");
     eye->tag = "MainCamera";
-    eye->transform()->SetPositionAndRotation({2208.0f, 6.0f, 2810.0f}, Quaternion::Euler(25, 0, 0));
+    eye->transform()->SetPositionAndRotation({2199.0f, 2.2f, 2812.0f}, Quaternion::Euler(0, 90, 0));
     auto* camera = eye->AddComponent<Camera>();
     eye->AddComponent<AudioListener>();
     auto* c = eye->AddComponent<CamHandler>();

@@ -89,6 +89,7 @@ void BuildMissionYard() {
     const float z = kMissionStartZ;
     Slab(*looks, "floor", {x, -0.5f, z + 10.0f}, {30.0f, 1.0f, 44.0f}, "concrete");
     Slab(*looks, "far wall", {x, 3.0f, z + 32.0f}, {30.0f, 6.0f, 0.5f}, "brick");
+    Slab(*looks, "near wall", {x, 2.0f, z - 12.0f}, {30.0f, 4.0f, 0.5f}, "brick");
     Slab(*looks, "left wall", {x - 15.0f, 2.0f, z + 10.0f}, {0.5f, 4.0f, 44.0f}, "plaster");
     Slab(*looks, "right wall", {x + 15.0f, 2.0f, z + 10.0f}, {0.5f, 4.0f, 44.0f}, "plaster");
     Slab(*looks, "crate", {x - 4.0f, 0.5f, z + 8.0f}, {1.0f, 1.0f, 1.0f}, "wood_crate");
