@@ -143,6 +143,39 @@ TEST_F(ExplosivesTest, AGrenadeCookedForItsWholeFuseGoesOffInTheThrowersHand) {
     EXPECT_EQ(SoldierOf(thrower, thrower)->w_manager.dop4_weapon->curAmmo, 0);
 }
 
+TEST_F(ExplosivesTest, AThrownGrenadeFliesOnEveryClientAndItsThrowerEndsItWhenTheFuseRunsOut) {
+    StartField();
+    Player& thrower = *mates.first;
+    Place(thrower, {0, 0, 0});
+    Place(*mates.second, {-20, 0, 0});
+    Place(*enemies.first, {20, 0, 0});
+    Place(*enemies.second, {0, 0, -20});
+    PlayerView& v = ViewOf(thrower);
+    v.controls.switches[5]->click = true;
+    Play(0.2f);
+    v.controls.fire->Press();
+    Play(1.0f);
+    v.controls.fire->Release();
+    const int32_t id = thrower.actor() * 100;
+    ASSERT_TRUE(
+        RunUntil([&] { return Everywhere([&](Player& p) { return Game(p).HasGrenade(id); }); }));
+    Vector3 from, later;
+    ASSERT_TRUE(Game(thrower).GrenadePosition(id, from));
+    Play(0.5f);
+    ASSERT_TRUE(Game(thrower).GrenadePosition(id, later));
+    EXPECT_GT(Vector3::Distance(from, later), 1.0f) << "it flies";
+    // Released after a second of its four, it goes off about three seconds after the throw.
+    Play(2.0f);
+    EXPECT_TRUE(Game(thrower).HasGrenade(id));
+    Play(1.0f);
+    ASSERT_TRUE(
+        RunUntil([&] { return Everywhere([&](Player& p) { return !Game(p).HasGrenade(id); }); }));
+    for (Player* p : ps) {
+        EXPECT_FALSE(SoldierOf(*p, thrower)->states.isDead) << "it went off far from him";
+        EXPECT_EQ(Game(*p).guard().refused(), 0u);
+    }
+}
+
 TEST_F(ExplosivesTest, ForgedExplosivesAreRefusedAndIdsStayWithinEachPlayersOwn) {
     StartField();
     Player& rogue = *enemies.second;
