@@ -66,6 +66,22 @@ class MatchController : public MonoBehaviour {
     virtual void SendEnd(int32_t /*id*/) {}
     // A mine shot (walk false) or stepped on (walk true): "RPC_MinaEnd" or "RPC_MinaWalk".
     virtual void ExpMina(int32_t /*minaId*/, bool /*walk*/) {}
+    // A mine laid at `pos` with Euler angles `ang`, owner `p`, id `m` ("RPC_SetupMina").
+    virtual void SetupMina(const Vector3& /*pos*/, const Vector3& /*ang*/, int32_t /*p*/,
+                           int32_t /*m*/) {}
+    // A grenade thrown from `pos` with the velocity change `s` ("RPC_Grenade").
+    virtual void Grenade(const Vector3& /*pos*/, const Vector3& /*s*/, int32_t /*p*/,
+                         int32_t /*g*/) {}
+    // Grenade `g` explodes at `pos`; the grenade held by player `p` explodes in his hand.
+    virtual void ExpGrenade(int32_t /*g*/, const Vector3& /*pos*/) {}
+    virtual void ExpGrenadeMini(int32_t /*p*/, const Vector3& /*pos*/) {}
+    // The live explosives by id, so that the controls pick free ids.
+    virtual bool HasMina(int32_t /*id*/) const { return false; }
+    virtual bool HasGrenade(int32_t /*id*/) const { return false; }
+    // Where live grenade `id` is now; false once it is gone.
+    virtual bool GrenadePosition(int32_t /*id*/, Vector3& /*pos*/) const { return false; }
+    // The kill camera has ended: the death panel comes up.
+    virtual void KillKameraDeact() {}
 };
 
 }  // namespace kravix

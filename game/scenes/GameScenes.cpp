@@ -22,6 +22,7 @@ namespace kravix {
 void RegisterGameScenes() {
     SceneManager::RegisterScene(std::string(kStartScene), [](Scene&) { BuildLoadScene(); });
     SceneManager::RegisterScene(std::string(kTrainingScene), [](Scene&) { BuildTrainingGround(); });
+    SceneManager::RegisterScene(std::string(kMissionScene), [](Scene&) { BuildMissionGround(); });
     SceneManager::RegisterScene(std::string(kLobbyScene), [](Scene&) { BuildLobby(); });
     RegisterMatchScenes();
     RegisterRoomEntryStep();

@@ -6,6 +6,8 @@ namespace kravix {
 
 inline constexpr std::string_view kStartScene = "load";
 inline constexpr std::string_view kTrainingScene = "polygon";
+// The training yard seen through the mission view.
+inline constexpr std::string_view kMissionScene = "mission";
 inline constexpr std::string_view kLobbyScene = "lobby";
 inline constexpr std::string_view kScladScene = "sclad";
 inline constexpr std::string_view kShopScene = "shop";

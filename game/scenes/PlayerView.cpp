@@ -9,11 +9,14 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
+#include "game/character/camera/CamHandler.h"
 #include "game/character/camera/CamerValues.h"
 #include "game/character/camera/CameraHandler.h"
 #include "game/character/camera/SniperScope.h"
 #include "game/common/MultiplayerRoomState.h"
+#include "game/controls/hud/Crosshair.h"
 #include "game/controls/input/InputHandler.h"
+#include "game/controls/input/Movement.h"
 #include "game/controls/layout/UISettings.h"
 #include "game/controls/settings/SettingsScreen.h"
 #include "game/controls/settings/Settinhs.h"
@@ -39,6 +42,21 @@ CameraHandler* BuildCameraRig(const PlayerReferences& refs, std::shared_ptr<Came
     cam->isFirstActivate = std::make_shared<BoolVariable>();
     if (values) cam->values = std::move(values);
     return cam;
+}
+
+// The mission camera on its track beside the yard (z 2810 to 2825), at head height, turning to
+// keep the soldier in view.
+CamHandler* BuildMissionCamera(LookPad* pad) {
+    GameObject* eye = GameObject::Create("Main Camera");
+    eye->tag = "MainCamera";
+    eye->transform()->SetPositionAndRotation({2199.0f, 2.2f, 2812.0f}, Quaternion::Euler(0, 90, 0));
+    auto* camera = eye->AddComponent<Camera>();
+    eye->AddComponent<AudioListener>();
+    auto* c = eye->AddComponent<CamHandler>();
+    c->camPos = eye->transform();
+    c->cam = camera;
+    c->joysRotate = pad;
+    return c;
 }
 
 // The scope holder's children: the scope with its overlay, a spare, and the damage layer that
@@ -98,11 +116,12 @@ void Wire(InputHandler* in, const TouchControls& c, const CombatHud& hud) {
 
 }  // namespace
 
-PlayerView BuildPlayerView(const MultiplayerRoomState& room) {
+PlayerView BuildPlayerView(const MultiplayerRoomState& room, bool mission) {
     PlayerView v;
     RegisterCamerValuesLoader();
     std::shared_ptr<CamerValues> values = Resources::Load<CamerValues>("camera/values");
-    CameraHandler* cam = BuildCameraRig(*room.p_references, values);
+    // The mission view's camera is a fixed follow camera instead of the shoulder rig.
+    CameraHandler* cam = mission ? nullptr : BuildCameraRig(*room.p_references, values);
     v.camera = cam;
 
     Canvas* canvas = UiFactory::CreateCanvas("Canvas");
@@ -110,7 +129,7 @@ PlayerView BuildPlayerView(const MultiplayerRoomState& room) {
     v.canvas = ui;
     v.hud = BuildCombatHud(ui, *room.p_references);
     v.controls = BuildTouchControls(ui, *UISettings::Shared(), v.hud.scoreboard.get());
-    cam->joysRotate = v.controls.look.get();
+    if (cam) cam->joysRotate = v.controls.look.get();
     SniperScope* sc = BuildScope(ui, v.hud.damageParent.get());
 
     SettingsScreenSetup setup;
@@ -119,7 +138,16 @@ PlayerView BuildPlayerView(const MultiplayerRoomState& room) {
     setup.mixer = AudioMixer::Load("sounds/mixer");
     v.settings = BuildSettingsScreen(ui, setup);
 
-    auto* in = GameObject::Create("InputHandler")->AddComponent<InputHandler>();
+    InputHandler* in = nullptr;
+    if (mission) {
+        auto* m = GameObject::Create("Movement")->AddComponent<Movement>();
+        m->cameraHandler = BuildMissionCamera(v.controls.look.get());
+        if (GameObject* cross = v.hud.crosshair.get())
+            m->pricel = cross->AddComponent<CrosshairPosition>();
+        in = m;
+    } else {
+        in = GameObject::Create("InputHandler")->AddComponent<InputHandler>();
+    }
     in->camHandler = cam;
     in->sc = sc;
     in->settingBut = v.settings;

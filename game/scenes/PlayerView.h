@@ -25,7 +25,8 @@ struct PlayerView {
 };
 
 // The input controller is given no soldier: the scene gives it one, or in a match it waits for
-// the room to register the local one.
-PlayerView BuildPlayerView(const MultiplayerRoomState& room);
+// the room to register the local one. The mission view drives it with Movement and a follow
+// camera instead (no shoulder camera: `camera` stays empty).
+PlayerView BuildPlayerView(const MultiplayerRoomState& room, bool mission = false);
 
 }  // namespace kravix

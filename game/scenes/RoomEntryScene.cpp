@@ -19,6 +19,7 @@
 #include "game/match/room/MultiplayerGameMode.h"
 #include "game/match/room/NetworkSystem.h"
 #include "game/scenes/GameScenes.h"
+#include "game/scenes/MatchLife.h"
 #include "game/scenes/PlayerView.h"
 
 namespace kravix {
@@ -174,6 +175,7 @@ void RegisterRoomEntryStep() {
         PlayerView view = BuildPlayerView(*r.room);
         view.input->mGame = r.game.get();
         WireMatchHud(r, view.hud, view.canvas.get());
+        WireMatchLife(r, view);
     });
 }
 

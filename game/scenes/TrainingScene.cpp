@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
@@ -19,6 +18,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
+#include "game/character/camera/CamHandler.h"
 #include "game/character/camera/CameraHandler.h"
 #include "game/character/combat/ObjectPooler.h"
 #include "game/character/state/SoldierTemplate.h"
@@ -28,9 +28,10 @@
 #include "game/common/MultiplayerRoomState.h"
 #include "game/controls/hud/playerInfoTab.h"
 #include "game/controls/input/InputHandler.h"
-#include "game/controls/input/mina.h"
+#include "game/controls/input/Movement.h"
 #include "game/controls/settings/Settinhs.h"
 #include "game/controls/touch/pauseBut.h"
+#include "game/explosives/ExplosiveTemplates.h"
 #include "game/match/training/MovePlatform.h"
 #include "game/match/training/Polygon.h"
 #include "game/match/training/PolygonManager.h"
@@ -57,12 +58,16 @@ void Slab(const SurfaceMaterials& looks, const std::string& name, const Vector3&
     go->AddComponent<MeshRenderer>(Meshes::Box(size), std::move(m));
 }
 
-void BuildYard() {
+void Sun() {
     GameObject* sun = GameObject::Create("Directional Light");
     sun->transform()->SetRotation(Quaternion::Euler(45.0f, -30.0f, 0.0f));
     auto* light = sun->AddComponent<Light>();
     light->color = Color(1.0f, 0.93f, 0.84f, 1.0f);
     light->intensity = 1.25f;
+}
+
+void BuildYard() {
+    Sun();
     const auto looks = SurfaceMaterials::Load();
     const float x = kTrainingStartX;
     Slab(*looks, "floor", {x, -0.5f, 4.0f}, {50.0f, 1.0f, 44.0f}, "concrete");
@@ -76,19 +81,42 @@ void BuildYard() {
     Slab(*looks, "wood crate", {x - 4.0f, 0.5f, 2.0f}, {1.0f, 1.0f, 1.0f}, "wood_crate");
 }
 
+// The mission yard: a courtyard along the camera's track, the aim point's wall at its end.
+void BuildMissionYard() {
+    Sun();
+    const auto looks = SurfaceMaterials::Load();
+    const float x = kMissionStartX;
+    const float z = kMissionStartZ;
+    Slab(*looks, "floor", {x, -0.5f, z + 10.0f}, {30.0f, 1.0f, 44.0f}, "concrete");
+    Slab(*looks, "far wall", {x, 3.0f, z + 32.0f}, {30.0f, 6.0f, 0.5f}, "brick");
+    Slab(*looks, "near wall", {x, 2.0f, z - 12.0f}, {30.0f, 4.0f, 0.5f}, "brick");
+    Slab(*looks, "left wall", {x - 15.0f, 2.0f, z + 10.0f}, {0.5f, 4.0f, 44.0f}, "plaster");
+    Slab(*looks, "right wall", {x + 15.0f, 2.0f, z + 10.0f}, {0.5f, 4.0f, 44.0f}, "plaster");
+    Slab(*looks, "crate", {x - 4.0f, 0.5f, z + 8.0f}, {1.0f, 1.0f, 1.0f}, "wood_crate");
+    Slab(*looks, "crate 2", {x + 5.0f, 0.5f, z + 14.0f}, {1.0f, 1.0f, 1.0f}, "wood_crate");
+    Slab(*looks, "metal container", {x + 9.0f, 1.25f, z + 22.0f}, {4.0f, 2.5f, 2.0f}, "metal");
+}
+
 std::shared_ptr<MultiplayerRoomState> TrainingRoom() {
     std::shared_ptr<MultiplayerRoomState> room = MultiplayerRoomState::Instance();
     if (!room->r_manager) room->r_manager = std::make_shared<ResourcesManager>();
     if (!room->p_references) room->p_references = PlayerReferences::CreateAssets();
     if (!room->objPool) room->objPool = ObjectPooler::Load("pools/objectPool");
     room->mGame.reset();
-    room->minaPrefab = std::string(kTrainingMine);
-    room->grenadePrefab = std::string(kTrainingGrenade);
-    room->minaWayPoint = std::string(kTrainingMineMarker);
-    room->grenadeWayPoint = std::string(kTrainingGrenadeMarker);
-    // The blast the ground's grenades and mines sound, read now rather than at the first one.
-    AudioClip::Load(kExplosionSound);
+    UseExplosiveTemplates(*room);
     return room;
+}
+
+// The player's own soldier at `at`, of the profile's class and loadout once his controller
+// starts.
+StatesManager* OwnSoldier(const std::shared_ptr<MultiplayerRoomState>& room, const Vector3& at) {
+    GameObject* soldier = CreateSoldier();
+    soldier->transform()->SetPosition(at);
+    auto* st = soldier->GetComponent<StatesManager>();
+    st->mState = room;
+    st->isLocal = true;
+    st->nikname = "player";
+    return st;
 }
 
 }  // namespace
@@ -96,7 +124,6 @@ std::shared_ptr<MultiplayerRoomState> TrainingRoom() {
 TrainingGround BuildTrainingGround() {
     TrainingGround g;
     RegisterSoldierTemplate();
-    RegisterTrainingTemplates();
     std::shared_ptr<MultiplayerRoomState> room = TrainingRoom();
     BuildYard();
     for (int i = 0; i < 3; ++i)
@@ -109,16 +136,11 @@ TrainingGround BuildTrainingGround() {
             true));
     g.platform = BuildMovingPlatform(nullptr, 0.1f, kDummyRowZ + 8.0f);
 
-    GameObject* soldier = CreateSoldier();
-    soldier->transform()->SetPosition({kTrainingStartX, 0.0f, kTrainingStartZ});
-    auto* st = soldier->GetComponent<StatesManager>();
-    st->mState = room;
-    st->isLocal = true;
-    st->nikname = "player";
+    StatesManager* st = OwnSoldier(room, {kTrainingStartX, 0.0f, kTrainingStartZ});
     g.soldier = st;
 
     PlayerView view = BuildPlayerView(*room);
-    view.camera->transform()->SetPosition(soldier->transform()->position());
+    view.camera->transform()->SetPosition(st->transform()->position());
     view.input->states = st;
     g.camera = view.camera;
     g.hud = view.hud;
@@ -177,6 +199,22 @@ TrainingGround BuildTrainingGround() {
         }
     }
 
+    return g;
+}
+
+MissionGround BuildMissionGround() {
+    MissionGround g;
+    RegisterSoldierTemplate();
+    std::shared_ptr<MultiplayerRoomState> room = TrainingRoom();
+    BuildMissionYard();
+    StatesManager* st = OwnSoldier(room, {kMissionStartX, 0.0f, kMissionStartZ});
+    g.soldier = st;
+    PlayerView view = BuildPlayerView(*room, true);
+    view.input->states = st;
+    g.input = dynamic_cast<Movement*>(view.input.get());
+    g.camera = g.input ? g.input->cameraHandler : Ref<CamHandler>();
+    g.controls = view.controls;
+    g.hud = view.hud;
     return g;
 }
 

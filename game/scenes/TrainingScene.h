@@ -18,6 +18,8 @@ class PolygonManager;
 class MovePlatform;
 class Polygon;
 class Settinhs;
+class Movement;
+class CamHandler;
 
 struct TrainingGround {
     Ref<InputHandler> input;
@@ -38,5 +40,21 @@ inline constexpr float kTrainingStartZ = -6.0f;
 inline constexpr float kDummyRowZ = 8.0f;
 
 TrainingGround BuildTrainingGround();
+
+// A yard of its own on the mission camera's track, the soldier of the profile's class driven by
+// Movement under the follow camera.
+struct MissionGround {
+    Ref<Movement> input;
+    Ref<StatesManager> soldier;
+    Ref<CamHandler> camera;
+    TouchControls controls;
+    CombatHud hud;
+};
+
+// Where the mission soldier starts, on the camera's track (z 2810 to 2825).
+inline constexpr float kMissionStartX = 2208.0f;
+inline constexpr float kMissionStartZ = 2818.0f;
+
+MissionGround BuildMissionGround();
 
 }  // namespace kravix

@@ -19,15 +19,10 @@
 #include "game/profile/gameData.h"
 #include "game/scenes/GameScenes.h"
 #include "tests/integration/RoomHarness.h"
+#include "tests/integration/ScreenShapes.h"
 
 namespace kravix::test {
 namespace {
-
-struct Shape {
-    const char* name;
-    int width, height;
-};
-const Shape kShapes[] = {{"16x9", 1280, 720}, {"19.5x9", 1560, 720}, {"4x3", 960, 720}};
 
 class LobbyDrawTest : public RoomHarness, public ::testing::WithParamInterface<int> {
   protected:

@@ -12,13 +12,13 @@ namespace kravix::test {
 // the first of them is the master.
 class MatchRoom : public RoomHarness {
   protected:
-    void FillAndStart(const std::string& name) {
+    void FillAndStart(const std::string& name, uint8_t mapCode = 0) {
         ASSERT_TRUE(Connect(ps));
         const auto n = static_cast<uint8_t>(ps.size());
-        Choose(name, true, n, 0);
+        Choose(name, true, n, mapCode);
         Enter(*ps[0]);
         ASSERT_TRUE(RunUntil([&] { return ps[0]->client().InRoom(); }));
-        Choose(name, false, n, 0);
+        Choose(name, false, n, mapCode);
         for (size_t i = 1; i < ps.size(); ++i)
             Enter(*ps[i]);
         ASSERT_TRUE(RunUntil(

@@ -56,12 +56,16 @@ void InputHandler::InGame_UpdateStates_Update() {
     ApplyJump();
     ApplyFiring();
     ApplyLanding();
-    st->inp.vertical = vertical;
-    st->inp.horizontal = horizontal;
+    WriteMovement();
     st->states.isRunning = sprintInput;
     if (sprintInput) st->reser = false;
     if (CameraHandler* cam = camHandler.get(); cam && cam->mTransform)
         st->inp.rotateDirection = cam->mTransform->forward();
+}
+
+void InputHandler::WriteMovement() {
+    states->inp.vertical = vertical;
+    states->inp.horizontal = horizontal;
 }
 
 void InputHandler::ApplyReload() {

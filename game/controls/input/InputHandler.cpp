@@ -376,13 +376,19 @@ void InputHandler::ReadSlide() {
     st->states.isSlide = slide;
 }
 
+bool InputHandler::AimRay(Vector3& origin, Vector3& dir) const {
+    const CameraHandler* cam = camHandler.get();
+    if (!cam || !cam->camTrans) return false;
+    origin = cam->camTrans->position();
+    dir = cam->camTrans->forward();
+    return true;
+}
+
 void InputHandler::AimPosition() {
     canRes = false;
     StatesManager* st = states.get();
-    CameraHandler* cam = camHandler.get();
-    if (!cam || !cam->camTrans) return;
-    const Vector3 origin = cam->camTrans->position();
-    const Vector3 dir = cam->camTrans->forward();
+    Vector3 origin, dir;
+    if (!AimRay(origin, dir)) return;
     st->inp.aimPosition = origin + dir * 10.0f;
     st->inp.lookPosition = st->inp.aimPosition;
     RaycastHit hit;

@@ -10,6 +10,7 @@
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/math/Vector3.h"
 #include "game/controls/input/WeaponHandle.h"
 
 namespace kravix {
@@ -33,6 +34,7 @@ class BombActivatorManager;
 class InfoTextBar;
 class barUI;
 class mina;
+class PlayerUI;
 struct PlayerReferences;
 struct MultiplayerRoomState;
 
@@ -91,6 +93,8 @@ class InputHandler : public MonoBehaviour {
     static constexpr float kToolReach = 4.0f;
     static constexpr float kGrenadeFuse = 4.0f;
     static constexpr float kThrowSpeed = 20.0f;
+    static constexpr int32_t kExplosiveIds = 99;
+    static constexpr float kKillCameraTime = 5.0f;
 
     // Creation step: the saved layout, then, without a match, the single-player soldier; in a
     // match it waits for the room to register the local soldier.
@@ -101,23 +105,49 @@ class InputHandler : public MonoBehaviour {
     // The match's local soldier has been registered: drive it.
     void InitMultiplayer();
     void Disconnect() { isInit = false; }
-    void Init();
+    virtual void Init();
     void InitUI();
     void ResetInputs(bool inter);
-    // Single mode always finds an id; a match would look for a free one of its 99.
+    // Single mode always finds an id; a match looks for a free one of the player's 99.
     bool CheckGrenade(int32_t& mId) const;
 
     // The parts of the frame loop, in their order.
     void GetInpit_Update();
-    void AimPosition();
+    virtual void AimPosition();
     void InGame_UpdateStates_Update();
     void UpdatePlayerReferences();
     void UpdatePlayerReferencesForWeapon(const RuntimeWeapon& r);
     void AimSet(bool c);
     void Shot();
 
+    // A match's life, bound to the room's events: the local soldier died (`localDead`), came
+    // back (`localRespawn`), a team mate's body went (`teamPlayerRemove`).
+    virtual void Death();
+    virtual void KillKameraDeactivated();
+    virtual void Res();
+    virtual void TeamPlayerExit();
+    // Watches the next living team mate.
+    virtual void SwitchCamera();
+    // A new round (`restartRound`): every routine stops, the main weapon and the whole HUD are
+    // back and the camera is on the player's own soldier.
+    void RestartRound();
+
     PlayerReferences* refs() const;
     MultiplayerRoomState* room() const { return room_.get(); }
+
+  protected:
+    // Where the aim ray starts and where it points; false when there is no camera to aim with.
+    virtual bool AimRay(Vector3& origin, Vector3& dir) const;
+    // The movement handed to the soldier this frame.
+    virtual void WriteMovement();
+    // The camera's part of a death (on the killer) and of the return (back on oneself).
+    virtual void StartKillCamera();
+    virtual void RestoreCamera();
+    // The index in the registry of the next living team mate after `curP`, or -1.
+    int32_t NextMate() const;
+    void StartReloadProgress();
+    Routine KillKameraDeact();
+    PlayerUI* KillerPlate() const;
 
   private:
     switchBut* Slot(int i) const;
@@ -137,7 +167,6 @@ class InputHandler : public MonoBehaviour {
     void ApplyViewRule();
     void ReleaseFire();
     void SetFireFrame(int f);
-    void StartReloadProgress();
     void EndReloadProgress();
     void ShowTargetBars(bool on);
     bool singleMode() const;
@@ -160,7 +189,14 @@ class InputHandler : public MonoBehaviour {
     Routine AddMineBr(Ref<StatesManager> st);
     Routine CheckDop();
     Routine Grenade();
+    Routine GrenadeExp(int32_t gId, float t);
     Routine GrenadeExpPolygon(Ref<mina> grenade, float t);
+    void DropHeldGrenade();
+    Vector3 GrenadeHook() const;
+    // The one who killed the local soldier (none for a death by his own hand) and his plate.
+    StatesManager* Killer() const;
+    // The first of the player's 99 mine or grenade ids the match has not in use.
+    bool FreeId(bool isMina, int32_t& id) const;
 
     std::shared_ptr<MultiplayerRoomState> room_;
     // The launch of the grenade on its way from the release to the throw.

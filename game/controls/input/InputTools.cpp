@@ -9,14 +9,15 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/character/combat/ObjectPooler.h"
 #include "game/character/state/StatesManager.h"
+#include "game/common/MatchController.h"
 #include "game/common/MultiplayerRoomState.h"
 #include "game/controls/input/InputHandler.h"
-#include "game/controls/input/WayPoints.h"
-#include "game/controls/input/mina.h"
 #include "game/controls/touch/ActionButtons.h"
 #include "game/controls/touch/ControlLook.h"
 #include "game/controls/touch/InfoTextBar.h"
 #include "game/controls/touch/SimpleButtons.h"
+#include "game/explosives/WayPoints.h"
+#include "game/explosives/mina.h"
 
 namespace kravix {
 namespace {
@@ -42,9 +43,25 @@ WayPoints* Marker(const std::string& path, Transform* parent) {
 
 }  // namespace
 
+Vector3 InputHandler::GrenadeHook() const {
+    return HookPosition(weap, *states);
+}
+
 bool InputHandler::CheckGrenade(int32_t& mId) const {
     mId = 0;
-    return singleMode();
+    if (singleMode()) return true;
+    return FreeId(false, mId);
+}
+
+bool InputHandler::FreeId(bool isMina, int32_t& id) const {
+    const MatchController* game = mGame.get();
+    const StatesManager* st = states.get();
+    if (!game || !st) return false;
+    for (int32_t i = 0; i < kExplosiveIds; ++i) {
+        id = st->NetID * 100 + i;
+        if (!(isMina ? game->HasMina(id) : game->HasGrenade(id))) return true;
+    }
+    return false;
 }
 
 void InputHandler::ToolTarget(bool hit, GameObject* hitObject, float distance) {
@@ -153,9 +170,15 @@ void InputHandler::PlaceMine() {
         spot = hit.point;
     spot += Vector3::up() * 0.07f;
     const Vector3 e = t->eulerAngles();
-    const Quaternion rot = Quaternion::Euler(e.x, e.y + 90.0f, e.z);
-    if (!singleMode()) return;
-    if (!room_->minaPrefab.empty() && Templates::Has(room_->minaPrefab)) {
+    const Vector3 angles(e.x, e.y + 90.0f, e.z);
+    const Quaternion rot = Quaternion::Euler(angles.x, angles.y, angles.z);
+    if (!singleMode()) {
+        int32_t id = 0;
+        MatchController* game = mGame.get();
+        // With all 99 of the player's mines laid, the press does nothing more.
+        if (!game || !FreeId(true, id)) return;
+        game->SetupMina(spot, angles, st->NetID, id);
+    } else if (!room_->minaPrefab.empty() && Templates::Has(room_->minaPrefab)) {
         GameObject* go = Instantiate(room_->minaPrefab, spot, rot, nullptr);
         if (mina* m = go ? go->GetComponentInChildren<mina>(true) : nullptr) {
             m->damage = false;
@@ -184,25 +207,17 @@ void InputHandler::GrenadeInHand() {
     if (bar->currentAmount < bar->rT) return;
     grenadeTime = 0.0f;
     int32_t id = 0;
+    MatchController* game = mGame.get();
     if (CheckGrenade(id) && singleMode()) {
         StatesManager* st = states.get();
         if (weap && weap->m_instance) weap->m_instance->SetActive(false);
         const Vector3 at = HookPosition(weap, *st);
-        if (Templates::Has(room_->grenadePrefab)) {
-            GameObject* g = Instantiate(room_->grenadePrefab, at, Quaternion::identity(), nullptr);
-            // Only the blast of the template is wanted here.
-            if (g && g->transform()->childCount() > 1) {
-                Transform* blast = g->transform()->GetChild(1);
-                blast->SetParent(nullptr, true);
-                blast->gameObject()->SetActive(true);
-                Object::Destroy(blast->gameObject(), mina::kRemainsTime);
-                Object::Destroy(g);
-            } else if (g) {
-                Object::Destroy(g);
-            }
-        }
+        ShowBlast(room_->grenadePrefab, at);
         PlaySound(kExplosionSound);
         if (switch6) Show(switch6->gameObject(), true);
+    } else if (game && CheckGrenade(id)) {
+        if (weap) weap->curAmmo = 0;
+        game->ExpGrenadeMini(states->NetID, GrenadeHook());
     }
     if (switch1) switch1->click = true;
     isGrenadeAnim = true;
@@ -227,7 +242,11 @@ Routine InputHandler::Grenade() {
     const float fuse = infoBar ? infoBar->rT - infoBar->currentAmount : kGrenadeFuse;
     co_await WaitForSeconds{0.1f};
     int32_t id = 0;
-    if (CheckGrenade(id) && Templates::Has(room_->grenadePrefab)) {
+    MatchController* game = mGame.get();
+    if (!singleMode() && game && CheckGrenade(id)) {
+        game->Grenade(HookPosition(held, *st), velocity, st->NetID, id);
+        StartCoroutine(GrenadeExp(id, fuse));
+    } else if (singleMode() && CheckGrenade(id) && Templates::Has(room_->grenadePrefab)) {
         RuntimeWeapon* w = held;
         const Vector3 at = HookPosition(w, *st);
         GameObject* g = Instantiate(room_->grenadePrefab, at, Quaternion::identity(), nullptr);
@@ -253,6 +272,14 @@ Routine InputHandler::Grenade() {
         states->w_manager.dop4_weapon->curAmmo = 1;
         if (switch6) Show(switch6->gameObject(), true);
     }
+}
+
+Routine InputHandler::GrenadeExp(int32_t gId, float t) {
+    co_await WaitForSeconds{t};
+    Vector3 at;
+    // Only the thrower's client ends its grenades, where its own copy lies.
+    if (MatchController* game = mGame.get(); game && game->GrenadePosition(gId, at))
+        game->ExpGrenade(gId, at);
 }
 
 Routine InputHandler::GrenadeExpPolygon(Ref<mina> grenade, float t) {

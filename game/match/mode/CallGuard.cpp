@@ -131,6 +131,9 @@ bool CallGuard::Res(int32_t sender, int32_t reserId, int32_t deatherId) {
     if (!medic || !dead) return Refuse(sender, m, "not in the match");
     if (reserId == deatherId) return Refuse(sender, m, "nobody revives himself");
     if (medic->states.isDead) return Refuse(sender, m, "a dead medic revives nobody");
+    // Once the revive window has closed the body is gone, and nothing is left to revive.
+    if (dead->activeModel && !dead->activeModel->activeSelf())
+        return Refuse(sender, m, "the body has been removed");
     if (KindIn(medic->w_manager.dop2_weapon) != kReviveTool)
         return Refuse(sender, m, "the medic carries no revive tool");
     if (!SameTeam(*room_, reserId, deatherId)) return Refuse(sender, m, "enemies are not revived");
@@ -147,6 +150,23 @@ bool CallGuard::Own(int32_t sender, int32_t id, std::string_view method) {
 
 bool CallGuard::Master(int32_t sender, int32_t master, std::string_view method) {
     if (master == 0 || sender != master) return Refuse(sender, method, "only the master sends it");
+    return true;
+}
+
+bool CallGuard::Explosive(int32_t sender, int32_t owner, int32_t id, float speed,
+                          std::string_view method) {
+    if (sender != owner) return Refuse(sender, method, "an explosive is laid by its owner");
+    if (!Soldier(owner)) return Refuse(sender, method, "not in the match");
+    const int64_t first = static_cast<int64_t>(owner) * 100;
+    if (id < first || id >= first + kExplosiveIds)
+        return Refuse(sender, method, "not one of the owner's explosive ids");
+    if (!std::isfinite(speed) || speed > kMaxThrow)
+        return Refuse(sender, method, "thrown faster than a hand throws");
+    return true;
+}
+
+bool CallGuard::Present(int32_t sender, std::string_view method) {
+    if (!Soldier(sender)) return Refuse(sender, method, "not in the match");
     return true;
 }
 

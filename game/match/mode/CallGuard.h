@@ -27,6 +27,10 @@ class CallGuard {
     static constexpr float kReviveReach = 4.0f + 3.0f;
     // Hits a shooter may land in a second beyond what his fire rate allows, for bunching.
     static constexpr float kHitSlack = 2.0f;
+    // A hand throws a grenade at 20 units a second; beyond this it is no throw.
+    static constexpr float kMaxThrow = 20.0f * 1.01f;
+    // Each player's explosives have the ids owner × 100 + 0..98.
+    static constexpr int32_t kExplosiveIds = 99;
 
     explicit CallGuard(std::shared_ptr<MultiplayerRoomState> room) : room_(std::move(room)) {}
 
@@ -39,6 +43,11 @@ class CallGuard {
     // "RPC_ChangeGameClass" and "RPC_End": only for the sender's own soldier.
     bool Own(int32_t sender, int32_t id, std::string_view method);
     bool Master(int32_t sender, int32_t master, std::string_view method);
+    // "RPC_SetupMina" (speed 0) and "RPC_Grenade": the sender's own explosive under one of his
+    // ids, thrown no faster than a hand throws.
+    bool Explosive(int32_t sender, int32_t owner, int32_t id, float speed, std::string_view method);
+    // A call any player of the match may send ("RPC_MinaWalk", "RPC_MinaEnd").
+    bool Present(int32_t sender, std::string_view method);
 
     uint64_t refused() const { return refused_; }
     uint64_t refusedFrom(int32_t sender) const;

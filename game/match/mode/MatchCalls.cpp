@@ -78,6 +78,8 @@ void MultiplayerGameMode::OnRemoteCall(const net::RemoteCall& call) {
     } else if (m == "RPC_End") {
         if (!Shaped(a, {ValueType::Int}) || !guard_->Own(from, i(0), m)) return;
         OnEnd(i(0));
+    } else {
+        ExplosiveCall(call);
     }
 }
 

@@ -8,7 +8,9 @@
 #include "game/controls/hud/CombatHud.h"
 #include "game/controls/hud/PlayerUI.h"
 #include "game/controls/hud/playerInfoTab.h"
+#include "game/explosives/ExplosiveTemplates.h"
 #include "game/match/maps/Map.h"
+#include "game/match/mode/BombHook.h"
 #include "game/match/room/MultiplayerRoomData.h"
 #include "game/match/room/NetworkSystem.h"
 
@@ -39,6 +41,8 @@ void MultiplayerGameMode::Awake() {
     Bind(gameObject(), timer->OnTimerChange, [this] { TimerChange(); });
     Bind(gameObject(), timer->OnTimerBelow, [this] { SyncTimer(); });
     Bind(gameObject(), timer->OnTimerZero, [this] { TimerZero(); });
+    UseExplosiveTemplates(*m_room);
+    Bind(gameObject(), m_room->onLocalCreate, [this] { AttachBombHook(*this); });
     network->client().AddListener(this);
     listening_ = true;
 }
@@ -176,6 +180,8 @@ void MultiplayerGameMode::WaitForNewRound() {
 }
 
 void MultiplayerGameMode::RestartRound() {
+    ClearMinas();
+    if (GameObject* bar = deathBar.get()) bar->SetActive(false);
     if (m_room->p_references && m_room->p_references->killsInRound)
         m_room->p_references->killsInRound->value = 0;
     team1Alive = team2Alive = 0;
@@ -227,6 +233,10 @@ void MultiplayerGameMode::ResetCharacter(PlayerContainer2& pc) {
         if (playerInfoTab* row = pc.infoTab.get()) row->ChangeClass(st->oldClass);
     }
     st->ResetCharacter();
+}
+
+void MultiplayerGameMode::KillKameraDeact() {
+    if (GameObject* bar = deathBar.get()) bar->SetActive(true);
 }
 
 void MultiplayerGameMode::CheckPlayerCount() {

@@ -5,9 +5,11 @@
 // changes a soldier's life (damage, heals, armour, revives, class changes, the end of a death)
 // in the order the server relays them, once each call has passed its checks.
 #include <cstdint>
+#include <map>
 #include <memory>
 
 #include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 #include "game/common/GameEvent.h"
 #include "game/common/MatchController.h"
 #include "game/match/mode/CallGuard.h"
@@ -19,6 +21,7 @@ class NetworkSystem;
 class Transform;
 class KillBar;
 class StatesManager;
+class mina;
 struct PlayerContainer2;
 
 // The scene's networked id of the match controller, the target of the match's remote calls.
@@ -39,6 +42,11 @@ class MultiplayerGameMode : public MatchController, public net::ClientListener {
     Ref<Transform> spawnPos2;
     std::shared_ptr<GameEvent> startMatch = std::make_shared<GameEvent>();
     std::shared_ptr<GameEvent> endRound = std::make_shared<GameEvent>();
+    // The local death panel: the revive countdown first, the spectating view second.
+    Ref<GameObject> deathBar;
+    // The live explosives by id (owner's actor number × 100 + 0..98).
+    std::map<int32_t, Ref<mina>> minas;
+    std::map<int32_t, Ref<mina>> grenades;
     // The room service this scene plays through; the shared one when none is set.
     NetworkSystem* network = nullptr;
 
@@ -69,6 +77,28 @@ class MultiplayerGameMode : public MatchController, public net::ClientListener {
     void SendAddHp(int32_t hp, int32_t rId, int32_t netId) override;
     void SendAddBr(int32_t hp, int32_t rId, int32_t netId) override;
     void SendEnd(int32_t id) override;
+
+    // Explosives: the senders, and what every client does with the calls.
+    void ExpMina(int32_t minaId, bool walk) override;
+    void SetupMina(const Vector3& pos, const Vector3& ang, int32_t p, int32_t m) override;
+    void Grenade(const Vector3& pos, const Vector3& s, int32_t p, int32_t g) override;
+    void ExpGrenade(int32_t g, const Vector3& pos) override;
+    void ExpGrenadeMini(int32_t p, const Vector3& pos) override;
+    bool HasMina(int32_t id) const override { return minas.count(id) > 0; }
+    bool HasGrenade(int32_t id) const override { return grenades.count(id) > 0; }
+    bool GrenadePosition(int32_t id, Vector3& pos) const override;
+    void RPC_SetupMina(const Vector3& pos, const Vector3& ang, int32_t netId, int32_t minaId);
+    void RPC_Grenade(const Vector3& pos, const Vector3& strength, int32_t netId, int32_t gId);
+    void RPC_MinaWalk(int32_t id);
+    void RPC_MinaEnd(int32_t id);
+    void RPC_GrenadeEnd(int32_t id, const Vector3& pos);
+    void RPC_GrenadeEndMini(int32_t id, const Vector3& pos);
+    // The local soldier's share of an explosion at `mPos`: "Damage" when the blast reaches him,
+    // and an arrow from `m` (when given) on his screen.
+    void AddExpDamage(bool isMina, int32_t pId, const Vector3& mPos, Transform* m);
+    void ClearMinas();
+    void ClearMina(int32_t pId) override;
+    void KillKameraDeact() override;
 
     // The clock's events.
     void TimerChange();
@@ -101,6 +131,12 @@ class MultiplayerGameMode : public MatchController, public net::ClientListener {
               const PlayerContainer2& kp, uint8_t wType, int32_t killType);
     int32_t FeedSide(const PlayerContainer2& p) const;
     bool TeamMate(const PlayerContainer2& p) const;
+
+    // The explosive calls; anything else is ignored.
+    void ExplosiveCall(const net::RemoteCall& call);
+    Routine MinaInvoke(int32_t id);
+    // The local player's own soldier, or null.
+    StatesManager* LocalSoldier() const;
 
     bool listening_ = false;
     std::unique_ptr<CallGuard> guard_;

@@ -8,8 +8,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/UiSystem.h"
 #include "game/controls/hud/UIHealthBar.h"
-#include "game/controls/input/mina.h"
 #include "game/controls/settings/Settinhs.h"
+#include "game/explosives/mina.h"
 #include "tests/engine/render/Offscreen.h"
 #include "tests/game/scenes/TrainingFixture.h"
 

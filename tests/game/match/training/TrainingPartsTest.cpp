@@ -6,7 +6,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/math/Random.h"
 #include "engine/render/Camera.h"
-#include "game/controls/input/WayPoints.h"
+#include "game/explosives/WayPoints.h"
 #include "game/match/training/Polygon.h"
 #include "services/ads/Advertisement.h"
 #include "services/ads/MobileAds.h"

@@ -1,9 +1,10 @@
-#include "game/controls/input/mina.h"
+#include "game/explosives/mina.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Templates.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/controls/input/WayPoints.h"
+#include "game/explosives/WayPoints.h"
 
 namespace kravix {
 
@@ -23,6 +24,10 @@ void mina::Init(bool mine, bool isMina) {
 void mina::ExplodeHere() {
     if (end) return;
     end = true;
+    Explode();
+}
+
+void mina::Explode() {
     GameObject* r = root();
     if (WayPoints* w = wp.get()) Object::Destroy(w->gameObject());
     if (GameObject* e = exp.get()) e->SetActive(true);
@@ -33,6 +38,21 @@ void mina::ExplodeHere() {
         if (auto clip = expSound.clip()) a->PlayOneShot(clip);
     }
     Object::Destroy(r, kRemainsTime);
+}
+
+Transform* ShowBlast(std::string_view prefab, const Vector3& at) {
+    const std::string path(prefab);
+    if (path.empty() || !Templates::Has(path)) return nullptr;
+    GameObject* g = Instantiate(path, at, Quaternion::identity(), nullptr);
+    if (!g) return nullptr;
+    Transform* blast = g->transform()->childCount() > 1 ? g->transform()->GetChild(1) : nullptr;
+    if (blast) {
+        blast->SetParent(nullptr, true);
+        blast->gameObject()->SetActive(true);
+        Object::Destroy(blast->gameObject(), mina::kRemainsTime);
+    }
+    Object::Destroy(g);
+    return blast;
 }
 
 }  // namespace kravix

@@ -1,7 +1,6 @@
-#include "game/controls/input/WayPoints.h"
+#include "game/explosives/WayPoints.h"
 
 #include "engine/render/Camera.h"
-#include "game/controls/touch/ControlLook.h"
 
 namespace kravix {
 
@@ -18,7 +17,7 @@ void WayPoints::Update() {
     const Vector3 screen = c->WorldToScreenPoint(t->position() + offset);
     transform()->SetPosition({screen.x, screen.y, 0.0f});
     // Behind the camera the projection mirrors the point onto the screen.
-    Show(child.get(), screen.z > 0.0f);
+    if (GameObject* shown = child.get()) shown->SetActive(screen.z > 0.0f);
 }
 
 }  // namespace kravix

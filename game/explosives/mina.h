@@ -3,6 +3,7 @@
 // root carries the sound source, the collider and, for a grenade, the physics body; the body is
 // the root's first child and the explosion effect `exp` its second.
 #include <cstdint>
+#include <string_view>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -14,6 +15,7 @@ namespace kravix {
 class WayPoints;
 
 inline constexpr const char* kExplosionSound = "sounds/world/explosion";
+inline constexpr const char* kMineClickSound = "sounds/weapons/mine_click";
 
 class mina : public ShootableExplosive {
   public:
@@ -30,10 +32,17 @@ class mina : public ShootableExplosive {
     // A mine of one's own, or one that cannot hurt here, cannot be stepped on: its root's
     // collider goes off. The marker follows the root.
     void Init(bool mine, bool isMina);
-    // The explosion: effect shown, body hidden, sound, marker gone, remains removed later.
+    // Goes off once here (the training ground): `end` set, then Explode.
     void ExplodeHere() override;
+    // The explosion: effect shown, body hidden, physics and collider off, sound, marker gone,
+    // remains removed later.
+    void Explode();
 
     GameObject* root() const;
 };
+
+// The blast of the explosive template `prefab` alone at `at`, shown and removed after the
+// remains' time (a grenade that goes off in the hand); null without the template.
+Transform* ShowBlast(std::string_view prefab, const Vector3& at);
 
 }  // namespace kravix
