@@ -32,6 +32,7 @@ CameraHandler* BuildCameraRig(const PlayerReferences& refs, std::shared_ptr<Came
     eye->AddComponent<AudioListener>();
     cam->pivot = pivot;
     cam->camTrans = eye->transform();
+    cam->shake = eye->AddComponent<CameraShake>();
     cam->isLeftPivot = refs.isLeftPivot;
     cam->isAiming = refs.isAiming;
     cam->isCrouching = refs.isCrouching;

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/CameraShake.h"
 #include "game/controls/input/WayPoints.h"
 
 namespace kravix {
@@ -26,6 +27,8 @@ void mina::ExplodeHere() {
     GameObject* r = root();
     if (WayPoints* w = wp.get()) Object::Destroy(w->gameObject());
     if (GameObject* e = exp.get()) e->SetActive(true);
+    // Cameras near by shake, hard up close and fading out by 30 m.
+    CameraShake::At(r->transform()->position(), 1.0f, 30.0f);
     gameObject()->SetActive(false);
     if (Rigidbody* rb = r->GetComponent<Rigidbody>()) Object::Destroy(rb);
     if (Collider* c = r->GetComponent<Collider>()) c->SetEnabled(false);

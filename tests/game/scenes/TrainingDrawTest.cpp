@@ -5,6 +5,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiSystem.h"
 #include "game/controls/hud/UIHealthBar.h"
@@ -78,6 +80,44 @@ TEST_F(TrainingDrawTest, TheOpenSettingsDimTheHudBehindThem) {
     const Color32 a = before.At(static_cast<int>(health.x), static_cast<int>(health.y));
     const Color32 b = open.At(static_cast<int>(health.x), static_cast<int>(health.y));
     EXPECT_LT(b.g + 40, a.g) << "the health bar is dimmed under the settings";
+}
+
+TEST_F(TrainingDrawTest, AnOpenDropdownDrawsOverTheRowsBelowWithoutMovingThem) {
+    Build(1);
+    g.settings->OpenSetting();
+    g.settings->ChangeFrame(1);
+    Run(0.2f);
+    Dropdown* quality = g.settings->q.get();
+    Dropdown* shadows = g.settings->s.get();
+    ASSERT_TRUE(quality && shadows);
+    const Vector3 below = shadows->transform()->position();
+    quality->Show();
+    ASSERT_TRUE(quality->IsExpanded());
+    Run(0.1f);
+    EXPECT_EQ(shadows->transform()->position(), below) << "the rows under the list stay put";
+    GameObject* list = GameObject::Find("Dropdown List");
+    ASSERT_NE(list, nullptr);
+    Vector3 c[4];
+    RectTransform::Of(list)->GetWorldCorners(c);
+    // The list reaches over the next row: what is drawn there must be the list alone.
+    ASSERT_LT(c[0].y, below.y);
+    const PixelImage open = Draw();
+    if (const char* dir = std::getenv("KRAVIX_TEST_SHOTS"))
+        WritePng(std::filesystem::path(dir) / "dropdown.png", open);
+    shadows->gameObject()->SetActive(false);
+    for (Transform* t : {shadows->transform()->parent()})
+        for (int i = 0; i < t->childCount(); ++i)
+            if (Text* caption = t->GetChild(i)->gameObject()->GetComponent<Text>())
+                caption->SetEnabled(false);
+    const PixelImage bare = Draw();
+    int differ = 0, inside = 0;
+    for (int y = static_cast<int>(c[0].y) + 1; y < static_cast<int>(c[1].y) - 1; ++y)
+        for (int x = static_cast<int>(c[0].x) + 1; x < static_cast<int>(c[2].x) - 1; ++x) {
+            ++inside;
+            differ += !(open.At(x, y) == bare.At(x, y));
+        }
+    EXPECT_GT(inside, 1000);
+    EXPECT_EQ(differ, 0) << "nothing of the rows below shows through the open list";
 }
 
 TEST_F(TrainingDrawTest, TheReloadCountdownReadsOnADarkPill) {
