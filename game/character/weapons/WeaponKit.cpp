@@ -175,7 +175,7 @@ float MuzzleDevice(Parts& p, const Long& l, float z) {
 // Returns where the supporting hand holds.
 Vector3 Handguard(Parts& p, const Long& l, float front) {
     const float g = l.guard, z = front + g * 0.5f;
-    const Vector3 hold{0, 0.0f, front + g * 0.4f};
+    const Vector3 hold{0, 0.0f, front + g * 0.25f};
     if (l.handguard == "rail") {
         p.Round({l.width * 1.05f, l.height * 0.85f, g}, {0, kBore - 0.005f, z}, "accent");
         p.Box({l.width * 0.45f, 0.012f, g}, {0, kBore - 0.005f + l.height * 0.425f + 0.005f, z},

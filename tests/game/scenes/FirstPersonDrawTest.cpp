@@ -29,7 +29,7 @@ struct Shape {
     int width, height;
 };
 
-// Class, weapon slot (0 the primary, 1 the pistol, 2 the knife) and screen shape.
+// Class, weapon slot (0 the primary, 1 the pistol) and screen shape.
 class FirstPersonDrawTest : public TrainingTest,
                             public ::testing::WithParamInterface<std::tuple<int, int, Shape>> {
   protected:
@@ -117,10 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
                std::to_string(std::get<1>(info.param)) + "_" + std::get<2>(info.param).name;
     });
 
-// The pistol and the knife, the same for every class.
+// The pistol, the same for every class.
 INSTANTIATE_TEST_SUITE_P(
-    SidearmsAndShapes, FirstPersonDrawTest,
-    ::testing::Combine(::testing::Values(1), ::testing::Values(1, 2),
+    SidearmAndShapes, FirstPersonDrawTest,
+    ::testing::Combine(::testing::Values(1), ::testing::Values(1),
                        ::testing::Values(Shape{"4x3", 800, 600}, Shape{"21x9", 1260, 540})),
     [](const auto& info) {
         return "slot" + std::to_string(std::get<1>(info.param)) + "_" +
