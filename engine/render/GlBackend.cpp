@@ -416,7 +416,8 @@ void GlBackend::DrawMeshes(std::span<const MeshDraw> draws, const LightSetup& li
             const LightSetup::Point& pt = light.points[i];
             places[i * 4] = pt.position.x, places[i * 4 + 1] = pt.position.y;
             places[i * 4 + 2] = pt.position.z, places[i * 4 + 3] = pt.range;
-            colors[i * 3] = pt.color.r, colors[i * 3 + 1] = pt.color.g, colors[i * 3 + 2] = pt.color.b;
+            colors[i * 3] = pt.color.r, colors[i * 3 + 1] = pt.color.g,
+                       colors[i * 3 + 2] = pt.color.b;
         }
         glUniform1i(mesh_.pointCount, n);
         if (n > 0) {

@@ -92,15 +92,15 @@ void Helmet(Kit& k, const Vector3& s, float up, const KitLook& look) {
             // A face visor folded up over the brow, and a tall crest rail.
             k.Rounded({s.x * 0.92f, s.y * 0.35f, s.z * 0.12f}, s.y * 0.05f,
                       {0, up - s.y * 0.05f, s.z * 0.55f}, Color(0.2f, 0.24f, 0.28f, 1.0f));
-            k.Rounded({s.x * 0.14f, s.y * 0.22f, s.z * 0.8f}, s.y * 0.06f,
-                      {0, up + s.y * 0.6f, 0}, Shade(look.gear, 0.7f));
+            k.Rounded({s.x * 0.14f, s.y * 0.22f, s.z * 0.8f}, s.y * 0.06f, {0, up + s.y * 0.6f, 0},
+                      Shade(look.gear, 0.7f));
             break;
         default:
             // A cloth cover with a band and a camouflage net bunched at the back.
             k.Rounded({s.x * 1.04f, s.y * 0.18f, s.z * 1.04f}, s.y * 0.08f,
                       {0, up + s.y * 0.05f, 0}, Shade(look.uniform, 0.8f));
-            k.Rounded({s.x * 0.7f, s.y * 0.4f, s.z * 0.3f}, s.y * 0.15f,
-                      {0, up, -s.z * 0.55f}, Shade(look.uniform, 0.9f));
+            k.Rounded({s.x * 0.7f, s.y * 0.4f, s.z * 0.3f}, s.y * 0.15f, {0, up, -s.z * 0.55f},
+                      Shade(look.uniform, 0.9f));
             break;
     }
 }
@@ -109,8 +109,8 @@ void SoftHeadgear(Kit& k, const Vector3& s, float up, const KitLook& look) {
     switch (look.style.headgear % 4) {
         case 0:
             // A soft cap with a long brim: a flat outline against the other team's domes.
-            k.Rounded({s.x * 0.96f, s.y * 0.7f, s.z * 0.96f}, s.y * 0.3f,
-                      {0, up - s.y * 0.1f, 0}, look.gear);
+            k.Rounded({s.x * 0.96f, s.y * 0.7f, s.z * 0.96f}, s.y * 0.3f, {0, up - s.y * 0.1f, 0},
+                      look.gear);
             k.Rounded({s.x * 0.8f, s.y * 0.1f, s.z * 0.5f}, s.y * 0.04f,
                       {0, up - s.y * 0.4f, s.z * 0.62f}, Shade(look.gear, 0.75f));
             k.Rounded({s.x * 0.3f, s.y * 0.2f, s.z * 0.05f}, s.y * 0.05f, {0, up, s.z * 0.48f},
@@ -118,17 +118,17 @@ void SoftHeadgear(Kit& k, const Vector3& s, float up, const KitLook& look) {
             break;
         case 1:
             // A knitted beanie, taller than the skull, with a folded cuff.
-            k.Rounded({s.x * 0.94f, s.y * 1.2f, s.z * 0.94f}, s.y * 0.45f,
-                      {0, up + s.y * 0.1f, 0}, look.gear);
-            k.Rounded({s.x * 0.98f, s.y * 0.3f, s.z * 0.98f}, s.y * 0.12f,
-                      {0, up - s.y * 0.38f, 0}, Shade(look.gear, 0.8f));
+            k.Rounded({s.x * 0.94f, s.y * 1.2f, s.z * 0.94f}, s.y * 0.45f, {0, up + s.y * 0.1f, 0},
+                      look.gear);
+            k.Rounded({s.x * 0.98f, s.y * 0.3f, s.z * 0.98f}, s.y * 0.12f, {0, up - s.y * 0.38f, 0},
+                      Shade(look.gear, 0.8f));
             break;
         case 2:
             // A boonie hat: a low crown and a wide brim all round.
-            k.Rounded({s.x * 0.92f, s.y * 0.6f, s.z * 0.92f}, s.y * 0.25f,
-                      {0, up - s.y * 0.05f, 0}, look.gear);
-            k.Rounded({s.x * 1.55f, s.y * 0.07f, s.z * 1.5f}, s.y * 0.03f,
-                      {0, up - s.y * 0.35f, 0}, Shade(look.gear, 0.85f));
+            k.Rounded({s.x * 0.92f, s.y * 0.6f, s.z * 0.92f}, s.y * 0.25f, {0, up - s.y * 0.05f, 0},
+                      look.gear);
+            k.Rounded({s.x * 1.55f, s.y * 0.07f, s.z * 1.5f}, s.y * 0.03f, {0, up - s.y * 0.35f, 0},
+                      Shade(look.gear, 0.85f));
             break;
         default:
             // A beret pulled down to one side, with a badge.
@@ -157,8 +157,7 @@ void Pouches(Kit& k, const Vector3& s, const KitLook& look, float front) {
             // Three magazine pouches across the front.
             for (int i = -1; i <= 1; ++i)
                 k.Rounded({s.x * 0.24f, s.y * 0.5f, 0.05f}, 0.012f,
-                          {static_cast<float>(i) * s.x * 0.28f, -s.y * 0.2f, front + 0.02f},
-                          pouch);
+                          {static_cast<float>(i) * s.x * 0.28f, -s.y * 0.2f, front + 0.02f}, pouch);
             break;
         case SkinStyle::Pouches::Grenades:
             // Round grenades in a row, and one big pouch at the side.
@@ -166,19 +165,16 @@ void Pouches(Kit& k, const Vector3& s, const KitLook& look, float front) {
                 k.Add(Meshes::Sphere(0.035f, 8, 6),
                       {static_cast<float>(i) * s.x * 0.26f, -s.y * 0.15f, front + 0.03f},
                       Color(0.2f, 0.24f, 0.16f, 1.0f));
-            k.Rounded({0.08f, s.y * 0.7f, s.z * 0.5f}, 0.02f, {s.x * 0.56f, -s.y * 0.1f, 0},
-                      pouch);
+            k.Rounded({0.08f, s.y * 0.7f, s.z * 0.5f}, 0.02f, {s.x * 0.56f, -s.y * 0.1f, 0}, pouch);
             break;
         case SkinStyle::Pouches::Radio:
             // A radio on the chest with its antenna up past the shoulder.
-            k.Rounded({s.x * 0.36f, s.y * 0.6f, 0.07f}, 0.015f, {-s.x * 0.2f, -s.y * 0.1f,
-                                                                 front + 0.03f},
-                      Color(0.15f, 0.15f, 0.14f, 1.0f));
+            k.Rounded({s.x * 0.36f, s.y * 0.6f, 0.07f}, 0.015f,
+                      {-s.x * 0.2f, -s.y * 0.1f, front + 0.03f}, Color(0.15f, 0.15f, 0.14f, 1.0f));
             k.Add(Meshes::Cylinder(0.008f, 0.36f, 6), {-s.x * 0.32f, s.y * 0.9f, -s.z * 0.3f},
                   Color(0.1f, 0.1f, 0.1f, 1.0f));
-            k.Rounded({s.x * 0.22f, s.y * 0.45f, 0.05f}, 0.012f, {s.x * 0.25f, -s.y * 0.2f,
-                                                                  front + 0.02f},
-                      pouch);
+            k.Rounded({s.x * 0.22f, s.y * 0.45f, 0.05f}, 0.012f,
+                      {s.x * 0.25f, -s.y * 0.2f, front + 0.02f}, pouch);
             break;
         case SkinStyle::Pouches::Medic: {
             // A white pouch with a red cross.
@@ -200,8 +196,7 @@ void Vest(Kit& k, const BodyPart& p, const KitLook& look) {
     switch (look.style.vest) {
         case V::Plate:
             k.Rounded(s, 0.035f, {0, 0, 0}, look.gear);
-            k.Rounded({s.x * 0.4f, s.y * 0.6f, 0.06f}, 0.015f, {0, 0, -s.z * 0.5f - 0.025f},
-                      pouch);
+            k.Rounded({s.x * 0.4f, s.y * 0.6f, 0.06f}, 0.015f, {0, 0, -s.z * 0.5f - 0.025f}, pouch);
             break;
         case V::Rig:
             // A chest rig: a panel in front and straps, the uniform showing at the sides.
@@ -231,8 +226,8 @@ void Vest(Kit& k, const BodyPart& p, const KitLook& look) {
         if (look.grimholde) {
             // A cut-away chest rig: shoulder straps instead of a high collar.
             for (float side : {-1.0f, 1.0f})
-                k.Rounded({0.06f, 0.06f, s.z * 1.02f}, 0.02f,
-                          {side * s.x * 0.3f, s.y * 0.55f, 0}, pouch);
+                k.Rounded({0.06f, 0.06f, s.z * 1.02f}, 0.02f, {side * s.x * 0.3f, s.y * 0.55f, 0},
+                          pouch);
         } else {
             k.Rounded({s.x * 0.8f, 0.05f, s.z * 1.04f}, 0.02f, {0, s.y * 0.52f, 0}, pouch);
         }
@@ -267,8 +262,8 @@ void UniformPattern(Kit& k, const BodyPart& p, const KitLook& look) {
         case SkinStyle::Pattern::Stripes:
             for (int i = 0; i < 3; ++i) {
                 const float y = s.y * (-0.3f + 0.3f * static_cast<float>(i));
-                k.Rounded({s.x * 1.04f, s.y * 0.07f, (round ? s.x : s.z) * 1.04f}, 0.01f,
-                          {0, y, 0}, dark, Quaternion::Euler(0.0f, 0.0f, 18.0f));
+                k.Rounded({s.x * 1.04f, s.y * 0.07f, (round ? s.x : s.z) * 1.04f}, 0.01f, {0, y, 0},
+                          dark, Quaternion::Euler(0.0f, 0.0f, 18.0f));
             }
             return;
     }

@@ -57,16 +57,20 @@ void ReadStyle(const DataJson& doc, DataReader& r, SkinStyle& s) {
     if (!o) return;
     using S = SkinStyle;
     r.Int(*o, "headgear", s.headgear, false, 0, 3);
-    static const std::pair<const char*, S::Vest> vests[] = {
-        {"plate", S::Vest::Plate}, {"rig", S::Vest::Rig},
-        {"light", S::Vest::Light}, {"heavy", S::Vest::Heavy}};
+    static const std::pair<const char*, S::Vest> vests[] = {{"plate", S::Vest::Plate},
+                                                            {"rig", S::Vest::Rig},
+                                                            {"light", S::Vest::Light},
+                                                            {"heavy", S::Vest::Heavy}};
     static const std::pair<const char*, S::Pouches> pouches[] = {
-        {"magazines", S::Pouches::Magazines}, {"grenades", S::Pouches::Grenades},
-        {"radio", S::Pouches::Radio}, {"medic", S::Pouches::Medic}};
+        {"magazines", S::Pouches::Magazines},
+        {"grenades", S::Pouches::Grenades},
+        {"radio", S::Pouches::Radio},
+        {"medic", S::Pouches::Medic}};
     static const std::pair<const char*, S::Sleeves> sleeves[] = {
         {"long", S::Sleeves::Long}, {"rolled", S::Sleeves::Rolled}, {"short", S::Sleeves::Short}};
     static const std::pair<const char*, S::Pattern> patterns[] = {
-        {"plain", S::Pattern::Plain}, {"blotches", S::Pattern::Blotches},
+        {"plain", S::Pattern::Plain},
+        {"blotches", S::Pattern::Blotches},
         {"stripes", S::Pattern::Stripes}};
     ReadChoice(*o, "vest", r, vests, s.vest);
     ReadChoice(*o, "pouches", r, pouches, s.pouches);

@@ -51,16 +51,19 @@ float Cross(const Point& o, const Point& a, const Point& b) {
 }
 
 std::vector<Point> Hull(std::vector<Point> pts) {
-    std::sort(pts.begin(), pts.end(),
-              [](const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::sort(pts.begin(), pts.end(), [](const Point& a, const Point& b) {
+        return a.x < b.x || (a.x == b.x && a.y < b.y);
+    });
     std::vector<Point> h(pts.size() * 2);
     size_t k = 0;
     for (size_t i = 0; i < pts.size(); ++i) {
-        while (k >= 2 && Cross(h[k - 2], h[k - 1], pts[i]) <= 0.0f) --k;
+        while (k >= 2 && Cross(h[k - 2], h[k - 1], pts[i]) <= 0.0f)
+            --k;
         h[k++] = pts[i];
     }
     for (size_t i = pts.size() - 1, t = k + 1; i > 0; --i) {
-        while (k >= t && Cross(h[k - 2], h[k - 1], pts[i - 1]) <= 0.0f) --k;
+        while (k >= t && Cross(h[k - 2], h[k - 1], pts[i - 1]) <= 0.0f)
+            --k;
         h[k++] = pts[i - 1];
     }
     h.resize(k > 1 ? k - 1 : k);

@@ -20,8 +20,7 @@ class Parts {
     void Box(const Vector3& size, const Vector3& at, const char* paint, const Vector3& rot = {}) {
         Add(Shape::Box, size, at, paint, rot);
     }
-    void Round(const Vector3& size, const Vector3& at, const char* paint,
-               const Vector3& rot = {}) {
+    void Round(const Vector3& size, const Vector3& at, const char* paint, const Vector3& rot = {}) {
         Add(Shape::Rounded, size, at, paint, rot);
     }
     // A cylinder of `diameter` lying along z.
@@ -133,12 +132,11 @@ void Receiver(Parts& p, const Long& l) {
     // The ejection port and the charging handle on the right side.
     p.Box({0.006f, l.height * 0.25f, l.length * 0.22f},
           {l.width * 0.43f + 0.002f, kMid + l.height * 0.18f, l.back + l.length * 0.42f}, "optic");
-    p.Box({0.02f, 0.012f, 0.03f}, {l.width * 0.5f + 0.008f, kMid + l.height * 0.18f,
-                                   l.back + l.length * 0.62f},
-          "metal");
+    p.Box({0.02f, 0.012f, 0.03f},
+          {l.width * 0.5f + 0.008f, kMid + l.height * 0.18f, l.back + l.length * 0.62f}, "metal");
     if (l.sight == "dot" || l.sight == "holo" || l.sight == "scope")
-        p.Box({l.width * 0.5f, 0.012f, l.length * 0.85f},
-              {0, kMid + l.height * 0.5f + 0.006f, z}, "metal");
+        p.Box({l.width * 0.5f, 0.012f, l.length * 0.85f}, {0, kMid + l.height * 0.5f + 0.006f, z},
+              "metal");
 }
 
 float MuzzleDevice(Parts& p, const Long& l, float z) {
@@ -181,8 +179,7 @@ Vector3 Handguard(Parts& p, const Long& l, float front) {
         p.Box({l.width * 0.45f, 0.012f, g}, {0, kBore - 0.005f + l.height * 0.425f + 0.005f, z},
               "metal");
         for (float side : {-1.0f, 1.0f})
-            p.Box({0.008f, 0.012f, g * 0.7f}, {side * l.width * 0.53f, kBore - 0.005f, z},
-                  "metal");
+            p.Box({0.008f, 0.012f, g * 0.7f}, {side * l.width * 0.53f, kBore - 0.005f, z}, "metal");
         // Cooling slots along the sides.
         for (int i = 0; i < 3; ++i)
             p.Box({l.width * 1.07f, l.height * 0.16f, g * 0.12f},
@@ -303,8 +300,7 @@ void Optic(Parts& p, const Long& l, float sight, float front) {
     const float z = l.back + l.length * 0.55f;
     if (l.sight == "iron") return IronSights(p, l, sight, front);
     if (l.sight == "dot") {
-        p.Box({0.03f, sight - 0.018f - top, 0.04f}, {0, (top + sight - 0.018f) * 0.5f, z},
-              "metal");
+        p.Box({0.03f, sight - 0.018f - top, 0.04f}, {0, (top + sight - 0.018f) * 0.5f, z}, "metal");
         Window(p, sight, z, 0.034f, 0.034f, 0.045f, 0.006f);
         p.Tube(0.012f, 0.014f, {0.023f, sight, z}, "metal", {0, 90, 0});
     } else if (l.sight == "holo") {
@@ -328,8 +324,7 @@ void Optic(Parts& p, const Long& l, float sight, float front) {
 
 void Bolt(Parts& p, const Long& l) {
     const float z = l.back + l.length * 0.3f;
-    p.Tube(0.01f, 0.06f, {l.width * 0.5f + 0.025f, kMid + l.height * 0.2f, z}, "metal",
-           {0, 90, 0});
+    p.Tube(0.01f, 0.06f, {l.width * 0.5f + 0.025f, kMid + l.height * 0.2f, z}, "metal", {0, 90, 0});
     p.Round({0.02f, 0.02f, 0.02f}, {l.width * 0.5f + 0.055f, kMid + l.height * 0.1f, z}, "metal");
 }
 
@@ -376,15 +371,16 @@ WeaponKitAnchors BuildPistol(const DataJson& k, DataReader& r, Parts& p) {
     for (int i = 0; i < 4; ++i)
         p.Box({0.032f, height * 0.6f, 0.004f}, {0, y, z0 + 0.012f + 0.009f * static_cast<float>(i)},
               "metal");
-    p.Box({0.006f, height * 0.45f, length * 0.25f}, {0.014f, y + height * 0.15f, z0 + length * 0.45f},
-          "optic");
+    p.Box({0.006f, height * 0.45f, length * 0.25f},
+          {0.014f, y + height * 0.15f, z0 + length * 0.45f}, "optic");
     p.Tube(0.013f, 0.012f, {0, y, front + 0.004f}, "metal");
     p.Round({0.028f, 0.024f, length * 0.82f}, {0, y - height * 0.5f - 0.01f, z0 + length * 0.47f},
             "accent");
     p.Box({0.02f, 0.008f, length * 0.3f}, {0, y - height * 0.5f - 0.024f, z0 + length * 0.7f},
           "accent");
     const Vector3 gripTop{0, y - height * 0.5f - 0.012f, 0.0f};
-    p.Round({0.031f, 0.11f, 0.046f}, HangCentre(gripTop, 0.11f, -12.0f), "grip", RakeForward(-12.0f));
+    p.Round({0.031f, 0.11f, 0.046f}, HangCentre(gripTop, 0.11f, -12.0f), "grip",
+            RakeForward(-12.0f));
     // The magazine's base under the grip, longer for a machine pistol's.
     const Vector3 bottom = HangCentre(gripTop, 0.22f, -12.0f);
     const float base = std::max(0.01f, mag);
@@ -463,7 +459,8 @@ WeaponKitAnchors BuildBlade(const std::string& type, const DataJson& k, DataRead
     p.Box({width, body, 0.006f}, {0, base + body * 0.5f, 0}, "metal");
     // The point: a square turned half a right angle, pushed to the spine for a clip point.
     const float tip = width * 0.72f;
-    p.Box({tip, tip, 0.005f}, {width * 0.12f, base + body, 0}, "metal", {0.0f, 0.0f, machete ? 30.0f : 45.0f});
+    p.Box({tip, tip, 0.005f}, {width * 0.12f, base + body, 0}, "metal",
+          {0.0f, 0.0f, machete ? 30.0f : 45.0f});
     p.Box({width * 0.35f, body * 0.7f, 0.0075f}, {-width * 0.1f, base + body * 0.45f, 0}, "accent");
     if (!machete) {
         // Saw teeth along the spine.

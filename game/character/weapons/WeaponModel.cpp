@@ -182,9 +182,9 @@ ParticleSystem* AddTracer(GameObject* go) {
     ps->startSpeed = 300.0f;
     ps->randomness = 0.05f;
     ps->spreadAngle = 0.0f;
-    ps->startSize = 0.035f;
-    ps->endSize = 0.03f;
-    ps->stretch = 0.012f;
+    ps->startSize = 0.05f;
+    ps->endSize = 0.04f;
+    ps->stretch = 0.016f;
     ps->startColor = Color(1.0f, 0.9f, 0.55f, 1.0f);
     ps->endColor = Color(1.0f, 0.6f, 0.25f, 0.6f);
     ps->additive = true;

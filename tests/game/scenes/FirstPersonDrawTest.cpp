@@ -15,9 +15,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
-#include "game/controls/hud/UI_UpdateText.h"
 #include "game/character/camera/CameraHandler.h"
 #include "game/character/weapons/WeaponHook.h"
+#include "game/controls/hud/UI_UpdateText.h"
 #include "tests/engine/render/Offscreen.h"
 #include "tests/game/scenes/TrainingFixture.h"
 
@@ -77,7 +77,8 @@ TEST_P(FirstPersonDrawTest, TheWeaponLeavesTheCentreAndTheAmmunitionCounterClear
     GameObject* model = weapon()->w_hook->gameObject();
     model->SetActive(false);
     std::vector<SkinnedMeshRenderer*> bodies;
-    for (SkinnedMeshRenderer* r : st()->gameObject()->GetComponentsInChildren<SkinnedMeshRenderer>())
+    for (SkinnedMeshRenderer* r :
+         st()->gameObject()->GetComponentsInChildren<SkinnedMeshRenderer>())
         if (r->enabled()) {
             r->SetEnabled(false);
             bodies.push_back(r);
@@ -108,24 +109,25 @@ TEST_P(FirstPersonDrawTest, TheWeaponLeavesTheCentreAndTheAmmunitionCounterClear
     EXPECT_LE(Changed(with, without, x0, y0, x1, y1), 0) << "the ammunition counter is clear";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ClassesAndShapes, FirstPersonDrawTest,
-    ::testing::Combine(::testing::Values(1, 2, 3, 4), ::testing::Values(0),
-                       ::testing::Values(Shape{"4x3", 800, 600}, Shape{"21x9", 1260, 540})),
-    [](const auto& info) {
-        return "class" + std::to_string(std::get<0>(info.param)) + "_slot" +
-               std::to_string(std::get<1>(info.param)) + "_" + std::get<2>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(ClassesAndShapes, FirstPersonDrawTest,
+                         ::testing::Combine(::testing::Values(1, 2, 3, 4), ::testing::Values(0),
+                                            ::testing::Values(Shape{"4x3", 800, 600},
+                                                              Shape{"21x9", 1260, 540})),
+                         [](const auto& info) {
+                             return "class" + std::to_string(std::get<0>(info.param)) + "_slot" +
+                                    std::to_string(std::get<1>(info.param)) + "_" +
+                                    std::get<2>(info.param).name;
+                         });
 
 // The pistol, the same for every class.
-INSTANTIATE_TEST_SUITE_P(
-    SidearmAndShapes, FirstPersonDrawTest,
-    ::testing::Combine(::testing::Values(1), ::testing::Values(1),
-                       ::testing::Values(Shape{"4x3", 800, 600}, Shape{"21x9", 1260, 540})),
-    [](const auto& info) {
-        return "slot" + std::to_string(std::get<1>(info.param)) + "_" +
-               std::get<2>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(SidearmAndShapes, FirstPersonDrawTest,
+                         ::testing::Combine(::testing::Values(1), ::testing::Values(1),
+                                            ::testing::Values(Shape{"4x3", 800, 600},
+                                                              Shape{"21x9", 1260, 540})),
+                         [](const auto& info) {
+                             return "slot" + std::to_string(std::get<1>(info.param)) + "_" +
+                                    std::get<2>(info.param).name;
+                         });
 
 }  // namespace
 }  // namespace kravix

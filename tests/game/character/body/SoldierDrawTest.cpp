@@ -185,8 +185,9 @@ TEST_F(SoldierDrawTest, EverySkinOfAClassHasAnOutlineOfItsOwnInBothTeams) {
                     int differ = 0;
                     for (size_t i = 0; i < masks[a].size(); ++i)
                         differ += masks[a][i] != masks[b][i];
-                    EXPECT_GT(differ, 150) << "class " << cl << (grimholde ? " Grimholde" : " Vortane")
-                                           << ": skins " << a << " and " << b;
+                    EXPECT_GT(differ, 150)
+                        << "class " << cl << (grimholde ? " Grimholde" : " Vortane") << ": skins "
+                        << a << " and " << b;
                 }
         }
 }

@@ -64,8 +64,8 @@ class WeaponDrawTest : public CoreTest {
         Object::Destroy(model);
         Frames(1);
         if (const char* dir = std::getenv("KRAVIX_TEST_SHOTS"))
-            WritePng(std::filesystem::path(dir) / ("weapon_" + std::to_string(mode) + "_" +
-                                                   std::to_string(id) + ".png"),
+            WritePng(std::filesystem::path(dir) /
+                         ("weapon_" + std::to_string(mode) + "_" + std::to_string(id) + ".png"),
                      img);
         Silhouette s(static_cast<size_t>(kWidth * kHeight));
         for (int y = 0; y < img.height; ++y)
@@ -116,10 +116,9 @@ TEST_F(WeaponDrawTest, ARifleACarbineAndASniperRifleDifferInOutline) {
 }
 
 TEST_F(WeaponDrawTest, EveryWeaponOfAClassHasAnOutlineOfItsOwn) {
-    const std::pair<int, int> weapons[] = {{1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}, {2, 2},
-                                           {3, 0}, {3, 1}, {3, 2}, {3, 3}, {4, 0}, {4, 1},
-                                           {4, 2}, {5, 0}, {5, 1}, {5, 2}, {6, 0}, {6, 1},
-                                           {6, 2}};
+    const std::pair<int, int> weapons[] = {{1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}, {2, 2}, {3, 0},
+                                           {3, 1}, {3, 2}, {3, 3}, {4, 0}, {4, 1}, {4, 2}, {5, 0},
+                                           {5, 1}, {5, 2}, {6, 0}, {6, 1}, {6, 2}};
     std::vector<Silhouette> drawn;
     for (const auto& [mode, id] : weapons)
         drawn.push_back(Draw(mode, id));
