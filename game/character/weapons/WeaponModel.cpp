@@ -168,9 +168,9 @@ void AddMuzzleFlash(GameObject* go) {
     ps->startColor = Color(1.0f, 0.85f, 0.45f, 1.0f);
     ps->endColor = Color(1.0f, 0.45f, 0.1f, 0.0f);
     ps->additive = true;
-    // Lights the hands, the weapon and the walls near by for about three frames.
+    // Lights the hands, the weapon and the walls near by for a frame or two.
     ps->lightRange = 4.0f;
-    ps->lightTime = 0.05f;
+    ps->lightTime = 0.035f;
     ps->lightIntensity = 2.5f;
 }
 
