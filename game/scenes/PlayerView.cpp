@@ -28,8 +28,8 @@ CameraHandler* BuildCameraRig(const PlayerReferences& refs, std::shared_ptr<Came
     Transform* pivot = GameObject::Create("pivot", rig->transform())->transform();
     GameObject* eye = GameObject::Create("Main Camera", pivot);
     eye->tag = "MainCamera";
-    // Close enough for the first-person weapon, whose stock reaches back past the eye.
-    eye->AddComponent<Camera>()->nearClipPlane = 0.04f;
+    // Close enough for the first-person and aimed weapon, whose stock reaches back past the eye.
+    eye->AddComponent<Camera>()->nearClipPlane = 0.05f;
     eye->AddComponent<AudioListener>();
     cam->pivot = pivot;
     cam->camTrans = eye->transform();

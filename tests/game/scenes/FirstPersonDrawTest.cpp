@@ -109,6 +109,34 @@ TEST_P(FirstPersonDrawTest, TheWeaponLeavesTheCentreAndTheAmmunitionCounterClear
     EXPECT_LE(Changed(with, without, x0, y0, x1, y1), 0) << "the ammunition counter is clear";
 }
 
+TEST_P(FirstPersonDrawTest, AimingLinesTheSightsUpOnTheCentre) {
+    const auto [cls, slot, shape] = GetParam();
+    Build(cls);
+    if (slot != 0) Select(slot);
+    g.controls.switchView->act = true;
+    Run(0.3f);
+    g.controls.aim->Click();
+    Run(0.8f);
+    ASSERT_TRUE(st()->states.isAiming);
+    if (weapon()->w_hook->w_scope && weapon()->w_hook->w_scope->sniper)
+        GTEST_SKIP() << "a sniper rifle aims through the full-screen scope";
+    ShowCanvases(false);
+    const PixelImage with = DrawFrame(kFrame);
+    GameObject* model = weapon()->w_hook->gameObject();
+    model->SetActive(false);
+    const PixelImage without = DrawFrame(kFrame);
+    model->SetActive(true);
+    ShowCanvases(true);
+    if (const char* dir = std::getenv("KRAVIX_TEST_SHOTS"))
+        WritePng(std::filesystem::path(dir) / ("aim_" + std::to_string(cls) + "_" +
+                                               std::to_string(slot) + "_" + shape.name + ".png"),
+                 with);
+    const int w = shape.width, h = shape.height, r = h / 25;
+    // The sight's post or frame stands right at the middle, just below the point of aim.
+    EXPECT_GT(Changed(with, without, w / 2 - r, h / 2 - 3 * r, w / 2 + r, h / 2 + r / 2), 10)
+        << "the sights are on the centre";
+}
+
 INSTANTIATE_TEST_SUITE_P(ClassesAndShapes, FirstPersonDrawTest,
                          ::testing::Combine(::testing::Values(1, 2, 3, 4), ::testing::Values(0),
                                             ::testing::Values(Shape{"4x3", 800, 600},
