@@ -8,6 +8,7 @@
 #include <string>
 #include <tuple>
 
+#include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -114,12 +115,17 @@ TEST_P(FirstPersonDrawTest, AimingLinesTheSightsUpOnTheCentre) {
     Build(cls);
     if (slot != 0) Select(slot);
     g.controls.switchView->act = true;
-    Run(0.3f);
+    Run(0.2f);
     g.controls.aim->Click();
-    Run(0.8f);
+    Run(0.5f);
     ASSERT_TRUE(st()->states.isAiming);
-    if (weapon()->w_hook->w_scope && weapon()->w_hook->w_scope->sniper)
-        GTEST_SKIP() << "a sniper rifle aims through the full-screen scope";
+    if (const WeaponPricel* sight = weapon()->w_hook->w_scope.get(); sight && sight->sniper) {
+        // A sniper rifle aims through the full-screen scope, zoomed to the sight's field.
+        EXPECT_TRUE(g.camera->isSniper);
+        ASSERT_TRUE(Camera::main());
+        EXPECT_NEAR(Camera::main()->fieldOfView, static_cast<float>(sight->FOV), 1.0f);
+        return;
+    }
     ShowCanvases(false);
     const PixelImage with = DrawFrame(kFrame);
     GameObject* model = weapon()->w_hook->gameObject();
@@ -139,8 +145,8 @@ TEST_P(FirstPersonDrawTest, AimingLinesTheSightsUpOnTheCentre) {
 
 INSTANTIATE_TEST_SUITE_P(ClassesAndShapes, FirstPersonDrawTest,
                          ::testing::Combine(::testing::Values(1, 2, 3, 4), ::testing::Values(0),
-                                            ::testing::Values(Shape{"4x3", 800, 600},
-                                                              Shape{"21x9", 1260, 540})),
+                                            ::testing::Values(Shape{"4x3", 640, 480},
+                                                              Shape{"21x9", 1050, 450})),
                          [](const auto& info) {
                              return "class" + std::to_string(std::get<0>(info.param)) + "_slot" +
                                     std::to_string(std::get<1>(info.param)) + "_" +
@@ -150,8 +156,8 @@ INSTANTIATE_TEST_SUITE_P(ClassesAndShapes, FirstPersonDrawTest,
 // The pistol, the same for every class.
 INSTANTIATE_TEST_SUITE_P(SidearmAndShapes, FirstPersonDrawTest,
                          ::testing::Combine(::testing::Values(1), ::testing::Values(1),
-                                            ::testing::Values(Shape{"4x3", 800, 600},
-                                                              Shape{"21x9", 1260, 540})),
+                                            ::testing::Values(Shape{"4x3", 640, 480},
+                                                              Shape{"21x9", 1050, 450})),
                          [](const auto& info) {
                              return "slot" + std::to_string(std::get<1>(info.param)) + "_" +
                                     std::get<2>(info.param).name;
