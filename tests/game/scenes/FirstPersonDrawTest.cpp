@@ -31,19 +31,14 @@ struct Shape {
 };
 
 // Class, weapon slot (0 the primary, 1 the pistol) and screen shape.
-class FirstPersonDrawTest : public TrainingTest,
+class FirstPersonDrawTest : public TrainingDrawnTest,
                             public ::testing::WithParamInterface<std::tuple<int, int, Shape>> {
   protected:
     void SetUp() override {
         TrainingTest::SetUp();
         const Shape s = std::get<2>(GetParam());
-        if (!StartOffscreen(s.width, s.height))
+        if (!OpenWindow(s.width, s.height))
             GTEST_SKIP() << "no GL context from SDL's offscreen driver";
-        UiSystem::Install();
-    }
-    void TearDown() override {
-        TrainingTest::TearDown();
-        RenderSystem::Shutdown();
     }
     static void ShowCanvases(bool show) {
         for (Canvas* c : std::vector<Canvas*>(Canvas::roots()))

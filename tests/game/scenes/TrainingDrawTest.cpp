@@ -23,17 +23,12 @@ namespace {
 
 constexpr int kWidth = 960, kHeight = 540;
 
-class TrainingDrawTest : public TrainingTest {
+class TrainingDrawTest : public TrainingDrawnTest {
   protected:
     void SetUp() override {
         TrainingTest::SetUp();
-        if (!StartOffscreen(kWidth, kHeight))
+        if (!OpenWindow(kWidth, kHeight))
             GTEST_SKIP() << "no GL context from SDL's offscreen driver";
-        UiSystem::Install();
-    }
-    void TearDown() override {
-        TrainingTest::TearDown();
-        RenderSystem::Shutdown();
     }
     static PixelImage Draw() { return DrawFrame(kFrame); }
     // Pixels of a box around a UI element's pivot that differ between the two frames.

@@ -21,18 +21,16 @@ namespace {
 
 constexpr int kWidth = 780, kHeight = 360;  // 19.5:9
 
-class TrainingViewsDrawTest : public TrainingTest {
+class TrainingViewsDrawTest : public TrainingDrawnTest {
   protected:
     void SetUp() override {
         TrainingTest::SetUp();
         InterfaceLanguage::local = 1;
-        if (!StartOffscreen(kWidth, kHeight))
+        if (!OpenWindow(kWidth, kHeight))
             GTEST_SKIP() << "no GL context from SDL's offscreen driver";
-        UiSystem::Install();
     }
     void TearDown() override {
-        TrainingTest::TearDown();
-        RenderSystem::Shutdown();
+        TrainingDrawnTest::TearDown();
         QualitySettings::Reset();
         InterfaceLanguage::local = -1;
     }
