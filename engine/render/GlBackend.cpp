@@ -77,6 +77,9 @@ std::unique_ptr<GlBackend> GlBackend::Create(GlProfile profile) {
         p.pcf = glGetUniformLocation(id, "uPcf");
         p.shadowTexel = glGetUniformLocation(id, "uShadowTexel");
         p.shadowNormalOffset = glGetUniformLocation(id, "uShadowNormalOffset");
+        p.pointCount = glGetUniformLocation(id, "uPointCount");
+        p.pointPlaces = glGetUniformLocation(id, "uPointPlaces");
+        p.pointColors = glGetUniformLocation(id, "uPointColors");
         p.inverseViewProjection = glGetUniformLocation(id, "uInverseViewProjection");
         p.zenith = glGetUniformLocation(id, "uZenith");
         p.horizon = glGetUniformLocation(id, "uHorizon");
@@ -406,6 +409,22 @@ void GlBackend::DrawMeshes(std::span<const MeshDraw> draws, const LightSetup& li
     glUniform1f(mesh_.fogDensity, light.fogDensity);
     glUniform1f(mesh_.fogStart, light.fogStart);
     glUniform1f(mesh_.exposure, light.exposure);
+    {
+        const int n = std::clamp(light.pointCount, 0, LightSetup::kMaxPoints);
+        float places[LightSetup::kMaxPoints * 4] = {}, colors[LightSetup::kMaxPoints * 3] = {};
+        for (int i = 0; i < n; ++i) {
+            const LightSetup::Point& pt = light.points[i];
+            places[i * 4] = pt.position.x, places[i * 4 + 1] = pt.position.y;
+            places[i * 4 + 2] = pt.position.z, places[i * 4 + 3] = pt.range;
+            colors[i * 3] = pt.color.r, colors[i * 3 + 1] = pt.color.g,
+                       colors[i * 3 + 2] = pt.color.b;
+        }
+        glUniform1i(mesh_.pointCount, n);
+        if (n > 0) {
+            glUniform4fv(mesh_.pointPlaces, n, places);
+            glUniform3fv(mesh_.pointColors, n, colors);
+        }
+    }
     const bool shadows = shadow.mapSize > 0 && light.hasLight;
     glUniform1i(mesh_.shadows, 0);
     glUniform1f(mesh_.shadowBias, shadow.depthBias);

@@ -56,6 +56,7 @@ class GlBackend : public RenderBackend {
         int exposure = -1, pcf = -1, shadowTexel = -1, shadowNormalOffset = -1;
         int inverseViewProjection = -1, zenith = -1, horizon = -1, ground = -1;
         int sunDirection = -1, sunColor = -1, skinned = -1, bones = -1;
+        int pointCount = -1, pointPlaces = -1, pointColors = -1;
     };
 
     const GpuMesh& Upload(const Mesh& mesh);

@@ -83,6 +83,9 @@ uniform int uPcf;
 uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform float uShadowBias;
+uniform int uPointCount;
+uniform vec4 uPointPlaces[4];
+uniform vec3 uPointColors[4];
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -167,6 +170,14 @@ void main() {
         float specular = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 25.0 * 0.04 *
                      (1.0 - uRoughness * 0.9);
         vec3 color = albedo * ambient + (albedo + vec3(specular)) * uLightColor * diffuse * lit;
+        // Flashes: a muzzle or a blast lights what faces it, falling off to nothing at its reach.
+        for (int i = 0; i < 4; ++i) {
+            if (i >= uPointCount) break;
+            vec3 d = uPointPlaces[i].xyz - vWorld;
+            float r = length(d);
+            float fall = clamp(1.0 - r / uPointPlaces[i].w, 0.0, 1.0);
+            color += albedo * uPointColors[i] * max(dot(n, d / max(r, 0.001)), 0.0) * fall * fall;
+        }
         float fog = 1.0 - exp(-uFogDensity * max(dist - uFogStart, 0.0));
         color = mix(color, uFogColor, fog);
         base.rgb = Display(color * uExposure);

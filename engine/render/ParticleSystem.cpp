@@ -20,6 +20,7 @@ constexpr float kGravity = 9.81f;
 void ParticleSystem::Play() {
     particles_.clear();
     Emit(burstCount);
+    sinceBurst_ = 0.0f;
 }
 
 void ParticleSystem::Emit(int count) {
@@ -46,6 +47,7 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::Simulate(float dt) {
+    if (dt > 0.0f) sinceBurst_ += dt;
     if (particles_.empty() || dt <= 0.0f) return;
     const Vector3 g = Vector3::down() * (kGravity * gravityModifier);
     for (Particle& p : particles_) {

@@ -3,7 +3,8 @@
 // with a fresh burst of `burstCount` particles leaving the object's position within a cone
 // around its forward; each lives `startLifetime` seconds, flies at `startSpeed` under gravity,
 // and goes from startColor/startSize to endColor/endSize over its life. Particles live in world
-// space and are drawn as camera-facing squares.
+// space and are drawn as camera-facing squares, or streaks along their flight (tracers). A burst
+// may light its surroundings for a moment (a muzzle flash, a blast).
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,14 @@ class ParticleSystem : public Component {
     bool playOnAwake = false;
     bool additive = false;
     std::shared_ptr<Texture> texture;  // none: a soft round dot
+    // Above 0 a particle is drawn as a streak this many seconds of its flight long, `size` wide.
+    float stretch = 0.0f;
+    // A point light of this reach (metres; 0 none) shines from the system for `lightTime`
+    // seconds after each burst, fading out.
+    float lightRange = 0.0f;
+    float lightTime = 0.05f;
+    Color lightColor{1.0f, 0.7f, 0.35f, 1.0f};
+    float lightIntensity = 2.0f;
 
     // Clears what is alive and emits a new burst.
     void Play();
@@ -49,6 +58,10 @@ class ParticleSystem : public Component {
     void Emit(int count);
     void Clear() { particles_.clear(); }
     bool isPlaying() const { return !particles_.empty(); }
+    // How strongly the burst's light shines now, 0 to 1.
+    float lightLevel() const {
+        return lightRange > 0.0f && sinceBurst_ < lightTime ? 1.0f - sinceBurst_ / lightTime : 0.0f;
+    }
     int particleCount() const { return static_cast<int>(particles_.size()); }
     const std::vector<Particle>& particles() const { return particles_; }
 
@@ -68,6 +81,7 @@ class ParticleSystem : public Component {
   private:
     std::vector<Particle> particles_;
     RandomSource random_;
+    float sinceBurst_ = 1e9f;
 };
 
 }  // namespace kravix

@@ -67,6 +67,15 @@ struct LightSetup {
     float fogStart = 0.0f;
     float exposure = 1.0f;
     Color skyZenith, skyHorizon, skyGround;
+    // Short-lived point lights (muzzle flashes, blasts), nearest the eye first.
+    static constexpr int kMaxPoints = 4;
+    struct Point {
+        Vector3 position;
+        float range = 0.0f;
+        Color color;  // linear, times the intensity
+    };
+    Point points[kMaxPoints];
+    int pointCount = 0;
 };
 
 struct ShadowSetup {

@@ -277,6 +277,7 @@ void RenderSystem::DrawCamera(const Camera& cam) {
     light.skyZenith = RenderSettings::skyZenith;
     light.skyHorizon = RenderSettings::skyHorizon;
     light.skyGround = RenderSettings::skyGround;
+    GatherFlashes(light);
     ShadowSetup shadow;
     if (const Light* sun = Light::main()) {
         light.hasLight = true;
@@ -298,9 +299,33 @@ void RenderSystem::DrawCamera(const Camera& cam) {
         overlays_[i]->DrawInCamera(*backend_, cam, vp);
 }
 
+void RenderSystem::GatherFlashes(LightSetup& light) {
+    // The nearest few bursts that shine now; the rest are too far to matter.
+    LightSetup::Point* pts = light.points;
+    float dist[LightSetup::kMaxPoints];
+    int n = 0;
+    for (const ParticleSystem* ps : ParticleSystem::all()) {
+        const float level = ps->lightLevel();
+        if (level <= 0.0f) continue;
+        const Vector3 at = ps->transform()->position();
+        const float d = (at - light.eye).sqrMagnitude();
+        int slot = n < LightSetup::kMaxPoints ? n++ : -1;
+        if (slot < 0) {
+            slot = static_cast<int>(std::max_element(dist, dist + n) - dist);
+            if (dist[slot] <= d) continue;
+        }
+        const Color c = ps->lightColor;
+        pts[slot] = {at, ps->lightRange,
+                     Color(c.r * c.r, c.g * c.g, c.b * c.b, 1.0f) * (ps->lightIntensity * level)};
+        dist[slot] = d;
+    }
+    light.pointCount = n;
+}
+
 void RenderSystem::DrawParticles(const Camera& cam, const Matrix4x4& vp) {
     const Quaternion rot = cam.transform()->rotation();
     const Vector3 right = rot * Vector3::right(), up = rot * Vector3::up();
+    const Vector3 eye = cam.transform()->position();
     for (const ParticleSystem* ps : ParticleSystem::all()) {
         if (ps->particles().empty() || !cam.cullingMask.Contains(ps->gameObject()->layer)) continue;
         particleVertices_.clear();
@@ -308,9 +333,17 @@ void RenderSystem::DrawParticles(const Camera& cam, const Matrix4x4& vp) {
         for (const Particle& p : ps->particles()) {
             const uint32_t base = static_cast<uint32_t>(particleVertices_.size());
             const uint32_t c = PackColor(Color32(p.color));
-            const Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
-            const Vector3 q[4] = {p.position - r - u, p.position - r + u, p.position + r + u,
-                                  p.position + r - u};
+            Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
+            Vector3 mid = p.position;
+            if (ps->stretch > 0.0f) {
+                // A streak from where the particle was `stretch` seconds ago, turned to the eye.
+                const Vector3 along = p.velocity * (ps->stretch * 0.5f);
+                const Vector3 side = Vector3::Cross(along, p.position - eye).normalized();
+                mid = p.position - along;
+                r = along;
+                u = side * (p.size * 0.5f);
+            }
+            const Vector3 q[4] = {mid - r - u, mid - r + u, mid + r + u, mid + r - u};
             const float uv[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
             for (int i = 0; i < 4; ++i)
                 particleVertices_.push_back({q[i].x, q[i].y, q[i].z, uv[i][0], uv[i][1], c});

@@ -73,6 +73,7 @@ class RenderSystem : public EngineSystem {
   private:
     void DrawCamera(const Camera& camera);
     void DrawParticles(const Camera& camera, const Matrix4x4& viewProjection);
+    void GatherFlashes(LightSetup& light);
     void Present();
 
     std::unique_ptr<Window> window_;

@@ -21,7 +21,8 @@ struct OptionData {
 struct DropdownStyle {
     float itemHeight = 56.0f;
     int fontSize = 30;
-    Color listColor{0.12f, 0.12f, 0.14f, 0.96f};
+    // Opaque: nothing of the rows the open list lies over shows through it.
+    Color listColor{0.12f, 0.12f, 0.14f, 1.0f};
     Color itemColor{0.20f, 0.20f, 0.23f, 1.0f};
     Color selectedItemColor{1.0f, 0.27f, 0.0f, 1.0f};
     Color textColor = Color::white();

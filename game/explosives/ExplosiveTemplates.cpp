@@ -52,8 +52,13 @@ ParticleSystem* Burst(GameObject* parent, const char* name, int count, float lif
 // yellow to dark red, a column of smoke, flying debris and sparks, and a scorch on the ground.
 GameObject* Blast(Transform* parent) {
     GameObject* exp = GameObject::Create("exp", parent);
-    Burst(exp, "flash", 3, 0.12f, 0.0f, 2.5f, 4.0f, Color(1.0f, 0.95f, 0.8f, 1.0f),
-          Color(1.0f, 0.8f, 0.5f, 0.0f), 0.0f, true);
+    ParticleSystem* flash =
+        Burst(exp, "flash", 3, 0.12f, 0.0f, 2.5f, 4.0f, Color(1.0f, 0.95f, 0.8f, 1.0f),
+              Color(1.0f, 0.8f, 0.5f, 0.0f), 0.0f, true);
+    // The flash lights the ground round it for a few frames.
+    flash->lightRange = 14.0f;
+    flash->lightTime = 0.15f;
+    flash->lightIntensity = 4.0f;
     Burst(exp, "fireball", 32, 0.8f, 2.6f, 1.0f, 3.0f, Color(1.0f, 0.8f, 0.3f, 1.0f),
           Color(0.45f, 0.06f, 0.02f, 0.0f), -0.3f, true);
     Burst(exp, "smoke", 24, 3.5f, 1.4f, 1.2f, 4.0f, Color(0.22f, 0.2f, 0.19f, 0.75f),

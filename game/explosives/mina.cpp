@@ -4,6 +4,7 @@
 #include "engine/core/Templates.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/CameraShake.h"
 #include "game/explosives/WayPoints.h"
 
 namespace kravix {
@@ -31,6 +32,8 @@ void mina::Explode() {
     GameObject* r = root();
     if (WayPoints* w = wp.get()) Object::Destroy(w->gameObject());
     if (GameObject* e = exp.get()) e->SetActive(true);
+    // Cameras near by shake, hard up close and fading out by 30 m.
+    CameraShake::At(r->transform()->position(), 1.0f, 30.0f);
     gameObject()->SetActive(false);
     if (Rigidbody* rb = r->GetComponent<Rigidbody>()) Object::Destroy(rb);
     if (Collider* c = r->GetComponent<Collider>()) c->SetEnabled(false);

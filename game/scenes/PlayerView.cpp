@@ -31,10 +31,12 @@ CameraHandler* BuildCameraRig(const PlayerReferences& refs, std::shared_ptr<Came
     Transform* pivot = GameObject::Create("pivot", rig->transform())->transform();
     GameObject* eye = GameObject::Create("Main Camera", pivot);
     eye->tag = "MainCamera";
-    eye->AddComponent<Camera>();
+    // Close enough for the first-person and aimed weapon, whose stock reaches back past the eye.
+    eye->AddComponent<Camera>()->nearClipPlane = 0.05f;
     eye->AddComponent<AudioListener>();
     cam->pivot = pivot;
     cam->camTrans = eye->transform();
+    cam->shake = eye->AddComponent<CameraShake>();
     cam->isLeftPivot = refs.isLeftPivot;
     cam->isAiming = refs.isAiming;
     cam->isCrouching = refs.isCrouching;

@@ -9,10 +9,25 @@
 
 namespace kravix {
 
+// What a skin wears, beyond its colours: each skin of a class differs in outline.
+struct SkinStyle {
+    // Within the team's family: the cool team's helmets (goggles, headset, visor, cover), the
+    // warm team's soft headgear (long-brim cap, beanie, boonie hat, beret).
+    int headgear = 0;
+    enum class Vest { Plate, Rig, Light, Heavy } vest = Vest::Plate;
+    enum class Pouches { Magazines, Grenades, Radio, Medic } pouches = Pouches::Magazines;
+    enum class Sleeves { Long, Rolled, Short } sleeves = Sleeves::Long;
+    // Patches of a darker shade on the uniform: none, blotches or stripes.
+    enum class Pattern { Plain, Blotches, Stripes } pattern = Pattern::Plain;
+    bool backpack = false;
+    bool shoulderPads = false;
+};
+
 struct KitLook {
     bool grimholde = false;  // the warm team wears caps, the cool team helmets
     bool female = false;
     Color uniform, gear, boots, skin, hair;
+    SkinStyle style;
 };
 
 // The mesh of `part` in its own space, its colours in the vertex colours.

@@ -38,6 +38,48 @@ void ReadHitBoxes(const DataJson& doc, DataReader& r, std::map<HumanBodyBones, i
         r.Fail("hitBoxes", "must make the head part 3");
 }
 
+template <class E, size_t N>
+void ReadChoice(const DataJson& o, const char* key, DataReader& r,
+                const std::pair<const char*, E> (&names)[N], E& out) {
+    std::string name;
+    r.Text(o, key, name);
+    if (name.empty()) return;
+    for (const auto& [n, v] : names)
+        if (name == n) {
+            out = v;
+            return;
+        }
+    r.Fail(key, "names a kind that does not exist: " + name);
+}
+
+void ReadStyle(const DataJson& doc, DataReader& r, SkinStyle& s) {
+    const DataJson* o = r.Object(doc, "look");
+    if (!o) return;
+    using S = SkinStyle;
+    r.Int(*o, "headgear", s.headgear, false, 0, 3);
+    static const std::pair<const char*, S::Vest> vests[] = {{"plate", S::Vest::Plate},
+                                                            {"rig", S::Vest::Rig},
+                                                            {"light", S::Vest::Light},
+                                                            {"heavy", S::Vest::Heavy}};
+    static const std::pair<const char*, S::Pouches> pouches[] = {
+        {"magazines", S::Pouches::Magazines},
+        {"grenades", S::Pouches::Grenades},
+        {"radio", S::Pouches::Radio},
+        {"medic", S::Pouches::Medic}};
+    static const std::pair<const char*, S::Sleeves> sleeves[] = {
+        {"long", S::Sleeves::Long}, {"rolled", S::Sleeves::Rolled}, {"short", S::Sleeves::Short}};
+    static const std::pair<const char*, S::Pattern> patterns[] = {
+        {"plain", S::Pattern::Plain},
+        {"blotches", S::Pattern::Blotches},
+        {"stripes", S::Pattern::Stripes}};
+    ReadChoice(*o, "vest", r, vests, s.vest);
+    ReadChoice(*o, "pouches", r, pouches, s.pouches);
+    ReadChoice(*o, "sleeves", r, sleeves, s.sleeves);
+    ReadChoice(*o, "pattern", r, patterns, s.pattern);
+    r.Bool(*o, "backpack", s.backpack);
+    r.Bool(*o, "shoulderPads", s.shoulderPads);
+}
+
 }  // namespace
 
 std::shared_ptr<SkinContainer> SkinContainer::Parse(const DataJson& doc, const std::string& path,
@@ -51,6 +93,7 @@ std::shared_ptr<SkinContainer> SkinContainer::Parse(const DataJson& doc, const s
     ReadTeam(doc, "vortane", r, s->vortane);
     ReadTeam(doc, "grimholde", r, s->grimholde);
     ReadHitBoxes(doc, r, s->hitBoxes);
+    ReadStyle(doc, r, s->style);
     if (!r.ok()) {
         error = r.error();
         return nullptr;

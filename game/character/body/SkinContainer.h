@@ -8,6 +8,7 @@
 
 #include "engine/anim/BodyBuilder.h"
 #include "engine/anim/HumanBodyBones.h"
+#include "game/character/body/BodyKit.h"
 #include "game/character/weapons/DataReader.h"
 
 namespace kravix {
@@ -25,6 +26,8 @@ struct SkinContainer {
     // Team colours ("uniform", "gear", "boots") of this skin, per team.
     BodyData::Palette vortane;
     BodyData::Palette grimholde;
+    // Headgear, vest, pouches, sleeves and pattern of this skin.
+    SkinStyle style;
     // Hit boxes: the damage factor index of each bone that carries one (3 the head).
     std::map<HumanBodyBones, int32_t> hitBoxes;
 

@@ -84,7 +84,8 @@ GameObject* BuildSoldierModel(const SkinContainer& skin, bool grimholde, Transfo
     const BodyLook look{grimholde, skin.skinTone, skin.isFemale};
     const std::string name = skin.skinName + (grimholde ? " (Grimholde)" : " (Vortane)");
     // Every part follows its own transform; the whole body is one skinned draw.
-    const KitLook kit = KitFor(data, look);
+    KitLook kit = KitFor(data, look);
+    kit.style = skin.style;
     std::vector<std::shared_ptr<Mesh>> meshes;
     std::vector<Ref<Transform>> bones;
     const auto drawPart = [&](const BodyPart& part, Transform& t) {

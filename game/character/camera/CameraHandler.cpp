@@ -13,6 +13,8 @@ namespace {
 constexpr float kSlideYawRange = 45.0f;
 constexpr float kSlideMaxPitch = 25.0f;
 constexpr float kKillerTurnRate = 10.0f;
+// Trauma a shot adds to the camera shake: a small jolt that a burst builds up.
+constexpr float kFireShake = 0.22f;
 
 }  // namespace
 
@@ -59,7 +61,9 @@ void CameraHandler::Tick(float d) {
     HandlePosition();
     HandleRotation();
     RotationOutput = SlerpVector(RotationOutput, CurrentRecoil, recoil.RotationDampTime * delta);
-    camTrans->SetLocalRotation(Quaternion::Euler(RotationOutput));
+    const CameraShake* s = shake.get();
+    camTrans->SetLocalRotation(Quaternion::Euler(RotationOutput) *
+                               (s ? s->Offset() : Quaternion::identity()));
     if (shootCount != 0) {
         time += delta;
         if (time >= kPatternReset) {
@@ -191,6 +195,7 @@ void CameraHandler::SetFirstPerson() {
 
 void CameraHandler::Fire() {
     time = 0.0f;
+    if (CameraShake* s = shake.get()) s->Add(kFireShake);
     const bool aiming = Flag(isAiming);
     const bool crouching = Flag(isCrouching);
     float s = recoil.recoilAtt;

@@ -10,6 +10,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/math/LayerMask.h"
+#include "engine/render/CameraShake.h"
 #include "game/character/camera/CamerValues.h"
 #include "game/character/camera/LookPad.h"
 #include "game/character/weapons/Weapon.h"
@@ -25,6 +26,8 @@ class CameraHandler : public MonoBehaviour {
     static constexpr float kPatternReset = 0.3f;
 
     Ref<Transform> camTrans;
+    // On the camera: firing kicks it a little, blasts near by more.
+    Ref<CameraShake> shake;
     Ref<Transform> pivot;
     Ref<Transform> mTransform;
     // The soldier's camera anchor, or the killer while the death camera runs.

@@ -1,5 +1,7 @@
 #include "game/character/weapons/WeaponHook.h"
 
+#include <algorithm>
+
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -33,8 +35,11 @@ void WeaponHook::Init() {
 }
 
 void WeaponHook::Shoot() {
+    ParticleSystem* streak = tracer.get();
     for (const Ref<ParticleSystem>& p : particles)
-        if (ParticleSystem* ps = p.get()) ps->Play();
+        if (ParticleSystem* ps = p.get(); ps && ps != streak) ps->Play();
+    // The first shot of a burst shows one, then every few.
+    if (streak && shots_++ % std::max(1, tracerEvery) == 0) streak->Play();
 }
 
 void WeaponHook::PlayAudio(const std::shared_ptr<const AudioClip>& clip) {

@@ -37,6 +37,9 @@ class WeaponHook : public MonoBehaviour {
     Ref<WeaponPricel> w_scope;
     // Every particle effect under the model; the first is the muzzle, the origin of shots.
     std::vector<Ref<ParticleSystem>> particles;
+    // A streak along the barrel that flies with every `tracerEvery`-th shot.
+    Ref<ParticleSystem> tracer;
+    int tracerEvery = 3;
 
     // Gives the model its own sound source on a child "audio holder".
     void Init();
@@ -49,6 +52,7 @@ class WeaponHook : public MonoBehaviour {
 
   private:
     Ref<AudioSource> audioSource_;
+    int shots_ = 0;
 };
 
 // On each hit-box collider of a body: the index into the weapon's damage factors (3 the head).

@@ -5,19 +5,47 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshCombiner.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Meshes.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/character/weapons/WeaponHook.h"
+#include "game/character/weapons/WeaponKit.h"
 
 namespace kravix {
 namespace {
 
-// One unit box and one unit cylinder along y serve every part; parts scale them.
-const std::shared_ptr<Mesh>& UnitMesh(WeaponModelPart::Shape shape) {
-    static const std::shared_ptr<Mesh> box = Meshes::Box();
-    static const std::shared_ptr<Mesh> cylinder = Meshes::Cylinder(0.5f, 1.0f, 12);
-    return shape == WeaponModelPart::Shape::Box ? box : cylinder;
+// The part's own mesh in its own frame: the unit cylinder stands along y and is laid along z.
+std::shared_ptr<Mesh> PartMesh(const WeaponModelPart& part, Matrix4x4& local) {
+    const Quaternion rot = Quaternion::Euler(part.rot);
+    switch (part.shape) {
+        case WeaponModelPart::Shape::Cylinder:
+            local = Matrix4x4::TRS(part.center, rot * Quaternion::Euler(90.0f, 0.0f, 0.0f),
+                                   {part.size.x, part.size.z, part.size.y});
+            return Meshes::Cylinder(0.5f, 1.0f, 12);
+        case WeaponModelPart::Shape::Rounded: {
+            local = Matrix4x4::TRS(part.center, rot, Vector3::one());
+            const float r = std::min({part.size.x, part.size.y, part.size.z}) * 0.3f;
+            return Meshes::RoundedBox(part.size, r, r < 0.006f ? 1 : 2);
+        }
+        case WeaponModelPart::Shape::Box:
+            break;
+    }
+    local = Matrix4x4::TRS(part.center, rot, part.size);
+    return Meshes::Box();
+}
+
+// Every paint's parts as one mesh: a weapon of thirty parts costs a draw per paint.
+void MergeByPaint(WeaponModel& m) {
+    std::map<std::string, std::vector<CombineInstance>, std::less<>> byPaint;
+    std::vector<std::shared_ptr<Mesh>> keep;
+    for (const WeaponModelPart& part : m.parts) {
+        Matrix4x4 local;
+        keep.push_back(PartMesh(part, local));
+        byPaint[part.paint].push_back({keep.back().get(), local});
+    }
+    for (const auto& [paint, list] : byPaint)
+        m.paintMeshes[paint] = CombineMeshes(list);
 }
 
 std::optional<Vector3> ReadOptionalVec3(const DataJson& o, const char* key, DataReader& r) {
@@ -34,8 +62,10 @@ void ReadParts(const DataJson& list, DataReader& r, WeaponModel& m) {
         r.Text(p, "shape", shape);
         if (shape == "cylinder") {
             part.shape = WeaponModelPart::Shape::Cylinder;
+        } else if (shape == "rounded") {
+            part.shape = WeaponModelPart::Shape::Rounded;
         } else if (shape != "box") {
-            r.Fail("parts", "has a shape that is neither box nor cylinder");
+            r.Fail("parts", "has a shape that is neither box, rounded nor cylinder");
         }
         r.Vec3(p, "size", part.size, true);
         r.Vec3(p, "center", part.center);
@@ -138,6 +168,27 @@ void AddMuzzleFlash(GameObject* go) {
     ps->startColor = Color(1.0f, 0.85f, 0.45f, 1.0f);
     ps->endColor = Color(1.0f, 0.45f, 0.1f, 0.0f);
     ps->additive = true;
+    // Lights the hands, the weapon and the walls near by for a frame or two.
+    ps->lightRange = 4.0f;
+    ps->lightTime = 0.035f;
+    ps->lightIntensity = 2.5f;
+}
+
+// A glowing streak flying along the barrel at a bullet's pace, a few metres long.
+ParticleSystem* AddTracer(GameObject* go) {
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->burstCount = 1;
+    ps->startLifetime = 0.14f;
+    ps->startSpeed = 300.0f;
+    ps->randomness = 0.05f;
+    ps->spreadAngle = 0.0f;
+    ps->startSize = 0.05f;
+    ps->endSize = 0.04f;
+    ps->stretch = 0.016f;
+    ps->startColor = Color(1.0f, 0.9f, 0.55f, 1.0f);
+    ps->endColor = Color(1.0f, 0.6f, 0.25f, 0.6f);
+    ps->additive = true;
+    return ps;
 }
 
 void AddShellEjection(GameObject* go) {
@@ -168,14 +219,6 @@ std::shared_ptr<WeaponModel> WeaponModel::Parse(const DataJson& doc, DataReader&
     auto m = std::make_shared<WeaponModel>();
     const DataJson* model = r.Object(doc, "model", true);
     if (!model) return nullptr;
-    if (const DataJson* parts = r.Array(*model, "parts", true)) ReadParts(*parts, r, *m);
-    r.Vec3(*model, "muzzle", m->muzzle, true);
-    m->shells = ReadOptionalVec3(*model, "shells", r);
-    if (const DataJson* lh = r.Object(*model, "leftHand")) {
-        r.Text(*lh, "animId", m->leftHandAnim, true);
-        if (lh->contains("pos")) m->leftHand = ReadPose(*model, "leftHand", r, true);
-    }
-    m->slide = ReadOptionalVec3(*model, "slide", r);
     if (const DataJson* s = r.Object(*model, "sight")) {
         WeaponSight sight;
         sight.camPos = ReadPose(*s, "camPos", r, true);
@@ -184,8 +227,27 @@ std::shared_ptr<WeaponModel> WeaponModel::Parse(const DataJson& doc, DataReader&
         r.Int(*s, "scopeId", sight.scopeId, false, 0, 15);
         m->sight = sight;
     }
+    // The aiming pose puts the eye this far above the grip: the sights stand on that line.
+    const float sightLine = m->sight ? -m->sight->camPos.pos.y : 0.1f;
+    const DataJson* kit = r.Object(*model, "kit");
+    WeaponKitAnchors anchors;
+    if (kit) anchors = ExpandWeaponKit(*kit, sightLine, r, m->parts);
+    if (const DataJson* parts = r.Array(*model, "parts", !kit)) ReadParts(*parts, r, *m);
+    m->muzzle = anchors.muzzle;
+    r.Vec3(*model, "muzzle", m->muzzle, !kit);
+    m->shells = model->contains("shells") ? ReadOptionalVec3(*model, "shells", r) : anchors.shells;
+    if (const DataJson* lh = r.Object(*model, "leftHand")) {
+        r.Text(*lh, "animId", m->leftHandAnim, true);
+        if (lh->contains("pos"))
+            m->leftHand = ReadPose(*model, "leftHand", r, true);
+        else if (anchors.leftHand)
+            m->leftHand = IKPosition{*anchors.leftHand, {0.0f, 0.0f, -90.0f}};
+    }
+    m->slide = ReadOptionalVec3(*model, "slide", r);
     if (const DataJson* camos = r.Array(doc, "camouflages", true)) ReadCamos(*camos, r, *m);
-    return r.ok() ? m : nullptr;
+    if (!r.ok()) return nullptr;
+    MergeByPaint(*m);
+    return m;
 }
 
 GameObject* BuildWeaponModel(const WeaponModel& model, size_t camo, const std::string& name,
@@ -196,21 +258,13 @@ GameObject* BuildWeaponModel(const WeaponModel& model, size_t camo, const std::s
     // The muzzle comes first so that its effect is the first one found under the model. Its right
     // axis runs along the barrel: shots are traced from half a metre behind it along that axis.
     AddMuzzleFlash(Child("muzzle", root->transform(), model.muzzle, {0, -90, 0}));
-    if (model.shells)
+    if (model.shells) {
         AddShellEjection(Child("shells", root->transform(), *model.shells, {0, 90, 0}));
-    for (const WeaponModelPart& part : model.parts) {
-        const bool cylinder = part.shape == WeaponModelPart::Shape::Cylinder;
-        GameObject* go = Child(part.paint, root->transform(), part.center, part.rot);
-        Transform* t = go->transform();
-        if (cylinder) {
-            // The unit cylinder stands along y; lay it along z.
-            t->SetLocalRotation(t->localRotation() * Quaternion::Euler(90.0f, 0.0f, 0.0f));
-            t->SetLocalScale({part.size.x, part.size.z, part.size.y});
-        } else {
-            t->SetLocalScale(part.size);
-        }
-        go->AddComponent<MeshRenderer>(UnitMesh(part.shape), look.paints.find(part.paint)->second);
+        hook->tracer = AddTracer(Child("tracer", root->transform(), model.muzzle));
     }
+    for (const auto& [paint, mesh] : model.paintMeshes)
+        Child(paint, root->transform(), Vector3::zero())
+            ->AddComponent<MeshRenderer>(mesh, look.paints.find(paint)->second);
     auto* grip = root->AddComponent<WeaponLeftHand>();
     grip->animId = model.leftHandAnim;
     if (model.leftHand)

@@ -1,7 +1,8 @@
 #pragma once
-// Weapon models are assemblies of boxes and cylinders whose paints change per camouflage. The
-// description comes with the weapon's data file; each camouflage is a template that builds the
-// model with its hook, grip, slide, sight and muzzle effect.
+// Weapon models are assemblies of boxes, rounded boxes and cylinders whose paints change per
+// camouflage. The description comes with the weapon's data file (a kit of receiver, barrel,
+// stock, magazine and sights, and parts of its own); each camouflage is a template that builds the
+// model with its hook, grip, slide, sight and muzzle effect, one merged mesh per paint.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -27,7 +28,7 @@ struct IKPosition {
 };
 
 struct WeaponModelPart {
-    enum class Shape { Box, Cylinder };
+    enum class Shape { Box, Rounded, Cylinder };
     Shape shape = Shape::Box;
     // Width, height and length in the weapon's frame (x right, y up, z along the barrel);
     // cylinders lie along z.
@@ -51,6 +52,8 @@ struct WeaponSight {
 
 struct WeaponModel {
     std::vector<WeaponModelPart> parts;
+    // The parts of each paint merged into one mesh, in the model's frame.
+    std::map<std::string, std::shared_ptr<Mesh>, std::less<>> paintMeshes;
     // Where shots leave, and the muzzle flash; also the first particle effect of the model.
     Vector3 muzzle;
     // Where spent cases fly out, for firearms.
@@ -64,7 +67,7 @@ struct WeaponModel {
     std::vector<std::string> templates;
 
     // Reads "model" and "camouflages" of a weapon file; paints used by parts must exist in every
-    // camouflage.
+    // camouflage. What the kit builds comes first, then the listed parts.
     static std::shared_ptr<WeaponModel> Parse(const DataJson& doc, DataReader& r);
 };
 

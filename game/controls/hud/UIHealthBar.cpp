@@ -25,6 +25,8 @@ void UIHealthBar::UpdateHealthBar() {
     bS = {Width(brone, 100.0f), 12.0f};
     act = true;
     t = 0.0f;
+    const bool hit = lastHealth >= 0.0f && health < lastHealth;
+    lastHealth = health;
     ClipAnimation* warning = damageAnim.get();
     if (!warning) return;
     if (health <= kLowHealth) {
@@ -32,6 +34,10 @@ void UIHealthBar::UpdateHealthBar() {
         if (!warning->IsPlaying(kWarning)) warning->Play(kWarning);
     } else if (warning->IsPlaying(kWarning)) {
         warning->SetLoop(kWarning, false);
+    } else if (hit) {
+        // Each hit flashes the red edge once.
+        warning->SetLoop(kWarning, false);
+        warning->Play(kWarning);
     }
 }
 

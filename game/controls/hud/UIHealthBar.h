@@ -1,6 +1,6 @@
 #pragma once
 // The local player's health and armour bars. They slide to a new value over a short while, and a
-// warning pulses while health is 40 or less.
+// red warning at the screen's edge pulses while health is 40 or less and flashes once on a hit.
 #include <memory>
 #include <string_view>
 
@@ -23,6 +23,8 @@ class UIHealthBar : public MonoBehaviour {
     float t = 0.0f;
     Vector2 hS;
     Vector2 bS;
+    // The health last shown (negative before the first), to tell a hit from a heal.
+    float lastHealth = -1.0f;
 
     static constexpr float kWidth = 220.0f;
     static constexpr float kLowHealth = 40.0f;

@@ -119,6 +119,29 @@ TEST_F(GlDrawTest, LitBoxAppearsWhereTheCameraProjectsIt) {
     EXPECT_GT(c.r, d.r + 50);
 }
 
+TEST_F(GlDrawTest, AFlashLightsTheWallNearItForItsMoment) {
+    Camera* cam = MakeCamera({0, 1, -4}, {0, 1, 0});
+    MakeMesh(Meshes::Box({4, 2, 0.2f}), Color::white(), {0, 1, 0});
+    GameObject* muzzle = GameObject::Create("Muzzle");
+    muzzle->transform()->SetPosition({-1.0f, 1.0f, -0.6f});
+    auto* ps = muzzle->AddComponent<ParticleSystem>();
+    ps->burstCount = 0;
+    ps->lightRange = 3.0f;
+    ps->lightTime = 0.04f;
+    ps->lightIntensity = 3.0f;
+    const Vector3 near = cam->WorldToScreenPoint({-1.0f, 1.0f, -0.1f});
+    const Vector3 far = cam->WorldToScreenPoint({1.8f, 1.0f, -0.1f});
+    const PixelImage before = Draw();
+    ps->Play();
+    const PixelImage flash = Draw();
+    EXPECT_GT(Luma(At(flash, near)), Luma(At(before, near)) + 60) << "lit next to the flash";
+    EXPECT_GT(Luma(At(flash, near)), Luma(At(flash, far)) + 40) << "falling off with distance";
+    Draw();
+    Draw();
+    const PixelImage after = Draw();
+    EXPECT_NEAR(Luma(At(after, near)), Luma(At(before, near)), 2) << "and gone a moment later";
+}
+
 TEST_F(GlDrawTest, ShadowMapDarkensThePlaneUnderABox) {
     Camera* cam = MakeCamera({0, 8, -8}, {0, 0, 2});
     MakeSun({60, 0, 0});

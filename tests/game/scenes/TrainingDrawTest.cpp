@@ -2,11 +2,16 @@
 // aim button are on the screen, over the yard.
 #include <unistd.h>
 
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "game/character/weapons/WeaponHook.h"
 #include "game/controls/hud/UIHealthBar.h"
 #include "game/controls/settings/Settinhs.h"
 #include "game/explosives/mina.h"
@@ -18,17 +23,12 @@ namespace {
 
 constexpr int kWidth = 960, kHeight = 540;
 
-class TrainingDrawTest : public TrainingTest {
+class TrainingDrawTest : public TrainingDrawnTest {
   protected:
     void SetUp() override {
         TrainingTest::SetUp();
-        if (!StartOffscreen(kWidth, kHeight))
+        if (!OpenWindow(kWidth, kHeight))
             GTEST_SKIP() << "no GL context from SDL's offscreen driver";
-        UiSystem::Install();
-    }
-    void TearDown() override {
-        TrainingTest::TearDown();
-        RenderSystem::Shutdown();
     }
     static PixelImage Draw() { return DrawFrame(kFrame); }
     // Pixels of a box around a UI element's pivot that differ between the two frames.
@@ -78,6 +78,83 @@ TEST_F(TrainingDrawTest, TheOpenSettingsDimTheHudBehindThem) {
     const Color32 a = before.At(static_cast<int>(health.x), static_cast<int>(health.y));
     const Color32 b = open.At(static_cast<int>(health.x), static_cast<int>(health.y));
     EXPECT_LT(b.g + 40, a.g) << "the health bar is dimmed under the settings";
+}
+
+TEST_F(TrainingDrawTest, AnOpenDropdownDrawsOverTheRowsBelowWithoutMovingThem) {
+    Build(1);
+    g.settings->OpenSetting();
+    g.settings->ChangeFrame(1);
+    Run(0.2f);
+    Dropdown* quality = g.settings->q.get();
+    Dropdown* shadows = g.settings->s.get();
+    ASSERT_TRUE(quality && shadows);
+    const Vector3 below = shadows->transform()->position();
+    quality->Show();
+    ASSERT_TRUE(quality->IsExpanded());
+    Run(0.1f);
+    EXPECT_EQ(shadows->transform()->position(), below) << "the rows under the list stay put";
+    GameObject* list = GameObject::Find("Dropdown List");
+    ASSERT_NE(list, nullptr);
+    Vector3 c[4];
+    RectTransform::Of(list)->GetWorldCorners(c);
+    // The list reaches over the next row: what is drawn there must be the list alone.
+    ASSERT_LT(c[0].y, below.y);
+    const PixelImage open = Draw();
+    if (const char* dir = std::getenv("KRAVIX_TEST_SHOTS"))
+        WritePng(std::filesystem::path(dir) / "dropdown.png", open);
+    shadows->gameObject()->SetActive(false);
+    for (Transform* t : {shadows->transform()->parent()})
+        for (int i = 0; i < t->childCount(); ++i)
+            if (Text* caption = t->GetChild(i)->gameObject()->GetComponent<Text>())
+                caption->SetEnabled(false);
+    const PixelImage bare = Draw();
+    int differ = 0, inside = 0;
+    for (int y = static_cast<int>(c[0].y) + 1; y < static_cast<int>(c[1].y) - 1; ++y)
+        for (int x = static_cast<int>(c[0].x) + 1; x < static_cast<int>(c[2].x) - 1; ++x) {
+            ++inside;
+            differ += !(open.At(x, y) == bare.At(x, y));
+        }
+    EXPECT_GT(inside, 1000);
+    EXPECT_EQ(differ, 0) << "nothing of the rows below shows through the open list";
+}
+
+TEST_F(TrainingDrawTest, ARifleShotDrawsATracerAndLightsItsSurroundings) {
+    Build(1);
+    Run(0.3f);
+    WeaponHook* hook = weapon()->w_hook.get();
+    ASSERT_TRUE(hook && hook->tracer);
+    ParticleSystem* muzzle = hook->particles.front().get();
+    ASSERT_TRUE(muzzle);
+    for (Canvas* c : std::vector<Canvas*>(Canvas::roots()))
+        c->gameObject()->SetActive(false);
+    const PixelImage before = Draw();
+    g.controls.fire->Press();
+    Frames(1, kFrame);
+    g.controls.fire->Release();
+    ASSERT_TRUE(hook->tracer->isPlaying()) << "the first shot of a burst shows a tracer";
+    EXPECT_GT(muzzle->lightLevel(), 0.0f) << "the flash shines";
+    const PixelImage shot = Draw();
+    if (const char* dir = std::getenv("KRAVIX_TEST_SHOTS"))
+        WritePng(std::filesystem::path(dir) / "tracer.png", shot);
+    // The streak is hot and bright where it was not before: somewhere in the view it is drawn.
+    const Camera* eye = Camera::main();
+    ASSERT_TRUE(eye);
+    const Particle& p = hook->tracer->particles().front();
+    const Vector3 at =
+        eye->WorldToScreenPoint(p.position - p.velocity * (hook->tracer->stretch * 0.5f));
+    ASSERT_GT(at.z, 0.0f) << "the tracer flies ahead of the camera";
+    int lit = 0;
+    for (int y = static_cast<int>(at.y) - 6; y <= static_cast<int>(at.y) + 6; ++y)
+        for (int x = static_cast<int>(at.x) - 6; x <= static_cast<int>(at.x) + 6; ++x) {
+            if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) continue;
+            const Color32 a = before.At(x, y), b = shot.At(x, y);
+            lit += b.r > 200 && b.g > 150 && b.r + b.g + b.b > a.r + a.g + a.b + 60;
+        }
+    EXPECT_GT(lit, 3) << "the tracer is drawn where it flies";
+    // Hidden until the next few shots.
+    Frames(12, kFrame);
+    EXPECT_FALSE(hook->tracer->isPlaying());
+    EXPECT_FLOAT_EQ(muzzle->lightLevel(), 0.0f) << "the flash lasts a few frames";
 }
 
 TEST_F(TrainingDrawTest, TheReloadCountdownReadsOnADarkPill) {

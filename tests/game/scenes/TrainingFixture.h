@@ -7,6 +7,8 @@
 #include <string>
 
 #include "engine/physics/Physics.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UiSystem.h"
 #include "game/character/state/StatesManager.h"
 #include "game/controls/input/InputHandler.h"
 #include "game/controls/touch/ActionButtons.h"
@@ -17,6 +19,7 @@
 #include "services/ads/MobileAds.h"
 #include "services/device/Device.h"
 #include "tests/engine/core/CoreFixture.h"
+#include "tests/engine/render/Offscreen.h"
 
 namespace kravix {
 
@@ -71,6 +74,22 @@ class TrainingTest : public CoreTest {
 
     std::filesystem::path folder;
     TrainingGround g;
+};
+
+// The training ground drawn through SDL's offscreen driver, with its UI.
+class TrainingDrawnTest : public TrainingTest {
+  protected:
+    // A hidden window of w x h with the UI installed; false when there is no GL context (the
+    // test then skips).
+    static bool OpenWindow(int width, int height) {
+        if (!StartOffscreen(width, height)) return false;
+        UiSystem::Install();
+        return true;
+    }
+    void TearDown() override {
+        TrainingTest::TearDown();
+        RenderSystem::Shutdown();
+    }
 };
 
 }  // namespace kravix

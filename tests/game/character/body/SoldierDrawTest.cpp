@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
@@ -159,6 +160,36 @@ TEST_F(SoldierDrawTest, TheFemaleBuildIsSlighterThanTheMale) {
         return n;
     };
     EXPECT_LT(width(female), width(male) - 3);
+}
+
+TEST_F(SoldierDrawTest, EverySkinOfAClassHasAnOutlineOfItsOwnInBothTeams) {
+    // Full figures from 4 m: headgear, vest cut, pouches, sleeves and packs show in the outline.
+    const auto outline = [](const PixelImage& img) {
+        std::vector<bool> mask(static_cast<size_t>(img.width * img.height));
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x)
+                mask[static_cast<size_t>(y * img.width + x)] = !Backdrop(img.At(x, y));
+        return mask;
+    };
+    for (int cl = 1; cl <= 4; ++cl)
+        for (bool grimholde : {false, true}) {
+            std::vector<std::vector<bool>> masks;
+            for (int id = 0; id < 3; ++id) {
+                const std::string skin = "skins/" + std::to_string(cl) + "/" + std::to_string(id);
+                const std::string shot = "skin_" + std::to_string(cl) + "_" + std::to_string(id) +
+                                         (grimholde ? "_grimholde" : "_vortane");
+                masks.push_back(outline(Portrait(skin, grimholde, shot.c_str(), 4.0f, 1.0f)));
+            }
+            for (size_t a = 0; a < masks.size(); ++a)
+                for (size_t b = a + 1; b < masks.size(); ++b) {
+                    int differ = 0;
+                    for (size_t i = 0; i < masks[a].size(); ++i)
+                        differ += masks[a][i] != masks[b][i];
+                    EXPECT_GT(differ, 150)
+                        << "class " << cl << (grimholde ? " Grimholde" : " Vortane") << ": skins "
+                        << a << " and " << b;
+                }
+        }
 }
 
 }  // namespace

@@ -60,6 +60,19 @@ TEST_F(HealthBarTest, WarningLoopsAtFortyAndFinishesItsCycleAtFortyOne) {
     EXPECT_FALSE(warning.IsLooping(UIHealthBar::kWarning));
 }
 
+TEST_F(HealthBarTest, AHitFlashesTheWarningOnceAndAHealDoesNot) {
+    ClipAnimation& warning = *hud.health->damageAnim;
+    SetHealth(*refs, 100.0f, 0.0f);
+    EXPECT_FALSE(warning.isPlaying());
+    SetHealth(*refs, 80.0f, 0.0f);
+    EXPECT_TRUE(warning.IsPlaying(UIHealthBar::kWarning)) << "the hit flashes the edge";
+    EXPECT_FALSE(warning.IsLooping(UIHealthBar::kWarning));
+    Frames(20, 0.05f);
+    EXPECT_FALSE(warning.isPlaying()) << "once";
+    SetHealth(*refs, 95.0f, 0.0f);
+    EXPECT_FALSE(warning.isPlaying()) << "a heal is no hit";
+}
+
 TEST_F(CrosshairTest, OpensWithTheTargetAndSettlesAtTheRestingSpread) {
     Crosshair& cr = *hud.spread;
     refs->defaultSpread->value = 10.0f;
