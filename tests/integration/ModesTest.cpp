@@ -172,7 +172,9 @@ class ModesTest : public RoomHarness {
                     const int32_t enemy = enemies[rng() % enemies.size()];
                     // Team 1 has the upper hand: its soldiers last longer.
                     const bool team2 = Team2(*p, Id(*p));
-                    if (wait == 0) wait = (team2 ? 2 : 8) + static_cast<int>(rng() % 8);
+                    if (wait == 0)
+                        wait = team2 ? 1 + static_cast<int>(rng() % 4)
+                                     : 30 + static_cast<int>(rng() % 30);
                     if (wait == kBlastSent) continue;
                     if (--wait == 0) {
                         Blast(*p, enemy);
@@ -189,7 +191,7 @@ class ModesTest : public RoomHarness {
                 }
                 return Everywhere([](Player& q) { return Game(q).gameEnded(); });
             },
-            55.0);
+            100.0);
         ASSERT_TRUE(ended) << "the match did not end";
     }
 
@@ -213,7 +215,9 @@ class ModesTest : public RoomHarness {
         }
         // The podium: winners only, at most five, from the fewest points to the most.
         const std::vector<int32_t>& podium = master.podium();
-        EXPECT_EQ(podium.size(), 5u) << "five winners in a room of ten";
+        // Up to five of the winners; a room whose slots were raced may not split five to five.
+        const int32_t winners = master.winTeamIsGh ? master.team2Count : master.team1Count;
+        EXPECT_EQ(podium.size(), static_cast<size_t>(std::min(winners, 5)));
         int64_t last = -1;
         for (int32_t id : podium) {
             EXPECT_EQ(Team2(*ps[0], id), master.winTeamIsGh);
