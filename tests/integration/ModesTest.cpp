@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <random>
 #include <thread>
 
 #include "engine/core/Engine.h"
@@ -25,6 +24,7 @@
 #include "game/profile/gameData.h"
 #include "game/profile/xpChecker.h"
 #include "tests/integration/RoomHarness.h"
+#include "tests/integration/TdmFight.h"
 #include "tests/integration/UdpProxy.h"
 
 namespace kravix::test {
@@ -107,10 +107,7 @@ class ModesTest : public RoomHarness {
         auto p = on.room().GetPlayer(actor);
         return p && p->isGrimholde;
     }
-    bool Running(Player& p) {
-        const MultiplayerGameMode& g = Game(p);
-        return !g.inLobby && !g.waitStart && !g.roundEnd && !g.gameEnd && !g.timer->isStopped;
-    }
+    static bool Running(Player& p) { return TdmFight::Running(Game(p)); }
     bool Everywhere(const std::function<bool(Player&)>& f) {
         for (Player* p : ps)
             if (!f(*p)) return false;
@@ -146,49 +143,15 @@ class ModesTest : public RoomHarness {
         EXPECT_EQ(s->bombActivate, g.bombExpCount);
     }
 
-    // The team deathmatch to its end: each living soldier is soon caught by an enemy's grenade,
-    // and shooters land hits at a pace their weapons allow.
-    static constexpr int kBlastSent = -1;
+    // The team deathmatch to its end.
     void FightToTheEnd() {
-        std::mt19937 rng(7);
-        std::map<int32_t, int> waitFrames;
-        auto lastShot = std::chrono::steady_clock::now();
+        TdmFight fight;
+        std::vector<TdmFight::Fighter> fighters;
+        for (Player* p : ps)
+            fighters.push_back({&Game(*p), Id(*p)});
         const bool ended = RunFast(
             [&] {
-                const auto now = std::chrono::steady_clock::now();
-                const bool shoot = now - lastShot > std::chrono::milliseconds(300);
-                if (shoot) lastShot = now;
-                for (Player* p : ps) {
-                    StatesManager* me = SoldierOf(*p, Id(*p));
-                    int& wait = waitFrames[Id(*p)];
-                    if (!Running(*p) || !me || me->states.isDead) {
-                        wait = 0;
-                        continue;
-                    }
-                    std::vector<int32_t> enemies;
-                    for (const auto& e : p->room().all_players)
-                        if (e->isGrimholde != Team2(*p, Id(*p))) enemies.push_back(e->netID);
-                    if (enemies.empty()) continue;
-                    const int32_t enemy = enemies[rng() % enemies.size()];
-                    // Team 1 has the upper hand: its soldiers last longer.
-                    const bool team2 = Team2(*p, Id(*p));
-                    if (wait == 0)
-                        wait = team2 ? 1 + static_cast<int>(rng() % 4)
-                                     : 30 + static_cast<int>(rng() % 30);
-                    if (wait == kBlastSent) continue;
-                    if (--wait == 0) {
-                        Blast(*p, enemy);
-                        // No second blast, and no more shots, before this one has been applied.
-                        wait = kBlastSent;
-                        continue;
-                    }
-                    StatesManager* target = SoldierOf(*p, enemy);
-                    if (shoot && rng() % 3 == 0 && target && !target->states.isDead) {
-                        const float hit =
-                            BulletDamage(me->w_manager.m_weapon->w_actual->stats, 0, 5.0f, false);
-                        Game(*p).SendDamage(hit, Id(*p), kSlotMain, kKillBody, enemy);
-                    }
-                }
+                fight.Step(fighters);
                 return Everywhere([](Player& q) { return Game(q).gameEnded(); });
             },
             100.0);

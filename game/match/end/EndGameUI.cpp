@@ -21,9 +21,13 @@ namespace {
 const Color kAccent(1.0f, 68.0f / 255.0f, 0.0f, 1.0f);
 const Color kVortane(0.35f, 0.62f, 1.0f, 1.0f);
 const Color kGrimholde(1.0f, 0.45f, 0.3f, 1.0f);
-constexpr float kPanelWidth = 1860.0f;
+constexpr float kPanelWidth = 1900.0f;
+constexpr float kPanelHeight = 780.0f;
+// What the panel leaves free at the top of the screen: the scores, the clock and the winner.
+constexpr float kTopSpace = 190.0f;
 // The result line's cells: revives, kills, deaths, head kills, mine kills, ratio.
-constexpr float kCell = 58.0f;
+constexpr float kCell = 52.0f;
+constexpr float kColumnWidth = 880.0f;
 
 void MoveX(RectTransform* rt, float x) {
     if (rt) rt->SetAnchoredPosition({x, rt->anchoredPosition().y});
@@ -31,17 +35,19 @@ void MoveX(RectTransform* rt, float x) {
 
 RectTransform* Column(Transform* panel, const char* name, float x, std::string_view title,
                       const Color& c) {
-    RectTransform* col = UiFactory::CreateRect(name, panel, {x, 10}, {900, 640});
-    Text* head = UiFactory::CreateText("team", col->transform(), {-170, 300}, {520, 48}, title, 32,
+    RectTransform* col = UiFactory::CreateRect(name, panel, {x, 0}, {kColumnWidth, 540});
+    Text* head = UiFactory::CreateText("team", col->transform(), {-170, 245}, {520, 48}, title, 32,
                                        TextAnchor::MiddleLeft);
     head->color = c;
     static constexpr std::string_view ru[] = {"Рев.", "Уб.", "См.", "Гол.", "Мин.", "У/С"};
     static constexpr std::string_view en[] = {"Rev", "Kil", "Dth", "Hd", "Mn", "K/D"};
     for (size_t i = 0; i < 6; ++i)
-        UiFactory::CreateText("h" + std::to_string(i), col->transform(),
-                              {280 + kCell * static_cast<float>(i) - 150, 300}, {kCell, 40},
-                              Tr(ru[i], en[i]), 20);
-    RectTransform* rows = UiFactory::CreateRect("rows", col->transform(), {0, -30}, {900, 560});
+        UiFactory::CreateText(
+            "h" + std::to_string(i), col->transform(),
+            {kColumnWidth / 2 - kCell * (6.0f - static_cast<float>(i) - 0.5f), 245}, {kCell, 40},
+            Tr(ru[i], en[i]), 20);
+    RectTransform* rows =
+        UiFactory::CreateRect("rows", col->transform(), {0, -25}, {kColumnWidth, 470});
     auto* layout = rows->gameObject()->AddComponent<VerticalLayoutGroup>();
     layout->childControlHeight = layout->childControlWidth = false;
     layout->childForceExpandHeight = layout->childForceExpandWidth = false;
@@ -79,8 +85,10 @@ void EndGameUI::Update() {
     auto* canvas = p ? p->transform()->parent() : nullptr;
     auto* rt = canvas ? canvas->gameObject()->GetComponent<RectTransform>() : nullptr;
     if (!rt) return;
-    const float w = rt->size().x;
-    const float s = w > 0.0f ? std::min(1.0f, w / (kPanelWidth + 40.0f)) : 1.0f;
+    const Vector2 size = rt->size();
+    if (size.x <= 0.0f || size.y <= 0.0f) return;
+    const float s = std::min(
+        {1.0f, size.x / (kPanelWidth + 40.0f), (size.y - kTopSpace - 20.0f) / kPanelHeight});
     p->transform()->SetLocalScale({s, s, 1.0f});
 }
 
@@ -149,22 +157,27 @@ void EndGameUI::AddResultLine(Transform* row, const ResultCounters& c) {
         std::string text = "-";
         if (i < 5 && counts[i] != 0) text = std::to_string(counts[i]);
         if (i == 5) text = KillRatio(c.killsForGame, c.death);
-        UiFactory::CreateText(std::to_string(i), line->transform(), {x, 0}, {kCell, 40}, text, 24);
+        UiFactory::CreateText(std::to_string(i), line->transform(), {x, 0}, {kCell, 40}, text,
+                              i == 5 ? 20 : 24);
     }
 }
 
 EndGameUI* BuildEndGameUI(Transform* canvas, const Vector3& podiumAt, const Vector3& facing) {
-    Image* panel =
-        UiFactory::CreateImage("resultPanel", canvas, {0, -20}, {kPanelWidth, 900}, LobbyPanel());
+    // At the bottom of the screen, under the score display and the winner's announcement.
+    Image* panel = UiFactory::CreateImage("resultPanel", canvas, {}, {kPanelWidth, kPanelHeight},
+                                          LobbyPanel());
+    panel->rectTransform()->anchorMin = panel->rectTransform()->anchorMax = {0.5f, 0.0f};
+    panel->rectTransform()->pivot = {0.5f, 0.0f};
+    panel->rectTransform()->SetAnchoredPosition({0.0f, 20.0f});
     // 0 the title, 1 and 2 the columns, 3 the bottom bar.
-    UiFactory::CreateText("title", panel->transform(), {0, 400}, {1200, 60},
+    UiFactory::CreateText("title", panel->transform(), {0, 335}, {1200, 60},
                           Tr("Итоги матча", "Match results"), 40);
     RectTransform* vt =
         Column(panel->transform(), "vortane", -480, Tr("Вортан", "Vortane"), kVortane);
     RectTransform* gh =
         Column(panel->transform(), "grimholde", 480, Tr("Гримхольд", "Grimholde"), kGrimholde);
     RectTransform* bar =
-        UiFactory::CreateRect("bottom", panel->transform(), {0, -370}, {1700, 110});
+        UiFactory::CreateRect("bottom", panel->transform(), {0, -325}, {1700, 100});
     Button* exit =
         UiFactory::CreateButton("exit", bar->transform(), {650, 0}, {300, 84}, Tr("Выход", "Exit"));
     if (auto* img = exit->gameObject()->GetComponent<Image>()) img->color = kAccent;

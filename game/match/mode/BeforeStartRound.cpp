@@ -224,12 +224,13 @@ BeforeStartRound* BuildAnnouncer(Transform* parent, Transform* clockParent,
     auto* a = box->gameObject()->AddComponent<BeforeStartRound>();
     a->timer = std::move(timer);
     a->startText =
-        UiFactory::CreateText("startText", box->transform(), {0, -20}, {1200, 44}, "", 28);
+        UiFactory::CreateText("startText", box->transform(), {0, 90}, {1200, 44}, "", 30);
     a->TextBeforeStart =
-        UiFactory::CreateText("TextBeforeStart", box->transform(), {0, -110}, {1200, 90}, "", 52);
+        UiFactory::CreateText("TextBeforeStart", box->transform(), {0, 10}, {1200, 90}, "", 52);
     a->TextBeforeStart->gameObject()->SetActive(false);
-    a->t = UiFactory::CreateText("t", clockParent ? clockParent : box->transform(), {0, 0},
-                                 {130, 56}, "", 34);
+    // The clock under the two scores.
+    a->t = UiFactory::CreateText("t", clockParent ? clockParent : box->transform(), {0, -54},
+                                 {130, 40}, "", 28);
     a->t->color = kClock;
     a->audioSource = box->gameObject()->AddComponent<AudioSource>();
     a->audioSourceBomb = box->gameObject()->AddComponent<AudioSource>();

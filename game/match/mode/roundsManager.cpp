@@ -43,7 +43,8 @@ roundsManager* BuildRoundsDisplay(Transform* parent) {
                            Color(0.35f, 0.62f, 1.0f, 1.0f));
     UiFactory::CreateImage("t2Badge", box->transform(), {118, 0}, {14, 54}, nullptr,
                            Color(1.0f, 0.45f, 0.3f, 1.0f));
-    UiFactory::CreateImage("back", box->transform(), {0, 0}, {220, 64}, LobbyPanel());
+    // The back reaches under the clock beneath the scores.
+    UiFactory::CreateImage("back", box->transform(), {0, -22}, {220, 110}, LobbyPanel());
     auto* r = box->gameObject()->AddComponent<roundsManager>();
     r->t1 = UiFactory::CreateText("t1", box->transform(), {-80, 0}, {80, 56}, "0", 36);
     r->t2 = UiFactory::CreateText("t2", box->transform(), {80, 0}, {80, 56}, "0", 36);
