@@ -19,6 +19,7 @@
 #include "game/match/maps/Map.h"
 #include "game/match/maps/MatchSceneBuilder.h"
 #include "game/match/mode/BeforeStartRound.h"
+#include "game/match/mode/BombInput.h"
 #include "game/match/mode/GameModePtb.h"
 #include "game/match/mode/GameModeTdm.h"
 #include "game/match/mode/bomb.h"
@@ -223,6 +224,18 @@ void RegisterRoomEntryStep() {
         PlayerView view = BuildPlayerView(*r.room);
         view.input->mGame = r.game.get();
         WireMatchHud(r, view.hud, view.canvas.get());
+        if (auto* ptb = dynamic_cast<GameModePtb*>(r.game.get())) {
+            auto* bombInput = ptb->gameObject()->AddComponent<BombInput>();
+            bombInput->mGame = ptb;
+            bombInput->input = view.input;
+            bombInput->button = view.controls.bombActivateBut;
+            bombInput->dropBut = view.controls.dropBut;
+            bombInput->infoBar = view.controls.infoBar;
+            bombInput->weaponPanel = view.controls.weaponPanel;
+            bombInput->joystickPanel = view.controls.joystickPanel;
+            bombInput->actionPanel = view.controls.actionPanel;
+            bombInput->crosshairPanel = view.hud.crosshairPanel;
+        }
         // At the match end the controls stop for good and the camera is the result screen's.
         const Ref<InputHandler> input = view.input;
         const Ref<CameraHandler> camera = view.camera;
