@@ -140,7 +140,8 @@ void GameModePtb::EndRoundInfo() {
 void GameModePtb::BombPickup(int32_t i) {
     std::shared_ptr<PlayerContainer2> p = m_room->GetPlayer(i);
     StatesManager* st = p ? p->states.get() : nullptr;
-    if (!st || st->states.isDead) return;
+    // Only a living attacker takes the bomb.
+    if (!st || st->states.isDead || p->isGrimholde != plantedIsGh) return;
     if (bomb* b = bomba.get()) b->BombPickup();
     bombPlayerId = i;
     carrier_ = i;
