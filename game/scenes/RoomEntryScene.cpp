@@ -96,6 +96,8 @@ RoomEntry BuildRoomEntry(NetworkSystem* network) {
     Transform* ui = canvas->transform();
     // The other players' name plates, under the room's panels.
     game->plates = UiFactory::CreateRect("plates", ui, {0, 0}, {1920, 1080})->transform();
+    // In a scene still loading the controller wakes later: its clock is made here.
+    if (!game->timer) game->timer = std::make_shared<M_TimeManager>();
     game->roundsInfo = BuildRoundsDisplay(ui);
     game->textManager =
         BuildAnnouncer(ui, game->roundsInfo->transform(), game->timer->timer_actual);
@@ -209,6 +211,7 @@ void RegisterRoomEntryStep() {
         if (auto* ptb = dynamic_cast<GameModePtb*>(r.game.get())) {
             ptb->plant1 = scene.plant1;
             ptb->plant2 = scene.plant2;
+            if (!ptb->bomba) ptb->bomba = BuildBomb(nullptr);
             if (bomb* b = ptb->bomba.get(); b && scene.bombStart) {
                 b->restartPos = scene.bombStart->position();
                 b->restartEuler = scene.bombStart->eulerAngles();

@@ -210,7 +210,10 @@ TEST_F(PtbTest, TheClockRunningOutWithTheBombPlantedExplodesItForTheAttackers) {
     EXPECT_EQ(game->bombExpCount, 1) << "the local player planted it";
 }
 
-TEST(Announcer, EndOfRoundLinesAndClips) {
+// The fixture's clean-up lets the text's font go before the font library.
+class AnnouncerTest : public SoldierTest {};
+
+TEST_F(AnnouncerTest, EndOfRoundLinesAndClips) {
     struct Case {
         bool win, timer, bomb, winIsPlanted;
         const char* text;
