@@ -24,7 +24,7 @@ const Color kGrimholde(1.0f, 0.45f, 0.3f, 1.0f);
 constexpr float kPanelWidth = 1900.0f;
 constexpr float kPanelHeight = 780.0f;
 // What the panel leaves free at the top of the screen: the scores, the clock and the winner.
-constexpr float kTopSpace = 190.0f;
+constexpr float kTopSpace = 260.0f;
 // The result line's cells: revives, kills, deaths, head kills, mine kills, ratio.
 constexpr float kCell = 52.0f;
 constexpr float kColumnWidth = 880.0f;

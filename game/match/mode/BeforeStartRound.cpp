@@ -220,7 +220,7 @@ BeforeStartRound* BuildAnnouncer(Transform* parent, Transform* clockParent,
     RectTransform* box = UiFactory::CreateRect("textManager", parent, {}, {1200, 300});
     box->anchorMin = box->anchorMax = {0.5f, 1.0f};
     box->pivot = {0.5f, 1.0f};
-    box->SetAnchoredPosition({0.0f, -90.0f});
+    box->SetAnchoredPosition({0.0f, -170.0f});
     auto* a = box->gameObject()->AddComponent<BeforeStartRound>();
     a->timer = std::move(timer);
     a->startText =

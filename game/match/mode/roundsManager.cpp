@@ -37,7 +37,8 @@ roundsManager* BuildRoundsDisplay(Transform* parent) {
     RectTransform* box = UiFactory::CreateRect("roundsInfo", parent, {}, {420, 70});
     box->anchorMin = box->anchorMax = {0.5f, 1.0f};
     box->pivot = {0.5f, 1.0f};
-    box->SetAnchoredPosition({0.0f, -14.0f});
+    // Below the weapon slots that run along the top of the screen.
+    box->SetAnchoredPosition({0.0f, -96.0f});
     // The badges in the team colours: cool Vortane, warm Grimholde.
     UiFactory::CreateImage("t1Badge", box->transform(), {-118, 0}, {14, 54}, nullptr,
                            Color(0.35f, 0.62f, 1.0f, 1.0f));
