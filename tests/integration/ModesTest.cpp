@@ -234,6 +234,42 @@ TEST_F(ModesTest, TheSameDeathmatchThroughADelayingLossyLinkEndsConsistently) {
     ExpectTdmEndEverywhere();
 }
 
+// The master leaves the room the moment the match has ended, so no call for the next round
+// reaches the other client: both show their results and have what they earned on disk.
+TEST_F(ModesTest, WhatWasEarnedIsSavedWhenTheRoomGoesRightAfterTheEnd) {
+    Start(2, 0);
+    Player* winner = Team2(*ps[0], Id(*ps[0])) ? ps[1] : ps[0];
+    Player* loser = winner == ps[0] ? ps[1] : ps[0];
+    ASSERT_NE(Team2(*ps[0], Id(*winner)), Team2(*ps[0], Id(*loser)));
+    ASSERT_TRUE(RunFast([&] { return Everywhere([](Player& p) { return Running(p); }); }, 30.0));
+    for (Player* p : ps)
+        Game(*p).team1Win = Game(*p).team2Win = 149;
+    Blast(*loser, Id(*winner));
+    ASSERT_TRUE(
+        RunFast([&] { return Everywhere([](Player& p) { return Game(p).gameEnd; }); }, 20.0));
+    ASSERT_FALSE(Game(*ps[1]).gameEnded()) << "the results wait for the round pause";
+    ps[0]->client().LeaveRoom();
+    ASSERT_TRUE(
+        RunFast([&] { return Everywhere([](Player& p) { return Game(p).gameEnded(); }); }, 20.0));
+    for (Player* p : ps) {
+        SCOPED_TRACE(Id(*p));
+        EXPECT_EQ(Game(*p).winTeamIsGh, Team2(*ps[0], Id(*winner)));
+        const bool won = p == winner;
+        MultiplayerGameMode& g = Game(*p);
+        ProfileScope profile(g.profileDir);
+        ASSERT_TRUE(profile.ok());
+        const MatchPrize prize = TdmPrize(g.timer->timer_actual->value, won);
+        EXPECT_EQ(gameData::xp, prize.xp);
+        EXPECT_EQ(gameData::vb, 50000 + prize.vb);
+        EXPECT_EQ(gameData::cr, 100 + prize.cr);
+        const std::optional<CareerStats> s = LoadCareerStats();
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->pvpWin, won ? 1 : 0);
+        EXPECT_EQ(s->killsAll, won ? 1 : 0);
+        EXPECT_EQ(s->death, won ? 0 : 1);
+    }
+}
+
 class PtbTest : public ModesTest {
   protected:
     GameModePtb& Ptb(Player& p) { return dynamic_cast<GameModePtb&>(Game(p)); }

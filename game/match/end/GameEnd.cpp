@@ -47,7 +47,9 @@ int32_t Add(int32_t a, int32_t b) {
 }  // namespace
 
 void MultiplayerGameMode::EndRoundInfo() {
-    if (!gameEnd || interstitial) return;
+    if (!gameEnd) return;
+    KeepEndStats();
+    if (interstitial) return;
     interstitial = std::make_shared<InterstitialAd>(kInterstitialAdUnitId);
     interstitial->onAdClosed.AddListener([this] { HandleOnAdClosed(); });
     // An advertisement that cannot be shown must not keep the player on the results.
@@ -134,7 +136,7 @@ bool MultiplayerGameMode::PayPrize(int32_t xp, int32_t vb, int32_t kr, int32_t c
     return saved;
 }
 
-void MultiplayerGameMode::AddMatchToStats() const {
+void MultiplayerGameMode::KeepEndStats() {
     const PlayerContainer2* local = m_room->localPlayer.get();
     const StatesManager* st = local ? local->states.get() : nullptr;
     if (!st) return;
@@ -149,6 +151,13 @@ void MultiplayerGameMode::AddMatchToStats() const {
     m.countAddBr = st->countAddBr;
     m.bombSetupCount = st->bombSetupCount;
     m.bombDeactCount = st->bombDeactCount;
+    endStats_ = m;
+}
+
+void MultiplayerGameMode::AddMatchToStats() {
+    KeepEndStats();
+    if (!endStats_) return;
+    MatchStats m = *endStats_;
     m.bombExpCount = bombExpCount;
     m.won = LocalWon();
     kravix::AddMatchToStats(m);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -15,6 +16,7 @@
 #include "game/common/GameEvent.h"
 #include "game/common/MatchController.h"
 #include "game/match/mode/CallGuard.h"
+#include "game/profile/CareerStats.h"
 #include "services/net/client/ClientListener.h"
 
 namespace kravix {
@@ -151,7 +153,10 @@ class MultiplayerGameMode : public MatchController, public net::ClientListener {
     bool IsMaster() const;
     Routine RoundPause();
     void OnBombCall(const std::string& m, const net::ValueArray& a, int32_t from);
-    void AddMatchToStats() const;
+    void AddMatchToStats();
+    // The local soldier's counters as the match ended, kept in case his soldier goes with the
+    // room before the results are written.
+    void KeepEndStats();
     void LeaveToMenu();
     void Send(const char* method, net::ValueArray args);
     void OnDamage(float d, int32_t kID, uint8_t wType, int32_t killType, int32_t dID);
@@ -168,6 +173,7 @@ class MultiplayerGameMode : public MatchController, public net::ClientListener {
     bool gameEnded_ = false;
     bool leaving_ = false;
     std::vector<int32_t> podium_;
+    std::optional<MatchStats> endStats_;
     std::unique_ptr<CallGuard> guard_;
 };
 
