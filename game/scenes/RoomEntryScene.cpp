@@ -6,17 +6,27 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
+#include "game/character/camera/CameraHandler.h"
 #include "game/character/combat/ObjectPooler.h"
 #include "game/character/weapons/ResourcesManager.h"
 #include "game/common/MultiplayerRoomState.h"
 #include "game/controls/input/InputHandler.h"
 #include "game/match/chat/ChatHud.h"
 #include "game/match/chat/ChatManager.h"
+#include "game/match/end/EndGameUI.h"
 #include "game/match/lobby/LobbySprites.h"
 #include "game/match/lobby/LobbyTexts.h"
+#include "game/match/maps/Map.h"
 #include "game/match/maps/MatchSceneBuilder.h"
+#include "game/match/mode/BeforeStartRound.h"
+#include "game/match/mode/BombInput.h"
+#include "game/match/mode/GameModePtb.h"
+#include "game/match/mode/GameModeTdm.h"
+#include "game/match/mode/bomb.h"
+#include "game/match/mode/roundsManager.h"
 #include "game/match/room/MultiplayerConnecter.h"
 #include "game/match/room/MultiplayerGameMode.h"
+#include "game/match/room/MultiplayerRoomData.h"
 #include "game/match/room/NetworkSystem.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/MatchLife.h"
@@ -72,7 +82,13 @@ RoomEntry BuildRoomEntry(NetworkSystem* network) {
     // Both components wake into their room service, so they are given it before they wake.
     GameObject* match = GameObject::Create("MultiplayerGameMode");
     match->SetActive(false);
-    auto* game = match->AddComponent<MultiplayerGameMode>();
+    // The map's mode referees the match.
+    const std::shared_ptr<Map> map = LoadMap(MultiplayerRoomData::mapCode);
+    MultiplayerGameMode* game = nullptr;
+    if (map && map->type == MapType::ptb)
+        game = match->AddComponent<GameModePtb>();
+    else
+        game = match->AddComponent<GameModeTdm>();
     game->network = net;
     match->SetActive(true);
     r.game = game;
@@ -81,6 +97,11 @@ RoomEntry BuildRoomEntry(NetworkSystem* network) {
     Transform* ui = canvas->transform();
     // The other players' name plates, under the room's panels.
     game->plates = UiFactory::CreateRect("plates", ui, {0, 0}, {1920, 1080})->transform();
+    // In a scene still loading the controller wakes later: its clock is made here.
+    if (!game->timer) game->timer = std::make_shared<M_TimeManager>();
+    game->roundsInfo = BuildRoundsDisplay(ui);
+    game->textManager =
+        BuildAnnouncer(ui, game->roundsInfo->transform(), game->timer->timer_actual);
 
     // The find panel: its third child is the status.
     Image* find = UiFactory::CreateImage("findPanel", ui, {0, 0}, {760, 220}, LobbyPanel());
@@ -123,6 +144,17 @@ RoomEntry BuildRoomEntry(NetworkSystem* network) {
     r.errorBox = box->gameObject();
     layer->gameObject()->SetActive(false);
 
+    // The result screen, over everything but the error panel.
+    EndGameUI* end = BuildEndGameUI(ui, Vector3::zero(), Vector3::forward());
+    end->transform()->SetSiblingIndex(layer->transform()->GetSiblingIndex());
+    if (GameObject* panel = end->panel())
+        panel->transform()->SetSiblingIndex(layer->transform()->GetSiblingIndex());
+    game->endGameUI = end;
+    const Ref<MultiplayerGameMode> gameRef(game);
+    end->exit->onClick.AddListener([gameRef] {
+        if (MultiplayerGameMode* g = gameRef.get()) g->ExitClick();
+    });
+
     GameObject* entry = GameObject::Create("MultiplayerConnecter");
     entry->SetActive(false);
     auto* c = entry->AddComponent<MultiplayerConnecter>();
@@ -151,8 +183,14 @@ RoomEntry BuildRoomEntry(NetworkSystem* network) {
     Listen(c->waitForStart, entry, [self] {
         if (MultiplayerConnecter* m = self.get()) m->TryGameStart();
     });
-    Listen(game->startMatch, entry, [waitingRef] {
+    const Ref<BeforeStartRound> announcer = game->textManager;
+    Listen(game->startMatch, entry, [waitingRef, announcer] {
         if (GameObject* w = waitingRef.get()) w->SetActive(false);
+        if (BeforeStartRound* a = announcer.get()) a->SetForMatchStart();
+    });
+    Listen(room->playerJoined, entry, [gameRef, announcer] {
+        const MultiplayerGameMode* g = gameRef.get();
+        if (BeforeStartRound* a = announcer.get(); a && g && g->inLobby) a->PlayerJoin();
     });
     entry->SetActive(true);
     return r;
@@ -171,11 +209,49 @@ void RegisterRoomEntryStep() {
         RoomEntry r = BuildRoomEntry();
         r.game->spawnPos1 = scene.spawnPos1;
         r.game->spawnPos2 = scene.spawnPos2;
+        if (auto* ptb = dynamic_cast<GameModePtb*>(r.game.get())) {
+            ptb->plant1 = scene.plant1;
+            ptb->plant2 = scene.plant2;
+            if (!ptb->bomba) ptb->bomba = BuildBomb(nullptr);
+            if (bomb* b = ptb->bomba.get(); b && scene.bombStart) {
+                b->restartPos = scene.bombStart->position();
+                b->restartEuler = scene.bombStart->eulerAngles();
+                b->Restart();
+            }
+        }
+        // The podium stands at the first side's spawn points, facing the way they face.
+        if (EndGameUI* end = r.game->endGameUI.get(); end && end->winPos && scene.spawnPos1) {
+            end->winPos->SetPosition(scene.spawnPos1->position());
+            end->winPos->SetRotation(scene.spawnPos1->rotation());
+        }
         // The player's view; its input controller starts on the local soldier once registered.
         PlayerView view = BuildPlayerView(*r.room);
         view.input->mGame = r.game.get();
         WireMatchHud(r, view.hud, view.canvas.get());
         WireMatchLife(r, view);
+        if (auto* ptb = dynamic_cast<GameModePtb*>(r.game.get())) {
+            auto* bombInput = ptb->gameObject()->AddComponent<BombInput>();
+            bombInput->mGame = ptb;
+            bombInput->input = view.input;
+            bombInput->button = view.controls.bombActivateBut;
+            bombInput->dropBut = view.controls.dropBut;
+            bombInput->infoBar = view.controls.infoBar;
+            bombInput->weaponPanel = view.controls.weaponPanel;
+            bombInput->joystickPanel = view.controls.joystickPanel;
+            bombInput->actionPanel = view.controls.actionPanel;
+            bombInput->crosshairPanel = view.hud.crosshairPanel;
+        }
+        // At the match end the controls stop for good and the camera is the result screen's.
+        const Ref<InputHandler> input = view.input;
+        const Ref<CameraHandler> camera = view.camera;
+        const Ref<Transform> hudCanvas = view.canvas;
+        Listen(r.game->endGame, r.game->gameObject(), [input, camera, hudCanvas] {
+            if (InputHandler* in = input.get()) in->Disconnect();
+            if (CameraHandler* c = camera.get()) c->SetEnabled(false);
+            if (Transform* c = hudCanvas.get())
+                for (int i = 0; i < c->childCount(); ++i)
+                    c->GetChild(i)->gameObject()->SetActive(false);
+        });
     });
 }
 

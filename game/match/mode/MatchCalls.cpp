@@ -78,8 +78,36 @@ void MultiplayerGameMode::OnRemoteCall(const net::RemoteCall& call) {
     } else if (m == "RPC_End") {
         if (!Shaped(a, {ValueType::Int}) || !guard_->Own(from, i(0), m)) return;
         OnEnd(i(0));
+    } else if (m == "RPC_BombPickup" || m == "RPC_BombDrop" || m == "RPC_SetupBomb" ||
+               m == "RPC_CanselSetupBomb") {
+        OnBombCall(m, a, from);
     } else {
         ExplosiveCall(call);
+    }
+}
+
+void MultiplayerGameMode::OnBombCall(const std::string& m, const net::ValueArray& a, int32_t from) {
+    auto i = [&](size_t k) { return a[k].AsInt(); };
+    auto v = [&](size_t k) { return a[k].AsVector3(); };
+    auto finite = [](const Vector3& p) {
+        return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    };
+    if (m == "RPC_BombPickup") {
+        if (!Shaped(a, {ValueType::Int}) || !guard_->Own(from, i(0), m)) return;
+        if (bombPlayerId == -1 && !bombActivated && !roundEnd) BombPickup(i(0));
+    } else if (m == "RPC_BombDrop") {
+        if (!Shaped(a, {ValueType::Vector3, ValueType::Vector3}) || !finite(v(0)) ||
+            !finite(v(1)) || !guard_->Own(from, carrier_, m))
+            return;
+        if (bombPlayerId != -1) BombDrop(v(0), v(1));
+    } else if (m == "RPC_SetupBomb") {
+        if (!Shaped(a, {ValueType::Int}) || !guard_->Own(from, i(0), m)) return;
+        if (!roundEnd) SetupBomb(i(0));
+    } else if (m == "RPC_CanselSetupBomb") {
+        if (!Shaped(a, {ValueType::Int, ValueType::Bool, ValueType::Vector3, ValueType::Vector3}) ||
+            !finite(v(2)) || !finite(v(3)) || !guard_->Own(from, i(0), m))
+            return;
+        if (!roundEnd) CanselSetupBomb(i(0), a[1].AsBool(), v(2), v(3));
     }
 }
 
@@ -108,7 +136,9 @@ void MultiplayerGameMode::OnDamage(float d, int32_t kID, uint8_t wType, int32_t 
     std::shared_ptr<PlayerContainer2> kp = m_room->GetPlayer(kID);
     StatesManager* victim = vp ? vp->states.get() : nullptr;
     StatesManager* killer = kp ? kp->states.get() : nullptr;
-    if (roundEnd || inLobby || !victim || !killer || victim->states.isDead) return;
+    if ((roundEnd && !DamageAfterRound(killType)) || inLobby || !victim || !killer ||
+        victim->states.isDead)
+        return;
     if (killer->states.isDead && killType != kKillExplosion) return;
     ApplyDamage(victim->health, victim->brone, d);
     if (victim->audioSource) victim->audioSource->Damage();

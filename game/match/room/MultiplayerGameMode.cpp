@@ -10,9 +10,12 @@
 #include "game/controls/hud/playerInfoTab.h"
 #include "game/explosives/ExplosiveTemplates.h"
 #include "game/match/maps/Map.h"
+#include "game/match/mode/BeforeStartRound.h"
 #include "game/match/mode/BombHook.h"
+#include "game/match/mode/roundsManager.h"
 #include "game/match/room/MultiplayerRoomData.h"
 #include "game/match/room/NetworkSystem.h"
+#include "services/ads/Advertisement.h"
 
 namespace kravix {
 namespace {
@@ -42,7 +45,8 @@ void MultiplayerGameMode::Awake() {
     Bind(gameObject(), timer->OnTimerBelow, [this] { SyncTimer(); });
     Bind(gameObject(), timer->OnTimerZero, [this] { TimerZero(); });
     UseExplosiveTemplates(*m_room);
-    Bind(gameObject(), m_room->onLocalCreate, [this] { AttachBombHook(*this); });
+    gameObject()->AddComponent<BombHook>()->mGame = this;
+    Bind(gameObject(), endRound, [this] { StartCoroutine(RoundPause(), "RoundPause"); });
     network->client().AddListener(this);
     listening_ = true;
 }
@@ -52,17 +56,22 @@ void MultiplayerGameMode::Update() {
 }
 
 void MultiplayerGameMode::OnDestroy() {
+    if (interstitial) interstitial->Destroy();
     if (listening_ && network) network->client().RemoveListener(this);
     listening_ = false;
     if (m_room && m_room->mGame.get() == this) m_room->mGame.reset();
 }
 
 void MultiplayerGameMode::SetPlayerSpawnPosition() {
+    const PlayerContainer2* local = m_room ? m_room->localPlayer.get() : nullptr;
+    if (local) SpawnIn((local->isGrimholde ? spawnPos2 : spawnPos1).get());
+}
+
+void MultiplayerGameMode::SpawnIn(Transform* group) {
     const std::shared_ptr<PlayerContainer2> local = m_room ? m_room->localPlayer : nullptr;
     GameObject* go = local ? local->playerInstance.get() : nullptr;
     if (!go) return;
     const int half = MultiplayerRoomData::maxPlayers / 2;
-    Transform* group = (local->isGrimholde ? spawnPos2 : spawnPos1).get();
     const int i = local->isGrimholde ? playerNumber - half : playerNumber;
     if (!group || i < 0 || i >= group->childCount()) return;
     Transform* point = group->GetChild(i);
@@ -70,6 +79,14 @@ void MultiplayerGameMode::SetPlayerSpawnPosition() {
     if (cc) cc->SetEnabled(false);
     go->transform()->SetPositionAndRotation(point->position(), point->rotation());
     if (cc) cc->SetEnabled(true);
+}
+
+bool MultiplayerGameMode::IsLocal(int32_t id) const {
+    return m_room && m_room->localPlayer && m_room->localPlayer->netID == id;
+}
+
+bool MultiplayerGameMode::LocalWon() const {
+    return m_room && m_room->localPlayer && m_room->localPlayer->isGrimholde == winTeamIsGh;
 }
 
 void MultiplayerGameMode::InitPlayerUI(int32_t n, bool local) {
@@ -103,11 +120,19 @@ void MultiplayerGameMode::InitPlayerUI(int32_t n, bool local) {
                 else
                     plate->Deact(false);
             }
-    Transform* rows = (p->isGrimholde ? team2Rows : team1Rows).get();
-    if (!rows) return;
-    playerInfoTab* row = BuildScoreRow(rows);
-    row->Init(st->nikname, st->rank, st->oldClass, local);
-    p->infoTab = row;
+    if (local && p->isGrimholde)
+        if (roundsManager* r = roundsInfo.get()) r->Init();
+    if (Transform* rows = (p->isGrimholde ? team2Rows : team1Rows).get()) {
+        playerInfoTab* row = BuildScoreRow(rows);
+        row->Init(st->nikname, st->rank, st->oldClass, local);
+        p->infoTab = row;
+    }
+    // A soldier created after the start call missed the round's restart: he gets his own, and
+    // the registry's count of the living is not taken twice.
+    if (!inLobby && !gameEnd) {
+        (p->isGrimholde ? team2Alive : team1Alive) -= 1;
+        ResetCharacter(*p);
+    }
 }
 
 bool MultiplayerGameMode::TeamMate(const PlayerContainer2& p) const {
@@ -154,8 +179,31 @@ void MultiplayerGameMode::SendEnd(int32_t id) {
     Send("RPC_End", {id});
 }
 
+void MultiplayerGameMode::PickupBomb() {
+    if (m_room && m_room->localPlayer) Send("RPC_BombPickup", {m_room->localPlayer->netID});
+}
+
+void MultiplayerGameMode::StartSetupBomb(int32_t id) {
+    Send("RPC_SetupBomb", {id});
+}
+
+void MultiplayerGameMode::CallCanselSetupBomb(int32_t id, bool allend, const Vector3& p,
+                                              const Vector3& a) {
+    Send("RPC_CanselSetupBomb", {id, allend, p, a});
+}
+
+void MultiplayerGameMode::BombDropClick(const Vector3& p, const Vector3& a) {
+    Send("RPC_BombDrop", {p, a});
+}
+
 void MultiplayerGameMode::TimerChange() {
     CheckTimerState();
+    BeforeStartRound* a = textManager.get();
+    if (!a) return;
+    if (waitStart)
+        a->SetText();
+    else
+        a->SetTextForTimer(bombActivated);
 }
 
 void MultiplayerGameMode::CheckTimerState() {
@@ -179,6 +227,24 @@ void MultiplayerGameMode::WaitForNewRound() {
     if (IsMaster()) Send("RPC_StartNewRound", {});
 }
 
+Routine MultiplayerGameMode::RoundPause() {
+    co_await WaitForSeconds{roundPause};
+    WaitForNewRound();
+    if (!gameEnd) co_return;
+    // The master's call may never come (he or the link is gone): what was earned is shown and
+    // paid all the same.
+    co_await WaitForSeconds{endGrace};
+    if (gameEnd) GameEnd();
+}
+
+void MultiplayerGameMode::OnLeftRoom() {
+    if (gameEnd) GameEnd();
+}
+
+void MultiplayerGameMode::OnDisconnected(net::DisconnectCause) {
+    if (gameEnd) GameEnd();
+}
+
 void MultiplayerGameMode::RestartRound() {
     ClearMinas();
     if (GameObject* bar = deathBar.get()) bar->SetActive(false);
@@ -188,6 +254,7 @@ void MultiplayerGameMode::RestartRound() {
     for (const auto& p : m_room->all_players)
         if (p) ResetCharacter(*p);
     SetPlayerSpawnPosition();
+    if (BeforeStartRound* a = textManager.get()) a->ClearTimerText();
     timerEnd = false;
     waitStart = true;
     timer->startTimer = countdown;

@@ -5,14 +5,19 @@
 // changes a soldier's life (damage, heals, armour, revives, class changes, the end of a death)
 // in the order the server relays them, once each call has passed its checks.
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/math/Vector3.h"
 #include "game/common/GameEvent.h"
 #include "game/common/MatchController.h"
 #include "game/match/mode/CallGuard.h"
+#include "game/profile/CareerStats.h"
 #include "services/net/client/ClientListener.h"
 
 namespace kravix {
@@ -22,6 +27,10 @@ class Transform;
 class KillBar;
 class StatesManager;
 class mina;
+class BeforeStartRound;
+class roundsManager;
+class EndGameUI;
+class InterstitialAd;
 struct PlayerContainer2;
 
 // The scene's networked id of the match controller, the target of the match's remote calls.
@@ -49,6 +58,25 @@ class MultiplayerGameMode : public MatchController, public net::ClientListener {
     std::map<int32_t, Ref<mina>> grenades;
     // The room service this scene plays through; the shared one when none is set.
     NetworkSystem* network = nullptr;
+    // The round announcer, the score display and the result screen; each may be absent.
+    Ref<BeforeStartRound> textManager;
+    Ref<roundsManager> roundsInfo;
+    Ref<EndGameUI> endGameUI;
+    std::shared_ptr<GameEvent> endGame = std::make_shared<GameEvent>();
+    std::shared_ptr<InterstitialAd> interstitial;
+    // Team 2 attacks (plants) in plant-the-bomb.
+    bool plantedIsGh = false;
+    // The bomb marker points at the loose bomb.
+    bool checkBomb = false;
+    // Bombs the local player planted that exploded.
+    int32_t bombExpCount = 0;
+    Vector3 bombPos;
+    // Seconds between the end of a round and the master's call for the next one; after it and
+    // `endGrace` more, a client whose match has ended shows the results by itself.
+    float roundPause = 5.0f;
+    float endGrace = 5.0f;
+    // The profile folder the match end pays into; empty: the process's own.
+    std::filesystem::path profileDir;
 
     int32_t team1Win = 0;
     int32_t team2Win = 0;
@@ -70,6 +98,8 @@ class MultiplayerGameMode : public MatchController, public net::ClientListener {
     void BroadcastStartMatch() override;
     void OnRemoteCall(const net::RemoteCall& call) override;
     void OnPlayerLeftRoom(const net::Player& p) override;
+    void OnLeftRoom() override;
+    void OnDisconnected(net::DisconnectCause cause) override;
 
     void SendDamage(float d, int32_t kID, uint8_t wType, int32_t killType, int32_t dID) override;
     void SendChangeGameClass(int32_t cl, int32_t netId) override;
@@ -77,6 +107,11 @@ class MultiplayerGameMode : public MatchController, public net::ClientListener {
     void SendAddHp(int32_t hp, int32_t rId, int32_t netId) override;
     void SendAddBr(int32_t hp, int32_t rId, int32_t netId) override;
     void SendEnd(int32_t id) override;
+    // The bomb's calls, sent by the local player's controls.
+    void PickupBomb();
+    void StartSetupBomb(int32_t id);
+    void CallCanselSetupBomb(int32_t id, bool allend, const Vector3& p, const Vector3& a);
+    void BombDropClick(const Vector3& p, const Vector3& a);
 
     // Explosives: the senders, and what every client does with the calls.
     void ExpMina(int32_t minaId, bool walk) override;
@@ -112,15 +147,46 @@ class MultiplayerGameMode : public MatchController, public net::ClientListener {
     virtual void RestartRound();
     virtual void StartGame();
     virtual void EndRound();
-    virtual void EndRoundInfo() {}
+    virtual void EndRoundInfo();
     virtual void KillPlayer(bool /*team2*/) {}
     virtual void ResTimeEnd(int32_t /*id*/) {}
     virtual void CheckTimerState();
+    virtual void BombPickup(int32_t /*i*/) {}
+    virtual void SetupBomb(int32_t /*id*/) {}
+    virtual void AddPrize() {}
+
+    // The match end: results, podium, statistics and prizes, once per match.
+    void GameEnd();
+    bool gameEnded() const { return gameEnded_; }
+    // Pays a prize into the profile (experience through the rank checker) and saves it.
+    bool PayPrize(int32_t xp, int32_t vb, int32_t kr, int32_t cr);
+    void ExitClick();
+    void HandleOnAdClosed();
+    // The winners on the podium, from the fewest points to the most (after GameEnd).
+    const std::vector<int32_t>& podium() const { return podium_; }
 
     const CallGuard& guard() const { return *guard_; }
 
+  protected:
+    bool IsLocal(int32_t id) const;
+    // The local player's team won the round or the match.
+    bool LocalWon() const;
+    // Puts the local soldier on his slot's point of `group`, his capsule off while he is moved.
+    void SpawnIn(Transform* group);
+    // An explosion told after the round has ended still hurts (the bomb's blast ends it).
+    virtual bool DamageAfterRound(int32_t /*killType*/) const { return false; }
+    // Who took the bomb last; only he may drop it.
+    int32_t carrier_ = -1;
+
   private:
     bool IsMaster() const;
+    Routine RoundPause();
+    void OnBombCall(const std::string& m, const net::ValueArray& a, int32_t from);
+    void AddMatchToStats();
+    // The local soldier's counters as the match ended, kept in case his soldier goes with the
+    // room before the results are written.
+    void KeepEndStats();
+    void LeaveToMenu();
     void Send(const char* method, net::ValueArray args);
     void OnDamage(float d, int32_t kID, uint8_t wType, int32_t killType, int32_t dID);
     void OnHeal(int32_t hp, int32_t rId, int32_t netId, bool armour);
@@ -139,6 +205,10 @@ class MultiplayerGameMode : public MatchController, public net::ClientListener {
     StatesManager* LocalSoldier() const;
 
     bool listening_ = false;
+    bool gameEnded_ = false;
+    bool leaving_ = false;
+    std::vector<int32_t> podium_;
+    std::optional<MatchStats> endStats_;
     std::unique_ptr<CallGuard> guard_;
 };
 

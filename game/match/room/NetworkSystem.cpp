@@ -109,6 +109,12 @@ void NetworkSystem::OnObjectDestroyed(const net::NetworkedObject& o) {
     objects_.erase(it);
 }
 
+void NetworkSystem::ReleaseObjects() {
+    for (auto& [id, ref] : objects_)
+        UnbindSoldierStream(client_, id);
+    objects_.clear();
+}
+
 void NetworkSystem::DropObjects() {
     for (auto& [id, ref] : objects_) {
         UnbindSoldierStream(client_, id);

@@ -51,6 +51,9 @@ class NetworkSystem : public EngineSystem, public net::ClientListener {
     void OnLeftRoom() override { DropObjects(); }
     void OnDisconnected(net::DisconnectCause) override { DropObjects(); }
     const SoldierSyncStats& syncStats() const { return syncStats_; }
+    // Lets every networked object go without destroying it: the soldiers stay in the scene as
+    // plain objects when the room is left (the result screen).
+    void ReleaseObjects();
 
   private:
     void DropObjects();
