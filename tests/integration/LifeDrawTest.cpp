@@ -65,7 +65,8 @@ TEST_P(LifeDrawTest, TheKillCameraTheDeathPanelAndSpectatingAreDrawn) {
     Place(killer, at + facing * Vector3(1.5f, 0.0f, 7.0f), facing * Quaternion::Euler(0, 180, 0));
     Place(*enemies.second, scene.spawnPos2->GetChild(0)->position());
     ViewOf(victim);
-    Game(victim).resTime = 3;
+    // A revive window longer than the kill camera, so the panel opens on its countdown.
+    Game(victim).resTime = 8;
     Play(1.0f);
     const float hit = BulletDamage(SoldierOf(killer, killer)->w_manager.m_weapon->w_actual->stats,
                                    0, 5.0f, false);
@@ -95,10 +96,9 @@ TEST_P(LifeDrawTest, TheKillCameraTheDeathPanelAndSpectatingAreDrawn) {
     for (int i = 0; i < 100 && SoldierOf(victim, victim)->activeModel->activeSelf(); ++i)
         Play(0.1f);
     ASSERT_FALSE(SoldierOf(victim, victim)->activeModel->activeSelf());
-    bar->transform()->GetChild(0)->gameObject()->SetActive(false);
-    bar->transform()->GetChild(1)->gameObject()->SetActive(true);
-    victim.room().p_references->teamPlayerRemove->Raise();
     Play(1.5f);
+    EXPECT_FALSE(bar->transform()->GetChild(0)->gameObject()->activeSelf());
+    EXPECT_TRUE(bar->transform()->GetChild(1)->gameObject()->activeSelf());
     const PixelImage watch = Draw(shape, stem + "-spectate.png");
     EXPECT_EQ(view.camera->target->gameObject()->GetComponentInParent<StatesManager>(),
               SoldierOf(victim, mate));

@@ -66,18 +66,14 @@ TEST_F(LifeTest, TheKillCameraShowsTheKillerThenTheDeathPanelThenTheDeadWatchThe
 
     Play(InputHandler::kKillCameraTime);
     EXPECT_FALSE(Cam().killerKamera);
-    EXPECT_EQ(Cam().target.get(), PivotOf(*SoldierOf(victim, victim)));
     EXPECT_FALSE(plate->killer->activeSelf());
+    // The window closed during the kill camera: the body is gone on every client, and
+    // plant-the-bomb keeps him out for the round, so the panel opens on spectating.
+    ASSERT_TRUE(
+        Everywhere([&](Player& p) { return !SoldierOf(p, victim)->activeModel->activeSelf(); }));
     ASSERT_TRUE(Shown(DeathBar(victim)));
-    EXPECT_TRUE(Shown(DeathBar(victim)->transform()->GetChild(0)->gameObject()));
-
-    // The window has closed: the body is gone on every client.
-    ASSERT_TRUE(RunUntil([&] {
-        return Everywhere(
-            [&](Player& p) { return !SoldierOf(p, victim)->activeModel->activeSelf(); });
-    }));
-    // Plant-the-bomb keeps him out for the round and tells his view his body went.
-    victim.room().p_references->teamPlayerRemove->Raise();
+    EXPECT_FALSE(DeathBar(victim)->transform()->GetChild(0)->gameObject()->activeSelf());
+    EXPECT_TRUE(DeathBar(victim)->transform()->GetChild(1)->gameObject()->activeSelf());
     RunFor(0.1);
     EXPECT_EQ(Cam().target.get(), PivotOf(*SoldierOf(victim, mate))) << "watching the team mate";
     EXPECT_NE(Cam().target.get(), PivotOf(*killerHere)) << "never an enemy";

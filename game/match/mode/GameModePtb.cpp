@@ -54,8 +54,27 @@ void GameModePtb::SetPlayerSpawnPosition() {
 
 void GameModePtb::ResTimeEnd(int32_t id) {
     if (!m_room->localPlayer || m_room->localPlayer->netID != id) return;
+    // No respawn in this mode: the death panel turns to spectating.
+    bodyGone_ = true;
+    ShowDeathView(1);
     PlayerReferences* refs = m_room->p_references.get();
     if (refs && refs->teamPlayerRemove) refs->teamPlayerRemove->Raise();
+}
+
+void GameModePtb::KillKameraDeact() {
+    // The body may have gone while the kill camera ran: the panel then opens on spectating, and
+    // the view, free of the kill camera now, moves to a team mate.
+    ShowDeathView(bodyGone_ ? 1 : 0);
+    MultiplayerGameMode::KillKameraDeact();
+    PlayerReferences* refs = m_room->p_references.get();
+    if (bodyGone_ && refs && refs->teamPlayerRemove) refs->teamPlayerRemove->Raise();
+}
+
+void GameModePtb::ShowDeathView(int child) {
+    GameObject* bar = deathBar.get();
+    if (!bar || bar->transform()->childCount() < 2) return;
+    bar->transform()->GetChild(0)->gameObject()->SetActive(child == 0);
+    bar->transform()->GetChild(1)->gameObject()->SetActive(child == 1);
 }
 
 void GameModePtb::Win(bool team2) {
@@ -243,6 +262,7 @@ void GameModePtb::AddPrize() {
 }
 
 void GameModePtb::RestartRound() {
+    bodyGone_ = false;
     if (gameEnd) {
         GameEnd();
         return;

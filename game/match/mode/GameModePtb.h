@@ -34,6 +34,7 @@ class GameModePtb : public MultiplayerGameMode {
     void Awake() override;
 
     void SetPlayerSpawnPosition() override;
+    void KillKameraDeact() override;
     void ResTimeEnd(int32_t id) override;
     void KillPlayer(bool team2) override;
     void StartGame() override;
@@ -60,11 +61,15 @@ class GameModePtb : public MultiplayerGameMode {
     void Win(bool team2);
     void BombToController();
     void Blast();
+    // The death panel's first child (the revive countdown) or its second (spectating).
+    void ShowDeathView(int child);
     // Set once this round has a winner here, so a second wipe-out or the clock does not score
     // again before the master's result arrives.
     bool decided_ = false;
     bool blastOpen_ = false;
     int32_t planter_ = -1;
+    // The local player's body went this round: he only watches until the next.
+    bool bodyGone_ = false;
 };
 
 }  // namespace kravix
