@@ -62,6 +62,73 @@ void BotPilot::Update() {
     if (!Perceive(*st)) return;
     const BotControls c = brain_->Think(senses_);
     if (c.fire) ++firingFrames;
+    if (!senses_.enemies.empty()) ++seeingFrames;
+    Apply(c);
+}
+
+bool BotPilot::Perceive(StatesManager& st) {
+    MultiplayerRoomState* r = room.get();
+    if (!r || !r->localPlayer) return false;
+    BotSenses& s = senses_;
+    s.dt = Time::deltaTime;
+    s.feet = st.transform()->position();
+    s.view = camera->camTrans->position();
+    s.forward = camera->camTrans->forward();
+    s.grimholde = r->localPlayer->isGrimholde;
+    const MatchController* game = r->mGame.get();
+    s.fighting = game && !game->inLobby && !game->roundEnd && !game->gameEnd;
+    s.crouched = st.states.isCrouching;
+    s.aiming = st.states.isAiming;
+    s.reloading = controls.reload && controls.reload->act;
+    s.slot = st.w_manager.wType;
+    s.hasPistol = st.w_manager.s_weapon && st.w_manager.s_weapon->w_actual;
+    const PlayerReferences* refs = r->p_references.get();
+    s.ammo = refs && refs->curAmmo ? refs->curAmmo->value : 0;
+    s.carrying = refs && refs->curCarrying ? refs->curCarrying->value : 0;
+    s.spread = refs && refs->targetSpread ? refs->targetSpread->value * kSpreadDegrees : 0.0f;
+    See(st);
+    return true;
+}
+
+void BotPilot::See(StatesManager& st) {
+    BotSenses& s = senses_;
+    s.enemies.clear();
+    s.friends.clear();
+    const Vector3 eye = s.feet + Vector3::up() * kEyeHeight;
+    const Vector3 flatFwd = Vector3(s.forward.x, 0.0f, s.forward.z).normalized();
+    const float dt = Mathf::Max(s.dt, 1e-3f);
+    for (const auto& p : room->all_players) {
+        StatesManager* other = p ? p->states.get() : nullptr;
+        if (!other || other == &st) continue;
+        const Vector3 at = other->transform()->position();
+        Track* track = nullptr;
+        for (Track& t : tracks_)
+            if (t.netID == p->netID) track = &t;
+        if (!track) {
+            tracks_.push_back({p->netID, at, Vector3::zero()});
+            track = &tracks_.back();
+        }
+        // The motion a watcher reads from a few frames of it, not the sender's numbers.
+        track->velocity = Vector3::Lerp(track->velocity, (at - track->position) / dt, 0.3f);
+        track->position = at;
+        if (other->states.isDead) continue;
+        if (p->isGrimholde == s.grimholde) {
+            if ((at - s.feet).sqrMagnitude() < kFriendRange * kFriendRange)
+                s.friends.push_back(at + Vector3::up() * kChest);
+            continue;
+        }
+        const Vector3 chest =
+            at + Vector3::up() * (other->states.isCrouching ? kChestCrouched : kChest);
+        const Vector3 to = chest - eye;
+        const float d = to.magnitude();
+        if (d > brain_->sightRange() || d < 1e-3f) continue;
+        const Vector3 flat = Vector3(to.x, 0.0f, to.z);
+        if (flat.sqrMagnitude() > 0.25f &&
+            Vector3::Angle(flatFwd, flat) > brain_->fieldOfView() * 0.5f)
+            continue;
+        if (!BotCanSee(eye, chest)) continue;
+        s.enemies.push_back({p->netID, chest, track->velocity});
+    }
 }
 
 void BotPilot::Apply(const BotControls& c) {
