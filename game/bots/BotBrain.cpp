@@ -27,8 +27,11 @@ constexpr float kBurstCycle = 0.5f;
 constexpr float kBodyHalfWidth = 0.3f;
 // A spread the crosshair is never steadier than: shots go at once.
 constexpr float kSteadySpread = 0.3f;
-// Farther than this from its target it closes in while fighting.
-constexpr float kCloseIn = 15.0f;
+// Farther than this from its target it closes in while fighting, rushing for a share of each
+// cycle.
+constexpr float kCloseIn = 8.0f;
+constexpr float kRushCycle = 2.5f;
+constexpr float kRushShare = 0.6f;
 // Closer than this to a team mate, it steps aside.
 constexpr float kPersonalSpace = 1.2f;
 // Quiet seconds before a reload of a half-empty magazine or the switch back to the main weapon.
@@ -175,16 +178,20 @@ void BotBrain::Fight(const BotSenses& s, const BotSeen& e, BotControls& c) {
         strafeSide_ = Roll() < skill_.strafe ? (Roll() < 0.5f ? -1.0f : 1.0f) : 0.0f;
         strafeUntil_ = time_ + 0.4f + 0.8f * Roll();
     }
-    // Too far to hit well: close in along the way to him while strafing.
+    // Too far to hit well: close in along the way to him, in rushes between which it stands
+    // and lets its aim settle.
     Vector2 move{strafeSide_, 0.0f};
-    if (distance > kCloseIn && nav_ && !nav_->nodes.empty()) {
+    const bool rush = std::fmod(time_ - seenAt_, kRushCycle) < kRushCycle * kRushShare;
+    if (distance > kCloseIn && rush && nav_ && !nav_->nodes.empty()) {
         if (time_ - closeInAt_ > 1.0f || path_.empty() || next_ >= path_.size()) {
             closeInAt_ = time_;
             PlanTo(s, nav_->Nearest(e.position));
         }
         BotControls walk;
-        if (FollowPath(s, walk, false)) move = move * 0.5f + walk.move;
+        if (FollowPath(s, walk, false)) move = move * 0.4f + walk.move;
     }
+    // Shots go where they should only from a steady stand: it strafes between bursts.
+    if (c.fire && !(distance > kCloseIn && rush)) move = Vector2::zero();
     if (move.sqrMagnitude() > 1.0f) move = move.normalized();
     c.move = move;
 }
