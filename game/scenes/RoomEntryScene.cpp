@@ -153,8 +153,14 @@ RoomEntry BuildRoomEntry(NetworkSystem* network) {
     if (MultiplayerRoomData::createRoom && !MultiplayerRoomData::roomName.empty()) {
         Button* bots = UiFactory::CreateButton("addBots", ui, {0, -400}, {400, 76},
                                                Lang("Добавить ботов", "Add bots"));
-        if (auto* img = bots->gameObject()->GetComponent<Image>())
+        if (auto* img = bots->gameObject()->GetComponent<Image>()) {
+            img->sprite = LobbyPanel();
             img->color = Color(1.0f, 68.0f / 255.0f, 0, 1);
+        }
+        if (Text* label = bots->gameObject()->GetComponentInChildren<Text>()) {
+            label->color = Color::white();
+            label->fontSize = 30;
+        }
         const Ref<Button> self(bots);
         bots->onClick.AddListener([net, self] {
             if (Button* b = self.get()) AddBots(*net, b);
