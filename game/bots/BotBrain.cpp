@@ -32,6 +32,8 @@ constexpr float kSteadySpread = 0.3f;
 constexpr float kCloseIn = 8.0f;
 constexpr float kRushCycle = 2.5f;
 constexpr float kRushShare = 0.6f;
+// Something this much nearer than the target under the crosshair is in the way.
+constexpr float kBlockSlack = 1.5f;
 // Closer than this to a team mate, it steps aside.
 constexpr float kPersonalSpace = 1.2f;
 // Quiet seconds before a reload of a half-empty magazine or the switch back to the main weapon.
@@ -170,13 +172,19 @@ void BotBrain::Fight(const BotSenses& s, const BotSeen& e, BotControls& c) {
     const float phase = std::fmod(time_ - burstFrom_, kBurstCycle) / kBurstCycle;
     const float halfWidth = std::atan(kBodyHalfWidth / Mathf::Max(distance, 0.5f)) * kRad2Deg;
     const bool settled = s.spread <= Mathf::Max(halfWidth * skill_.spreadLimit, kSteadySpread);
-    c.fire = onTarget && settled && phase < skill_.burst && s.ammo > 0 && !s.reloading &&
-             !FriendInTheWay(s, e.position);
+    // A wall or crate right under the crosshair would take the shots: it steps out first.
+    const bool blocked = s.crosshairDistance < distance - kBlockSlack;
+    c.fire = onTarget && settled && !blocked && phase < skill_.burst && s.ammo > 0 &&
+             !s.reloading && !FriendInTheWay(s, e.position);
     c.aim = skill_.aimRange > 0.0f && distance > skill_.aimRange && s.slot == 0;
 
     if (time_ >= strafeUntil_) {
         strafeSide_ = Roll() < skill_.strafe ? (Roll() < 0.5f ? -1.0f : 1.0f) : 0.0f;
         strafeUntil_ = time_ + 0.4f + 0.8f * Roll();
+    }
+    if (blocked && strafeSide_ == 0.0f) {
+        strafeSide_ = Roll() < 0.5f ? -1.0f : 1.0f;
+        strafeUntil_ = time_ + 1.0f;
     }
     // Too far to hit well: close in along the way to him, in rushes between which it stands
     // and lets its aim settle.

@@ -41,8 +41,10 @@ struct BotSenses {
     int32_t ammo = 0;
     int32_t carrying = 0;
     bool hasPistol = true;
-    // The crosshair's spread, degrees.
+    // The crosshair's spread, degrees, and how far the first solid thing under it is (what the
+    // player sees there; infinite for open sky).
     float spread = 0.0f;
+    float crosshairDistance = 1e9f;
     // Enemies in sight this frame, and the team mates near enough to mind (their plates show
     // where they are).
     std::vector<BotSeen> enemies;

@@ -87,6 +87,14 @@ bool BotPilot::Perceive(StatesManager& st) {
     s.carrying = refs && refs->curCarrying ? refs->curCarrying->value : 0;
     s.spread = refs && refs->targetSpread ? refs->targetSpread->value * kSpreadDegrees : 0.0f;
     See(st);
+    // Only in a fight does it matter what the crosshair is on.
+    s.crosshairDistance = 1e9f;
+    if (!s.enemies.empty()) {
+        RaycastHit hit;
+        if (Physics::Raycast(s.view, s.forward, hit, brain_->sightRange(), kSightBlockers,
+                             QueryTriggerInteraction::Ignore))
+            s.crosshairDistance = hit.distance;
+    }
     return true;
 }
 

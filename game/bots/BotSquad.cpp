@@ -1,5 +1,6 @@
 #include "game/bots/BotSquad.h"
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <unordered_map>
@@ -65,7 +66,9 @@ bool BotSquad::Start(std::string& error) {
     bots_.resize(static_cast<size_t>(options_.count));
     for (size_t i = 0; i < bots_.size(); ++i) {
         SquadBot& b = bots_[i];
-        const int32_t gameClass = std::uniform_int_distribution<int32_t>(1, 4)(rng);
+        // Both halves of the squad (the two teams, in entry order) get the same classes.
+        const size_t half = std::max<size_t>(1, bots_.size() / 2);
+        const int32_t gameClass = 1 + static_cast<int32_t>((i % half + options_.seed) % 4);
         const std::filesystem::path folder = options_.profiles / ("bot-" + std::to_string(i + 1));
         std::optional<BotProfile> p = MakeBotProfile(folder, BotNickname(rng), gameClass, error);
         if (!p) return false;
