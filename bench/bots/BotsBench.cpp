@@ -25,7 +25,6 @@
 #include "game/bots/BotSkill.h"
 #include "game/bots/BotSquad.h"
 #include "game/match/maps/Map.h"
-#include "game/match/maps/MapData.h"
 #include "game/match/maps/NavGraph.h"
 #include "game/match/room/MultiplayerGameMode.h"
 #include "services/device/Device.h"
@@ -129,10 +128,7 @@ void Turn(BotSenses& s, const BotControls& c) {
 
 int ThinkUnderCallgrind() {
     bench::StartHeadlessGame();
-    std::shared_ptr<Map> map = LoadMap(0);
-    std::shared_ptr<MapData> data = map ? LoadMapData(map->targetLevel) : nullptr;
-    if (!data) return 1;
-    const MatchScene scene = BuildMatchWorld(map, data);
+    const MatchScene scene = BuildMatchScene(0);
     const auto skills = BotSkills::Load();
     if (!scene.nav || !skills) return 1;
     BotBrain brain(skills->Level(3), scene.nav.get(), 7);

@@ -5,8 +5,11 @@
 #include <random>
 #include <unordered_map>
 
+#include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "game/bots/BotBrain.h"
 #include "game/bots/BotPilot.h"
 #include "game/character/camera/CameraHandler.h"
@@ -62,6 +65,11 @@ bool BotSquad::Start(std::string& error) {
         error = "map " + std::to_string(options_.mapCode) + " has no navigation graph";
         return false;
     }
+    // The copies' hit boxes on the bots' layers are for rays only: they touch nothing, so the
+    // copies standing in one another cost the physics step nothing.
+    for (int a = kFirstBotLayer; a < kFirstBotLayer + kMaxSquadBots; ++a)
+        for (int other = 0; other < 32; ++other)
+            Physics::IgnoreLayerCollision(a, other);
     std::mt19937 rng(options_.seed);
     bots_.resize(static_cast<size_t>(options_.count));
     for (size_t i = 0; i < bots_.size(); ++i) {
@@ -116,6 +124,12 @@ void BotSquad::Enter(SquadBot& b) {
     b.view = BuildPlayerView(*b.entry.room);
     b.view.input->mGame = b.entry.game.get();
     WireMatchHud(b.entry, b.view.hud, b.view.canvas.get());
+    // A bot looks at no pixels and hears nothing: its view draws no picture and opens no ears.
+    if (CameraHandler* cam = b.view.camera.get(); cam && cam->camTrans) {
+        GameObject* eye = cam->camTrans->gameObject();
+        if (auto* c = eye->GetComponent<Camera>()) c->SetEnabled(false);
+        if (auto* ears = eye->GetComponent<AudioListener>()) ears->SetEnabled(false);
+    }
     // Nobody's keys or mouse are this bot's.
     if (DesktopControls* d = b.view.controls.desktop.get()) d->SetEnabled(false);
 
