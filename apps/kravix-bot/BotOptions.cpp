@@ -61,8 +61,8 @@ ParsedBotOptions ParseBotOptions(const std::vector<std::string>& args) {
             map = true;
         } else if (a == "--players") {
             if (!Number(v, o.players, 2, 254) || o.players % 2 != 0)
-                return {std::nullopt, "--players must be an even count of 2 to 254, not \"" + v +
-                                          "\""};
+                return {std::nullopt,
+                        "--players must be an even count of 2 to 254, not \"" + v + "\""};
         } else if (a == "--skill") {
             if (!Number(v, o.skill, kMinBotSkill, kMaxBotSkill))
                 return {std::nullopt, "--skill must be 1 to 5, not \"" + v + "\""};
@@ -72,8 +72,8 @@ ParsedBotOptions ParseBotOptions(const std::vector<std::string>& args) {
         } else if (a == "--duration") {
             double d = 0.0;
             if (!Number(v, d, 0.001, 86400.0) || !std::isfinite(d))
-                return {std::nullopt, "--duration must be seconds above 0, up to a day, not \"" +
-                                          v + "\""};
+                return {std::nullopt,
+                        "--duration must be seconds above 0, up to a day, not \"" + v + "\""};
             o.duration = d;
         } else if (a == "--region") {
             o.region = v;

@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
     squad.seed = o.seed;
     squad.mapCode = static_cast<uint8_t>(o.mapCode);
     squad.maxPlayers = static_cast<uint8_t>(o.players);
-    squad.profiles = o.profiles.empty() ? PersistentDataPath() / "bots" : std::filesystem::path(o.profiles);
+    squad.profiles =
+        o.profiles.empty() ? PersistentDataPath() / "bots" : std::filesystem::path(o.profiles);
     if (!o.room.empty()) {
         net::ClientSettings s;
         s.serverAddress = o.serverHost;
@@ -102,8 +103,7 @@ int main(int argc, char** argv) {
             clock.SetTargetFrameRate(30);
             const auto t0 = std::chrono::steady_clock::now();
             auto elapsed = [&] {
-                return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0)
-                    .count();
+                return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             };
             size_t reported = 0;
             while (!g_stop && elapsed() < o.duration && reported < bots.bots().size()) {

@@ -1,8 +1,8 @@
 // kravix-server: the dedicated room server. Settings come from a file (--config) and flags.
 #include <atomic>
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -134,8 +134,8 @@ int main(int argc, char** argv) {
     // The fillers watch the first host's lobby in every region, as clients.
     std::vector<std::unique_ptr<kravix::QuickPlayFiller>> fillers;
     if (fillWait > 0.0) {
-        const bool any = config.address.empty() || config.address == "0.0.0.0" ||
-                         config.address == "::";
+        const bool any =
+            config.address.empty() || config.address == "0.0.0.0" || config.address == "::";
         for (const std::string& region : config.regions) {
             kravix::FillerSettings fs;
             fs.client.serverAddress = any ? "127.0.0.1" : config.address;

@@ -168,7 +168,8 @@ void BotBrain::Fight(const BotSenses& s, const BotSeen& e, BotControls& c) {
 
     const float yawErr = Mathf::DeltaAngle(YawOf(s.forward), YawOf(aim - s.view));
     const float pitchErr = PitchOf(aim - s.view) - PitchOf(s.forward);
-    const bool onTarget = Mathf::Abs(yawErr) < skill_.fireCone && Mathf::Abs(pitchErr) < skill_.fireCone;
+    const bool onTarget =
+        Mathf::Abs(yawErr) < skill_.fireCone && Mathf::Abs(pitchErr) < skill_.fireCone;
     const float phase = std::fmod(time_ - burstFrom_, kBurstCycle) / kBurstCycle;
     const float halfWidth = std::atan(kBodyHalfWidth / Mathf::Max(distance, 0.5f)) * kRad2Deg;
     const bool settled = s.spread <= Mathf::Max(halfWidth * skill_.spreadLimit, kSteadySpread);
@@ -322,8 +323,9 @@ void BotBrain::ChooseGoal(const BotSenses& s) {
         const std::vector<int32_t>& enemySpawns = s.grimholde ? nav_->spawn1 : nav_->spawn2;
         const int32_t site = Roll() < 0.5f ? nav_->plant1 : nav_->plant2;
         if (r < 0.4f && !enemySpawns.empty()) {
-            goal = enemySpawns[static_cast<size_t>(Roll() * static_cast<float>(enemySpawns.size())) %
-                               enemySpawns.size()];
+            goal =
+                enemySpawns[static_cast<size_t>(Roll() * static_cast<float>(enemySpawns.size())) %
+                            enemySpawns.size()];
         } else if (r < 0.55f && site >= 0) {
             goal = site;
         } else {

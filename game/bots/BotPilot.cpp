@@ -38,7 +38,8 @@ bool Usable(const Ref<T>& c) {
 bool BotCanSee(const Vector3& eye, const Vector3& point) {
     const Vector3 to = point - eye;
     const float d = to.magnitude();
-    return d < 1e-3f || !Physics::Raycast(eye, to, d, kSightBlockers, QueryTriggerInteraction::Ignore);
+    return d < 1e-3f ||
+           !Physics::Raycast(eye, to, d, kSightBlockers, QueryTriggerInteraction::Ignore);
 }
 
 void BotPilot::Update() {

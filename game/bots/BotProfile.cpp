@@ -61,9 +61,9 @@ std::optional<BotProfile> MakeBotProfile(const std::filesystem::path& folder,
         if (!DataSaver::Save()) {
             error = "the bot's profile in " + folder.string() + " cannot be written";
         } else {
-            out = BotProfile{folder,         gameData::nikname, gameData::gameClass,
-                             gameData::rank, gameData::set1,    gameData::set2,
-                             gameData::set3, gameData::set4};
+            out =
+                BotProfile{folder,         gameData::nikname, gameData::gameClass, gameData::rank,
+                           gameData::set1, gameData::set2,    gameData::set3,      gameData::set4};
         }
     }
     SetPersistentDataPath(before);

@@ -7,9 +7,9 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
-#include "engine/render/Camera.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
 #include "game/bots/BotBrain.h"
 #include "game/bots/BotPilot.h"
 #include "game/character/camera/CameraHandler.h"
@@ -143,8 +143,7 @@ void BotSquad::Enter(SquadBot& b) {
     pilot->look = pad;
     pilot->ownLayer = kFirstBotLayer + static_cast<int>(&b - bots_.data());
     const uint32_t seed = options_.seed * 7919u + static_cast<uint32_t>(&b - bots_.data());
-    pilot->SetBrain(
-        std::make_unique<BotBrain>(skills_->Level(b.skill), scene_.nav.get(), seed));
+    pilot->SetBrain(std::make_unique<BotBrain>(skills_->Level(b.skill), scene_.nav.get(), seed));
     if (CameraHandler* cam = b.view.camera.get()) {
         cam->joysRotate = pad;
         cam->ignoreLayers = cam->ignoreLayers & ~kBotLayers;
@@ -196,16 +195,16 @@ std::vector<std::string> BotSquad::Results(bool final) {
         if (b.reported || (!ended && !final)) continue;
         b.reported = true;
         const StatesManager* st = Soldier(b);
-        const bool gh = b.entry.room && b.entry.room->localPlayer &&
-                        b.entry.room->localPlayer->isGrimholde;
+        const bool gh =
+            b.entry.room && b.entry.room->localPlayer && b.entry.room->localPlayer->isGrimholde;
         std::string result = "unfinished";
         if (ended) {
             const int mine = gh ? game->team2Win : game->team1Win;
             const int theirs = gh ? game->team1Win : game->team2Win;
             result = mine > theirs ? "win" : mine < theirs ? "loss" : "draw";
         }
-        out.push_back("bot " + b.profile.nikname + " skill " + std::to_string(b.skill) +
-                      " team " + (gh ? "Grimholde" : "Vortane") + " kills " +
+        out.push_back("bot " + b.profile.nikname + " skill " + std::to_string(b.skill) + " team " +
+                      (gh ? "Grimholde" : "Vortane") + " kills " +
                       std::to_string(st ? st->killsForGame : 0) + " deaths " +
                       std::to_string(st ? st->death : 0) + " result " + result);
     }

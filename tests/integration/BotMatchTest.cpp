@@ -35,7 +35,7 @@ constexpr float kFrame = 1.0f / 30.0f;
 
 StatesManager* Soldier(const SquadBot& b) {
     return b.entry.room && b.entry.room->localPlayer ? b.entry.room->localPlayer->states.get()
-                                                      : nullptr;
+                                                     : nullptr;
 }
 
 bool Grimholde(const SquadBot& b) {
@@ -85,8 +85,9 @@ class BotMatch : public ::testing::Test {
     }
 
     // Frames on the virtual clock until `done`, within `seconds` of real time.
-    bool Run(const std::function<bool()>& done, double seconds,
-             const std::function<void()>& each = [] {}) {
+    bool Run(
+        const std::function<bool()>& done, double seconds,
+        const std::function<void()>& each = [] {}) {
         const auto until =
             std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < until) {
@@ -159,21 +160,22 @@ TEST_P(BotMapMatch, TenBotsFightWithKillsOnBothSidesAndNobodyStuck) {
         }
     };
     begin();
-    Run([&] { return frame >= kWindow * kWindows; }, 150.0, [&] {
-        ++frame;
-        NextRoundWhenASideIsDown(frame);
-        for (size_t i = 0; i < n; ++i) {
-            StatesManager* st = Soldier(squad->bots()[i]);
-            if (st->states.isDead || st->death != watch[i].deaths) watch[i].alive = false;
-            watch[i].moved = std::max(
-                watch[i].moved, Vector3::Distance(st->transform()->position(), watch[i].from));
-        }
-        if (frame % kWindow == 0) {
-            for (size_t i = 0; i < n; ++i)
-                if (watch[i].alive && watch[i].moved < 5.0f) ++stuckWindows[i];
-            begin();
-        }
-    });
+    Run([&] { return frame >= kWindow * kWindows; }, 150.0,
+        [&] {
+            ++frame;
+            NextRoundWhenASideIsDown(frame);
+            for (size_t i = 0; i < n; ++i) {
+                StatesManager* st = Soldier(squad->bots()[i]);
+                if (st->states.isDead || st->death != watch[i].deaths) watch[i].alive = false;
+                watch[i].moved = std::max(
+                    watch[i].moved, Vector3::Distance(st->transform()->position(), watch[i].from));
+            }
+            if (frame % kWindow == 0) {
+                for (size_t i = 0; i < n; ++i)
+                    if (watch[i].alive && watch[i].moved < 5.0f) ++stuckWindows[i];
+                begin();
+            }
+        });
     ASSERT_GE(frame, kWindow * kWindows) << "the match ran its time";
     int kills[2] = {0, 0};
     for (size_t i = 0; i < n; ++i) {
@@ -202,10 +204,11 @@ TEST_F(BotMatch, SkillFiveBeatsSkillOneOverTenSeededMatches) {
         if (HasFatalFailure()) return;
         int frame = 0;
         restartedAt = -1000;
-        Run([&] { return frame >= 30 * 60; }, 60.0, [&] {
-            ++frame;
-            NextRoundWhenASideIsDown(frame);
-        });
+        Run([&] { return frame >= 30 * 60; }, 60.0,
+            [&] {
+                ++frame;
+                NextRoundWhenASideIsDown(frame);
+            });
         int strong = 0;
         int weak = 0;
         for (const SquadBot& b : squad->bots())

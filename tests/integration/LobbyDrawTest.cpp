@@ -8,8 +8,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/character/state/StatesManager.h"
 #include "game/common/MultiplayerRoomState.h"
@@ -162,7 +162,8 @@ TEST_P(LobbyDrawTest, EveryScreenOfTheLobbyIsDrawnInBothLanguages) {
         ASSERT_TRUE(creator.entry.addBots);
         ASSERT_TRUE(RunUntil([&] { return Shown(creator.entry.addBots->gameObject()); }));
         PixelImage own = Draw("match_waiting_creator_" + tag + ".png");
-        EXPECT_GT(Bright(own, creator.entry.addBots->gameObject()->GetComponentInChildren<Text>()
+        EXPECT_GT(Bright(own, creator.entry.addBots->gameObject()
+                                  ->GetComponentInChildren<Text>()
                                   ->rectTransform()),
                   10)
             << "the button's label is drawn";

@@ -66,7 +66,8 @@ TEST(BotBrain, WaitsItsReactionTimeThenTurnsOntoTheTargetAndFiresOnlyOnTarget) {
         for (int f = 0; f < 90; ++f) {
             const BotControls c = brain.Think(s);
             const float t = static_cast<float>(f) * kDt;
-            const float off = std::abs(YawTo(s.view, enemy) - std::atan2(s.forward.x, s.forward.z) * 57.29578f);
+            const float off =
+                std::abs(YawTo(s.view, enemy) - std::atan2(s.forward.x, s.forward.z) * 57.29578f);
             if (c.turnYaw > 0.5f && firstTurn < 0.0f && std::abs(c.turnYaw) > 0.0f) firstTurn = t;
             if (c.fire) {
                 if (firstFire < 0.0f) firstFire = t;
@@ -209,10 +210,19 @@ TEST(BotSkills, ReadsFiveLevelsAndRefusesOtherCountsAndBadValues) {
     }
     DataJson doc = DataJson::parse(R"({"levels": []})");
     for (int i = 0; i < 5; ++i)
-        doc["levels"].push_back({{"reaction", 0.3}, {"spreadStart", 3}, {"spreadEnd", 1},
-                                 {"settle", 1}, {"turnTime", 0.2}, {"lead", 0.5},
-                                 {"fireCone", 2}, {"strafe", 0.5}, {"crouch", 0.2},
-                                 {"sight", 50}, {"fov", 80}, {"aimRange", 10}, {"burst", 0.5},
+        doc["levels"].push_back({{"reaction", 0.3},
+                                 {"spreadStart", 3},
+                                 {"spreadEnd", 1},
+                                 {"settle", 1},
+                                 {"turnTime", 0.2},
+                                 {"lead", 0.5},
+                                 {"fireCone", 2},
+                                 {"strafe", 0.5},
+                                 {"crouch", 0.2},
+                                 {"sight", 50},
+                                 {"fov", 80},
+                                 {"aimRange", 10},
+                                 {"burst", 0.5},
                                  {"spreadLimit", 3}});
     std::string error;
     EXPECT_TRUE(BotSkills::Parse(doc, "skills", error)) << error;
