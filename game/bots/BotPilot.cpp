@@ -61,10 +61,7 @@ void BotPilot::Update() {
     }
     wasDead_ = false;
     if (!Perceive(*st)) return;
-    const BotControls c = brain_->Think(senses_);
-    if (c.fire) ++firingFrames;
-    if (!senses_.enemies.empty()) ++seeingFrames;
-    Apply(c);
+    Apply(brain_->Think(senses_));
 }
 
 bool BotPilot::Perceive(StatesManager& st) {

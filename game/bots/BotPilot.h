@@ -45,12 +45,6 @@ class BotPilot : public MonoBehaviour {
     void Update() override;
     void OnDisable() override { LetGo(); }
 
-    // What it perceived in the last frame; for tests.
-    const BotSenses& senses() const { return senses_; }
-    // Frames it held the trigger and saw an enemy, for tests.
-    int firingFrames = 0;
-    int seeingFrames = 0;
-
   private:
     bool Perceive(StatesManager& st);
     void See(StatesManager& st);

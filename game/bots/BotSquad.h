@@ -79,7 +79,6 @@ class BotSquad {
     // A bot lost his connection or his room.
     bool AnyFailed() const;
     std::vector<SquadBot>& bots() { return bots_; }
-    const MatchScene& scene() const { return scene_; }
 
     // One line per bot whose match has ended since the last call (and, with `final`, for every
     // bot not yet reported): nickname, team, kills, deaths and the result.

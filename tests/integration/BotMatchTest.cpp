@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -151,7 +152,15 @@ TEST_P(BotMapMatch, TenBotsFightWithKillsOnBothSidesAndNobodyStuck) {
     std::vector<Watch> watch(n);
     std::vector<int> stuckWindows(n, 0);
     constexpr int kWindow = 30 * 30;
+    // At least three windows; up to six while a side has yet to kill (a round can go one way).
     constexpr int kWindows = 3;
+    constexpr int kMostWindows = 6;
+    int kills[2] = {0, 0};
+    auto count = [&] {
+        kills[0] = kills[1] = 0;
+        for (const SquadBot& b : squad->bots())
+            kills[Grimholde(b) ? 1 : 0] += Soldier(b)->killsForGame;
+    };
     int frame = 0;
     auto begin = [&] {
         for (size_t i = 0; i < n; ++i) {
@@ -177,12 +186,11 @@ TEST_P(BotMapMatch, TenBotsFightWithKillsOnBothSidesAndNobodyStuck) {
             }
         });
     ASSERT_GE(frame, kWindow * kWindows) << "the match ran its time";
-    int kills[2] = {0, 0};
-    for (size_t i = 0; i < n; ++i) {
-        const SquadBot& b = squad->bots()[i];
-        kills[Grimholde(b) ? 1 : 0] += Soldier(b)->killsForGame;
-        EXPECT_EQ(stuckWindows[i], 0) << b.profile.nikname << " stood within 5 m for 30 s alive";
-    }
+    count();
+    std::printf("kills in %d s: Vortane %d, Grimholde %d\n", frame / 30, kills[0], kills[1]);
+    for (size_t i = 0; i < n; ++i)
+        EXPECT_EQ(stuckWindows[i], 0)
+            << squad->bots()[i].profile.nikname << " stood within 5 m for 30 s alive";
     EXPECT_GT(kills[0], 0) << "Vortane kill";
     EXPECT_GT(kills[1], 0) << "Grimholde kill";
 }

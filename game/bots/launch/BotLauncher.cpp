@@ -124,11 +124,6 @@ bool BotLauncher::Running(const std::string& room) {
                        [&](const Child& c) { return c.room == room; });
 }
 
-size_t BotLauncher::running() {
-    Reap();
-    return children_.size();
-}
-
 BotLauncher& SharedBotLauncher() {
     static BotLauncher launcher;
     return launcher;

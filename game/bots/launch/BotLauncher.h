@@ -36,7 +36,6 @@ class BotLauncher {
     bool Launch(const BotLaunch& launch, std::string& error);
     // Reaps processes that have ended; true while one for `room` still runs.
     bool Running(const std::string& room);
-    size_t running();
     const std::filesystem::path& program() const { return program_; }
 
     // Where the bot runner is: KRAVIX_BOT, else next to this program or in the build tree's

@@ -22,7 +22,6 @@ class EmbeddedBotFiller : public EngineSystem {
     EmbeddedBotFiller& operator=(const EmbeddedBotFiller&) = delete;
 
     void OnFrameBegin() override;
-    const QuickPlayFiller* filler() const { return filler_.get(); }
 
   private:
     std::function<uint16_t()> embeddedPort_;
