@@ -151,10 +151,10 @@ TEST_P(BotMapMatch, TenBotsFightWithKillsOnBothSidesAndNobodyStuck) {
     const size_t n = squad->bots().size();
     std::vector<Watch> watch(n);
     std::vector<int> stuckWindows(n, 0);
-    constexpr int kWindow = 30 * 30;
+    static constexpr int kWindow = 30 * 30;
     // At least three windows; up to six while a side has yet to kill (a round can go one way).
-    constexpr int kWindows = 3;
-    constexpr int kMostWindows = 6;
+    static constexpr int kWindows = 3;
+    static constexpr int kMostWindows = 6;
     int kills[2] = {0, 0};
     auto count = [&] {
         kills[0] = kills[1] = 0;
