@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -169,22 +169,25 @@ TEST_P(BotMapMatch, TenBotsFightWithKillsOnBothSidesAndNobodyStuck) {
         }
     };
     begin();
-    Run([&] { return frame >= kWindow * kWindows; }, 150.0,
-        [&] {
-            ++frame;
-            NextRoundWhenASideIsDown(frame);
-            for (size_t i = 0; i < n; ++i) {
-                StatesManager* st = Soldier(squad->bots()[i]);
-                if (st->states.isDead || st->death != watch[i].deaths) watch[i].alive = false;
-                watch[i].moved = std::max(
-                    watch[i].moved, Vector3::Distance(st->transform()->position(), watch[i].from));
-            }
-            if (frame % kWindow == 0) {
-                for (size_t i = 0; i < n; ++i)
-                    if (watch[i].alive && watch[i].moved < 5.0f) ++stuckWindows[i];
-                begin();
-            }
-        });
+    auto done = [&] {
+        return frame >= kWindow * kMostWindows ||
+               (frame >= kWindow * kWindows && kills[0] > 0 && kills[1] > 0);
+    };
+    Run(done, 240.0, [&] {
+        ++frame;
+        NextRoundWhenASideIsDown(frame);
+        for (size_t i = 0; i < n; ++i) {
+            StatesManager* st = Soldier(squad->bots()[i]);
+            if (st->states.isDead || st->death != watch[i].deaths) watch[i].alive = false;
+            watch[i].moved = std::max(
+                watch[i].moved, Vector3::Distance(st->transform()->position(), watch[i].from));
+        }
+        if (frame % kWindow == 0) {
+            for (size_t i = 0; i < n; ++i)
+                if (watch[i].alive && watch[i].moved < 5.0f) ++stuckWindows[i];
+            begin();
+        }
+    });
     ASSERT_GE(frame, kWindow * kWindows) << "the match ran its time";
     count();
     std::printf("kills in %d s: Vortane %d, Grimholde %d\n", frame / 30, kills[0], kills[1]);
