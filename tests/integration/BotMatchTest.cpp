@@ -183,6 +183,7 @@ TEST_P(BotMapMatch, TenBotsFightWithKillsOnBothSidesAndNobodyStuck) {
                 watch[i].moved, Vector3::Distance(st->transform()->position(), watch[i].from));
         }
         if (frame % kWindow == 0) {
+            count();
             for (size_t i = 0; i < n; ++i)
                 if (watch[i].alive && watch[i].moved < 5.0f) ++stuckWindows[i];
             begin();
