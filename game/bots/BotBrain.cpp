@@ -301,6 +301,7 @@ void BotBrain::Steer(const BotSenses& s, const Vector3& to, BotControls& c) cons
 
 void BotBrain::ChooseGoal(const BotSenses& s) {
     const int32_t n = static_cast<int32_t>(nav_->nodes.size());
+    if (n == 0) return;
     int32_t goal = -1;
     if (chasing_ && time_ - lastSightingAt_ < kSightingMemory) {
         // Where the enemy was seen last.
@@ -341,7 +342,8 @@ void BotBrain::PlanTo(const BotSenses& s, int32_t goal) {
     bestDistance_ = 1e9f;
     progressAt_ = time_;
     const int32_t from = nav_->Nearest(s.feet);
-    if (from < 0 || goal < 0) return;
+    const auto n = static_cast<int32_t>(nav_->nodes.size());
+    if (from < 0 || goal < 0 || goal >= n) return;
     path_ = nav_->Path(from, goal);
     // A goal it cannot reach from here: a waypoint next to it instead, next time.
     if (path_.empty()) path_ = {from};
