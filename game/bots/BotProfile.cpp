@@ -48,7 +48,11 @@ std::optional<BotProfile> MakeBotProfile(const std::filesystem::path& folder,
         return std::nullopt;
     }
     const std::filesystem::path before = ChosenDataPath();
+    // The whole profile of the process comes back afterwards, not only what a bot's replaces.
     const ScopedBotProfile keep(BotProfile{});
+    const int32_t xp = gameData::xp, vb = gameData::vb, kr = gameData::kr, cr = gameData::cr;
+    const int32_t local = gameData::local;
+    const std::optional<std::string> bonus = gameData::bonusDate;
     SetPersistentDataPath(folder);
     gameData::ResetToInitial();
     DataSaver saver;
@@ -67,6 +71,12 @@ std::optional<BotProfile> MakeBotProfile(const std::filesystem::path& folder,
         }
     }
     SetPersistentDataPath(before);
+    gameData::xp = xp;
+    gameData::vb = vb;
+    gameData::kr = kr;
+    gameData::cr = cr;
+    gameData::local = local;
+    gameData::bonusDate = bonus;
     return out;
 }
 
