@@ -161,8 +161,9 @@ TEST_F(TopBarTest, AWalkThroughEveryMenuAndBack) {
     const struct {
         const char* button;
         const char* scene;
-    } steps[] = {{"states", "states"},   {"back", "main"},  {"about", "about"}, {"back", "main"},
-                 {"polygon", "polygon"}, {"exit", "sclad"}, {"back", "main"}};
+    } steps[] = {{"states", "states"}, {"back", "main"},       {"about", "about"},
+                 {"back", "main"},     {"polygon", "polygon"}, {"exit", "sclad"},
+                 {"back", "main"}};
     for (const auto& s : steps) {
         SCOPED_TRACE(s.button);
         Frames(2, kFrame);
