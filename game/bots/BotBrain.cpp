@@ -32,6 +32,8 @@ constexpr float kSteadySpread = 0.3f;
 constexpr float kCloseIn = 8.0f;
 constexpr float kRushCycle = 2.5f;
 constexpr float kRushShare = 0.6f;
+// Beyond this a bot that crouches at all crouches to fire.
+constexpr float kCrouchToFire = 15.0f;
 // Something this much nearer than the target under the crosshair is in the way.
 constexpr float kBlockSlack = 1.5f;
 // Closer than this to a team mate, it steps aside.
@@ -200,7 +202,11 @@ void BotBrain::Fight(const BotSenses& s, const BotSeen& e, BotControls& c) {
         if (FollowPath(s, walk, false)) move = move * 0.4f + walk.move;
     }
     // Shots go where they should only from a steady stand: it strafes between bursts.
-    if (c.fire && !(distance > kCloseIn && rush)) move = Vector2::zero();
+    if (c.fire && !(distance > kCloseIn && rush)) {
+        move = Vector2::zero();
+        // Far off, anyone who crouches at all does so to fire: a steadier aim, less of him seen.
+        if (skill_.crouch > 0.0f && distance > kCrouchToFire) c.crouch = crouchInFight_ = true;
+    }
     if (move.sqrMagnitude() > 1.0f) move = move.normalized();
     c.move = move;
 }
