@@ -138,7 +138,10 @@ class BotMatch : public ::testing::Test {
 class BotMapMatch : public BotMatch, public ::testing::WithParamInterface<int> {};
 
 TEST_P(BotMapMatch, TenBotsFightWithKillsOnBothSidesAndNobodyStuck) {
-    Start(Options(10, static_cast<uint8_t>(GetParam()), 11 + static_cast<uint32_t>(GetParam())));
+    BotSquadOptions o =
+        Options(10, static_cast<uint8_t>(GetParam()), 11 + static_cast<uint32_t>(GetParam()));
+    o.skill = 5;
+    Start(std::move(o));
     if (HasFatalFailure()) return;
     // Each bot's place at the start of its current 30 s window, and whether it has lived
     // through the whole window so far.
