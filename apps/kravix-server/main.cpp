@@ -2,12 +2,14 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "game/bots/launch/QuickPlayFiller.h"
 #include "services/net/server/MetricsEndpoint.h"
 #include "services/net/server/Server.h"
 
@@ -32,8 +34,41 @@ constexpr const char* kUsage =
     "                     [--registry HOST:PORT] [--registry-prefix P] [--advertise-address A]\n"
     "                     [--cluster-secret S] [--registry-expiry-ms N] [--registry-poll-ms N]\n"
     "                     [--handoff-token-ms N] [--metrics HOST:PORT] [--hosts N]\n"
+    "                     [--fill-bots SECONDS] [--bot-profiles DIR]\n"
     "The settings file holds the same settings as \"key = value\" lines (max_ccu = 3000);\n"
-    "it must be a regular file of at most 64 KiB.\n";
+    "it must be a regular file of at most 64 KiB.\n"
+    "--fill-bots starts bots (kravix-bot) for the free places of a quick-play room that has\n"
+    "waited that many seconds short of players; their profiles go under --bot-profiles.\n";
+
+// Takes "--fill-bots SECONDS" and "--bot-profiles DIR" out of args.
+bool TakeFillerArguments(std::vector<std::string>& args, double& wait, std::string& profiles,
+                         std::string& error) {
+    std::vector<std::string> rest;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a != "--fill-bots" && a != "--bot-profiles") {
+            rest.push_back(a);
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            error = a + " needs a value";
+            return false;
+        }
+        const std::string& v = args[++i];
+        if (a == "--bot-profiles") {
+            profiles = v;
+            continue;
+        }
+        char* end = nullptr;
+        wait = std::strtod(v.c_str(), &end);
+        if (v.empty() || *end != '\0' || !(wait > 0.0) || wait > 3600.0) {
+            error = "--fill-bots needs seconds above 0, up to 3600, not \"" + v + "\"";
+            return false;
+        }
+    }
+    args = std::move(rest);
+    return true;
+}
 
 }  // namespace
 
@@ -47,7 +82,10 @@ int main(int argc, char** argv) {
     }
     kravix::net::ServerConfig config;
     std::string error;
-    if (!kravix::net::ParseServerArguments(args, config, error)) {
+    double fillWait = 0.0;
+    std::string botProfiles = "kravix-bots";
+    if (!TakeFillerArguments(args, fillWait, botProfiles, error) ||
+        !kravix::net::ParseServerArguments(args, config, error)) {
         std::fprintf(stderr, "kravix-server: %s\n%s", error.c_str(), kUsage);
         return 2;
     }
@@ -93,6 +131,26 @@ int main(int argc, char** argv) {
                     config.metrics.substr(0, config.metrics.rfind(':')).c_str(),
                     static_cast<unsigned>(metrics.port()));
     std::fflush(stdout);
+    // The fillers watch the first host's lobby in every region, as clients.
+    std::vector<std::unique_ptr<kravix::QuickPlayFiller>> fillers;
+    if (fillWait > 0.0) {
+        const bool any =
+            config.address.empty() || config.address == "0.0.0.0" || config.address == "::";
+        for (const std::string& region : config.regions) {
+            kravix::FillerSettings fs;
+            fs.client.serverAddress = any ? "127.0.0.1" : config.address;
+            fs.client.port = hosts[0]->port();
+            fs.client.fixedRegion = region;
+            fs.wait = fillWait;
+            fs.profiles = botProfiles;
+            fillers.push_back(
+                std::make_unique<kravix::QuickPlayFiller>(fs, kravix::SharedBotLauncher()));
+        }
+        if (!kravix::SharedBotLauncher().program().empty())
+            std::printf("kravix-server fills quick-play rooms with bots after %g s\n", fillWait);
+        else
+            std::fprintf(stderr, "kravix-server: no kravix-bot found; rooms are not filled\n");
+    }
     std::vector<std::thread> threads;
     for (size_t i = 1; i < hosts.size(); ++i)
         threads.emplace_back([&host = *hosts[i]] {
@@ -100,8 +158,12 @@ int main(int argc, char** argv) {
                 host.Poll(50);
             host.Shutdown();
         });
-    while (!g_stop)
-        hosts[0]->Poll(50);
+    while (!g_stop) {
+        hosts[0]->Poll(fillers.empty() ? 50 : 10);
+        for (auto& f : fillers)
+            f->Tick();
+    }
+    fillers.clear();
     kravix::Log::Info("kravix-server: shutting down");
     hosts[0]->Shutdown();
     for (std::thread& t : threads)

@@ -27,7 +27,8 @@ const char* ClientUsage() {
     return "usage: kravix [--headless] [--scene NAME] [--frames N] [--data-dir DIR]\n"
            "              [--lang CODE] [--server HOST:PORT] [--fullscreen | --window WxH]\n"
            "              [--fps] [--quality N] [--screenshot FILE] [--size WxH]\n"
-           "              [--version-url URL] [--after-load NAME] [--list-scenes] [--help]\n"
+           "              [--version-url URL] [--after-load NAME] [--bot-wait SECONDS]\n"
+           "              [--list-scenes] [--help]\n"
            "  --headless      no window or sound; frames run on a virtual clock\n"
            "  --fullscreen    full screen (the window otherwise starts maximised)\n"
            "  --window WxH    a window of W x H pixels\n"
@@ -44,6 +45,8 @@ const char* ClientUsage() {
            "  --size WxH      window and screenshot size in pixels (default 1280x720)\n"
            "  --version-url URL  where the main menu asks for the newest version (empty: never)\n"
            "  --after-load NAME  the scene the start scene goes on to (default: main)\n"
+           "  --bot-wait SECONDS  bots fill a quick-play room of the server inside the game\n"
+           "                  after it has waited this long for players (default 10, 0: never)\n"
            "  --list-scenes   print the registered scenes and exit\n";
 }
 
@@ -133,6 +136,12 @@ ParsedOptions ParseClientOptions(const std::vector<std::string>& args) {
             const std::string* v = value();
             if (!v || v->empty()) return {std::nullopt, "--after-load needs a scene name"};
             o.afterLoad = *v;
+        } else if (a == "--bot-wait") {
+            const std::string* v = value();
+            int seconds = 0;
+            if (!v || !ParseInt(*v, 0, 3600, seconds))
+                return {std::nullopt, "--bot-wait needs whole seconds from 0 to 3600"};
+            o.botWait = seconds;
         } else if (a == "--version-url") {
             const std::string* v = value();
             if (!v) return {std::nullopt, "--version-url needs a URL (or an empty text)"};

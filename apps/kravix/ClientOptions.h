@@ -28,8 +28,10 @@ struct ClientOptions {
     bool fullscreen = false;
     int windowWidth = 0;  // 0: the window starts maximised
     int windowHeight = 0;
-    bool printFps = false;   // one line a second with the frame rate and frame times
-    int quality = -1;        // -1: the saved or measured quality level
+    bool printFps = false;  // one line a second with the frame rate and frame times
+    int quality = -1;       // -1: the saved or measured quality level
+    // Seconds a quick-play room of the embedded server waits before bots fill it; 0: never.
+    int botWait = 10;
 };
 
 // "HOST:PORT" (the host may be a name, an IPv4 address or a bracketed IPv6 one); false with the

@@ -14,6 +14,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
 #include "engine/ui/UiSystem.h"
+#include "game/bots/launch/EmbeddedBotFiller.h"
 #include "game/match/room/NetworkSystem.h"
 #include "game/menus/MenuSettings.h"
 #include "game/scenes/GameScenes.h"
@@ -108,6 +109,12 @@ int main(int argc, char** argv) {
         AudioSystem::Get().UseDevice(std::move(quiet));
     }
     UiSystem::Install();
+    // Quick play on the server inside the game fills with bots when nobody else comes.
+    std::unique_ptr<EmbeddedBotFiller> filler;
+    if (o.botWait > 0 && !shot)
+        filler = std::make_unique<EmbeddedBotFiller>(
+            [] { return NetworkSystem::Shared().client().EmbeddedServerPort(); }, o.botWait,
+            PersistentDataPath() / "bots");
     FpsOverlay fps;
     const bool overlay = !o.headless && !shot;
     if (overlay) Engine::AddSystem(&fps);
@@ -138,6 +145,7 @@ int main(int argc, char** argv) {
         Engine::Run(clock, o.frames);
     }
     if (overlay) Engine::RemoveSystem(&fps);
+    filler.reset();
     Engine::Reset();
     NetworkSystem::ShutdownShared();
     RenderSystem::Shutdown();

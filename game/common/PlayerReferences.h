@@ -7,6 +7,9 @@
 
 namespace kravix {
 
+// Degrees of shot spread per unit of the crosshair's spread.
+inline constexpr float kSpreadDegrees = 0.06f;
+
 struct PlayerReferences {
     std::shared_ptr<IntVariable> curAmmo;
     std::shared_ptr<IntVariable> curCarrying;
@@ -18,6 +21,7 @@ struct PlayerReferences {
     std::shared_ptr<BoolVariable> isCrouching;
     std::shared_ptr<BoolVariable> isSlide;
     std::shared_ptr<BoolVariable> isJumping;
+    // The crosshair's spread, in its own units (kSpreadDegrees each).
     std::shared_ptr<FloatVariable> targetSpread;
     std::shared_ptr<FloatVariable> defaultSpread;
     std::shared_ptr<GameEvent> e_UpdateUI;

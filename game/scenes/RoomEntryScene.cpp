@@ -1,11 +1,14 @@
 #include "game/scenes/RoomEntryScene.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
+#include "game/bots/launch/BotLauncher.h"
 #include "game/character/camera/CameraHandler.h"
 #include "game/character/combat/ObjectPooler.h"
 #include "game/character/weapons/ResourcesManager.h"
@@ -31,6 +34,7 @@
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/MatchLife.h"
 #include "game/scenes/PlayerView.h"
+#include "services/device/Device.h"
 
 namespace kravix {
 namespace {
@@ -66,6 +70,46 @@ Transform* Column(Transform* parent, float x, std::string_view name, const Color
     column->childForceExpandHeight = false;
     column->spacing = 6.0f;
     return rows->transform();
+}
+
+void SetLabel(Button* b, std::string_view text) {
+    if (Text* t = b ? b->gameObject()->GetComponentInChildren<Text>() : nullptr) t->SetText(text);
+}
+
+// Bots for the places still free, started as processes of their own that join this room.
+void AddBots(NetworkSystem& network, Button* button) {
+    net::Client& c = network.client();
+    const net::RoomState* room = c.CurrentRoom();
+    if (!room || room->playerCount >= room->maxPlayers) return;
+    BotLaunch l;
+    if (c.settings().serverAddress.empty()) {
+        l.port = c.EmbeddedServerPort();
+    } else {
+        l.address = c.settings().serverAddress;
+        l.port = c.settings().port;
+    }
+    l.region = c.CurrentRegion();
+    l.room = room->name;
+    l.count = room->maxPlayers - room->playerCount;
+    l.seed = static_cast<uint32_t>(c.LocalActorNumber());
+    l.profiles = PersistentDataPath() / "bots";
+    std::string error;
+    if (SharedBotLauncher().Launch(l, error)) {
+        button->SetInteractable(false);
+        SetLabel(button, Lang("Боты в пути...", "Bots on the way..."));
+    } else {
+        Log::Warning("bots: " + error);
+        SetLabel(button, Lang("Боты не запущены", "The bots did not start"));
+    }
+}
+
+// Shown while the room waits short of players.
+void ShowAddBots(const Ref<Button>& b, NetworkSystem* network, const MatchController* game) {
+    Button* button = b.get();
+    if (!button) return;
+    const net::RoomState* room = network->client().CurrentRoom();
+    button->gameObject()->SetActive(game && game->inLobby && room &&
+                                    room->playerCount < room->maxPlayers);
 }
 
 }  // namespace
@@ -126,6 +170,26 @@ RoomEntry BuildRoomEntry(NetworkSystem* network) {
     game->team2Rows = rows2;
     r.waitingRoom = waiting->gameObject();
 
+    // A room made by name fills with bots only on its creator's word.
+    if (MultiplayerRoomData::createRoom && !MultiplayerRoomData::roomName.empty()) {
+        Button* bots = UiFactory::CreateButton("addBots", ui, {0, -400}, {400, 76},
+                                               Lang("Добавить ботов", "Add bots"));
+        if (auto* img = bots->gameObject()->GetComponent<Image>()) {
+            img->sprite = LobbyPanel();
+            img->color = Color(1.0f, 68.0f / 255.0f, 0, 1);
+        }
+        if (Text* label = bots->gameObject()->GetComponentInChildren<Text>()) {
+            label->color = Color::white();
+            label->fontSize = 30;
+        }
+        const Ref<Button> self(bots);
+        bots->onClick.AddListener([net, self] {
+            if (Button* b = self.get()) AddBots(*net, b);
+        });
+        bots->gameObject()->SetActive(false);
+        r.addBots = bots;
+    }
+
     // The error panel inside its box inside its layer; the layer darkens the screen.
     Image* layer = UiFactory::CreateImage("errorLayer", ui, Vector2::zero(), {1920, 1080}, nullptr,
                                           Color(0, 0, 0, 0.6f));
@@ -174,8 +238,10 @@ RoomEntry BuildRoomEntry(NetworkSystem* network) {
         if (MultiplayerConnecter* m = self.get()) m->ExitRoom();
         SceneManager::LoadSceneAsync(kLobbyScene);
     });
-    Listen(room->playerJoined, entry, [self] {
+    const Ref<Button> addBots = r.addBots;
+    Listen(room->playerJoined, entry, [self, addBots, net, gameRef] {
         if (MultiplayerConnecter* m = self.get()) m->updText();
+        ShowAddBots(addBots, net, gameRef.get());
     });
     Listen(room->onLocalCreate, entry, [self] {
         if (MultiplayerConnecter* m = self.get()) m->LocalPlayerCreated();
@@ -184,8 +250,9 @@ RoomEntry BuildRoomEntry(NetworkSystem* network) {
         if (MultiplayerConnecter* m = self.get()) m->TryGameStart();
     });
     const Ref<BeforeStartRound> announcer = game->textManager;
-    Listen(game->startMatch, entry, [waitingRef, announcer] {
+    Listen(game->startMatch, entry, [waitingRef, addBots, announcer] {
         if (GameObject* w = waitingRef.get()) w->SetActive(false);
+        if (Button* b = addBots.get()) b->gameObject()->SetActive(false);
         if (BeforeStartRound* a = announcer.get()) a->SetForMatchStart();
     });
     Listen(room->playerJoined, entry, [gameRef, announcer] {

@@ -26,6 +26,8 @@ struct RoomEntry {
     Ref<GameObject> errorLayer;
     Ref<GameObject> errorBox;
     Ref<Button> toLobby;
+    // Fills a room made by name with bots; only its creator has it.
+    Ref<Button> addBots;
     Ref<ChatManager> chat;
 };
 

@@ -9,6 +9,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/character/state/StatesManager.h"
 #include "game/common/MultiplayerRoomState.h"
@@ -147,6 +148,20 @@ TEST_P(LobbyDrawTest, EveryScreenOfTheLobbyIsDrawnInBothLanguages) {
         b.entry.waitingRoom->transform()->parent()->gameObject()->SetActive(true);
         PixelImage wait = Draw("match_waiting_" + tag + ".png");
         EXPECT_GT(Bright(wait, b.entry.connecter->team1Count->rectTransform()), 10);
+        EXPECT_FALSE(b.entry.addBots) << "only the creator fills his room with bots";
+
+        // The creator of "Штаб" sees the button that fills the free places with bots.
+        Player& creator = *players[1];
+        b.entry.waitingRoom->transform()->parent()->gameObject()->SetActive(false);
+        creator.entry.waitingRoom->transform()->parent()->gameObject()->SetActive(true);
+        ASSERT_TRUE(creator.entry.addBots);
+        ASSERT_TRUE(RunUntil([&] { return Shown(creator.entry.addBots->gameObject()); }));
+        PixelImage own = Draw("match_waiting_creator_" + tag + ".png");
+        EXPECT_GT(Bright(own, creator.entry.addBots->gameObject()
+                                  ->GetComponentInChildren<Text>()
+                                  ->rectTransform()),
+                  10)
+            << "the button's label is drawn";
         players.clear();
     }
 }

@@ -323,7 +323,7 @@ void InputHandler::Shot() {
     if (!weap) return;
     StatesManager* st = states.get();
     PlayerReferences* r = refs();
-    if (r && r->targetSpread) st->inp.targetSpread = r->targetSpread->value * 0.06f;
+    if (r && r->targetSpread) st->inp.targetSpread = r->targetSpread->value * kSpreadDegrees;
     if (st->ShootWeapon(*weap)) {
         const int32_t t = TypeOf(weap);
         WeaponHook* hook = weap->w_hook.get();

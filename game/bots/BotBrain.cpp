@@ -1,0 +1,367 @@
+#include "game/bots/BotBrain.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/math/Mathf.h"
+#include "game/match/maps/NavGraph.h"
+
+namespace kravix {
+namespace {
+
+constexpr float kRad2Deg = 57.29578f;
+constexpr float kDeg2Rad = 0.01745329f;
+// A waypoint is reached within this reach of the feet, on the ground plane.
+constexpr float kReach = 0.7f;
+// Without getting closer to the next waypoint for this long it jumps, for twice as long it
+// plans anew from where it stands.
+constexpr float kStuckJump = 1.2f;
+constexpr float kStuckReplan = 2.5f;
+// An enemy's last sighting is worth walking to for this long.
+constexpr float kSightingMemory = 8.0f;
+// Seconds a lost target keeps the fight on (aim held on his last place).
+constexpr float kLostGrace = 0.6f;
+// The length of one burst cycle.
+constexpr float kBurstCycle = 0.5f;
+// Half the width of a soldier's body, what a shot must land within.
+constexpr float kBodyHalfWidth = 0.3f;
+// A spread the crosshair is never steadier than: shots go at once.
+constexpr float kSteadySpread = 0.3f;
+// Farther than this from its target it closes in while fighting, rushing for a share of each
+// cycle.
+constexpr float kCloseIn = 8.0f;
+constexpr float kRushCycle = 2.5f;
+constexpr float kRushShare = 0.6f;
+// Beyond this a bot that crouches at all crouches to fire.
+constexpr float kCrouchToFire = 15.0f;
+// Something this much nearer than the target under the crosshair is in the way.
+constexpr float kBlockSlack = 1.5f;
+// Closer than this to a team mate, it steps aside.
+constexpr float kPersonalSpace = 1.2f;
+// Quiet seconds before a reload of a half-empty magazine or the switch back to the main weapon.
+constexpr float kQuietReload = 2.0f;
+
+float YawOf(const Vector3& v) {
+    return std::atan2(v.x, v.z) * kRad2Deg;
+}
+
+float PitchOf(const Vector3& v) {
+    const float m = v.magnitude();
+    return m > 1e-6f ? std::asin(Mathf::Clamp(v.y / m, -1.0f, 1.0f)) * kRad2Deg : 0.0f;
+}
+
+Vector3 Flat(const Vector3& v) {
+    return {v.x, 0.0f, v.z};
+}
+
+}  // namespace
+
+BotBrain::BotBrain(const BotSkill& skill, const NavGraph* nav, uint32_t seed)
+    : skill_(skill), nav_(nav), rng_(seed) {}
+
+void BotBrain::Forget() {
+    target_ = 0;
+    trackFrom_ = -1.0f;
+    chasing_ = false;
+    lastSightingAt_ = -100.0f;
+    path_.clear();
+    next_ = 0;
+    mainDry_ = false;
+    crouchInFight_ = false;
+}
+
+BotControls BotBrain::Think(const BotSenses& s) {
+    time_ += s.dt;
+    BotControls c;
+    const BotSeen* e = s.fighting ? PickTarget(s) : nullptr;
+    if (e) {
+        lastFightAt_ = time_;
+        Fight(s, *e, c);
+    } else {
+        if (target_ != 0 && time_ - lastSightingAt_ > kLostGrace) {
+            target_ = 0;
+            trackFrom_ = -1.0f;
+            crouchInFight_ = false;
+        }
+        Walk(s, c);
+    }
+    Weapons(s, c);
+    KeepApart(s, c);
+    return c;
+}
+
+void BotBrain::KeepApart(const BotSenses& s, BotControls& c) const {
+    const Vector3 fwd = Flat(s.forward).normalized();
+    const Vector3 right = Vector3::Cross(Vector3::up(), fwd);
+    for (const Vector3& f : s.friends) {
+        const Vector3 away = Flat(s.feet - f);
+        const float d = away.magnitude();
+        if (d > kPersonalSpace) continue;
+        const Vector3 dir = d > 1e-3f ? away / d : right;
+        const float push = (kPersonalSpace - d) / kPersonalSpace;
+        c.move = c.move + Vector2(Vector3::Dot(dir, right), Vector3::Dot(dir, fwd)) * (2.0f * push);
+    }
+    if (c.move.sqrMagnitude() > 1.0f) c.move = c.move.normalized();
+}
+
+bool BotBrain::FriendInTheWay(const BotSenses& s, const Vector3& target) {
+    const Vector3 line = target - s.view;
+    const float length = line.magnitude();
+    if (length < 1e-3f) return false;
+    const Vector3 dir = line / length;
+    for (const Vector3& f : s.friends) {
+        const float along = Vector3::Dot(f - s.view, dir);
+        if (along <= 0.0f || along >= length) continue;
+        // A body's width from the line, at his distance.
+        if ((s.view + dir * along - f).magnitude() < 0.6f) return true;
+    }
+    return false;
+}
+
+const BotSeen* BotBrain::PickTarget(const BotSenses& s) {
+    const BotSeen* best = nullptr;
+    float bestD = 1e9f;
+    for (const BotSeen& e : s.enemies) {
+        // The one already tracked keeps the bot's attention.
+        const float d = Vector3::Distance(e.position, s.view) * (e.netID == target_ ? 0.5f : 1.0f);
+        if (d < bestD) {
+            bestD = d;
+            best = &e;
+        }
+    }
+    if (!best) return nullptr;
+    if (best->netID != target_) {
+        target_ = best->netID;
+        seenAt_ = time_;
+        trackFrom_ = -1.0f;
+        crouchInFight_ = Roll() < skill_.crouch;
+        strafeUntil_ = 0.0f;
+    }
+    lastSighting_ = best->position;
+    lastSightingAt_ = time_;
+    chasing_ = true;
+    return best;
+}
+
+void BotBrain::Fight(const BotSenses& s, const BotSeen& e, BotControls& c) {
+    c.crouch = crouchInFight_;
+    // A human needs a moment to see that it is an enemy; until then he goes on as he was.
+    if (time_ - seenAt_ < skill_.reaction) {
+        Walk(s, c);
+        c.crouch = c.crouch || crouchedLink_;
+        return;
+    }
+    if (trackFrom_ < 0.0f) trackFrom_ = time_;
+    const float tracked = time_ - trackFrom_;
+    const float distance = Vector3::Distance(e.position, s.view);
+    // Where he will be by the time the shot is aimed, as far as this bot reads his motion.
+    Vector3 aim = e.position + e.velocity * (skill_.lead * skill_.reaction);
+    if (time_ >= errorUntil_) {
+        const float a = Roll() * 6.2831853f;
+        errorDir_ = {std::cos(a), std::sin(a)};
+        errorUntil_ = time_ + 0.25f + 0.35f * Roll();
+    }
+    const float spread = Mathf::Lerp(skill_.spreadStart, skill_.spreadEnd, tracked / skill_.settle);
+    const Vector3 toward = aim - s.view;
+    Vector3 side = Vector3::Cross(Vector3::up(), toward).normalized();
+    const float off = std::tan(spread * kDeg2Rad) * distance;
+    aim += side * (errorDir_.x * off) + Vector3::up() * (errorDir_.y * off * 0.6f);
+    TurnTowards(s, aim, skill_.turnTime, c);
+
+    const float yawErr = Mathf::DeltaAngle(YawOf(s.forward), YawOf(aim - s.view));
+    const float pitchErr = PitchOf(aim - s.view) - PitchOf(s.forward);
+    const bool onTarget =
+        Mathf::Abs(yawErr) < skill_.fireCone && Mathf::Abs(pitchErr) < skill_.fireCone;
+    const float phase = std::fmod(time_ - burstFrom_, kBurstCycle) / kBurstCycle;
+    const float halfWidth = std::atan(kBodyHalfWidth / Mathf::Max(distance, 0.5f)) * kRad2Deg;
+    const bool settled = s.spread <= Mathf::Max(halfWidth * skill_.spreadLimit, kSteadySpread);
+    // A wall or crate right under the crosshair would take the shots: it steps out first.
+    const bool blocked = s.crosshairDistance < distance - kBlockSlack;
+    c.fire = onTarget && settled && !blocked && phase < skill_.burst && s.ammo > 0 &&
+             !s.reloading && !FriendInTheWay(s, e.position);
+    c.aim = skill_.aimRange > 0.0f && distance > skill_.aimRange && s.slot == 0;
+
+    if (time_ >= strafeUntil_) {
+        strafeSide_ = Roll() < skill_.strafe ? (Roll() < 0.5f ? -1.0f : 1.0f) : 0.0f;
+        strafeUntil_ = time_ + 0.4f + 0.8f * Roll();
+    }
+    if (blocked && strafeSide_ == 0.0f) {
+        strafeSide_ = Roll() < 0.5f ? -1.0f : 1.0f;
+        strafeUntil_ = time_ + 1.0f;
+    }
+    // Too far to hit well: close in along the way to him, in rushes between which it stands
+    // and lets its aim settle.
+    Vector2 move{strafeSide_, 0.0f};
+    const bool rush = std::fmod(time_ - seenAt_, kRushCycle) < kRushCycle * kRushShare;
+    if (distance > kCloseIn && rush && nav_ && !nav_->nodes.empty()) {
+        if (time_ - closeInAt_ > 1.0f || path_.empty() || next_ >= path_.size()) {
+            closeInAt_ = time_;
+            PlanTo(s, nav_->Nearest(e.position));
+        }
+        BotControls walk;
+        if (FollowPath(s, walk, false)) move = move * 0.4f + walk.move;
+    }
+    // Shots go where they should only from a steady stand: it strafes between bursts.
+    if (c.fire && !(distance > kCloseIn && rush)) {
+        move = Vector2::zero();
+        // Far off, anyone who crouches at all does so to fire: a steadier aim, less of him seen.
+        if (skill_.crouch > 0.0f && distance > kCrouchToFire) c.crouch = crouchInFight_ = true;
+    }
+    if (move.sqrMagnitude() > 1.0f) move = move.normalized();
+    c.move = move;
+}
+
+void BotBrain::Weapons(const BotSenses& s, BotControls& c) {
+    if (s.slot >= 0 && s.slot < 2) fullMag_[s.slot] = std::max(fullMag_[s.slot], s.ammo);
+    const bool quiet = time_ - lastFightAt_ > kQuietReload;
+    const bool canSwitch = time_ - slotAt_ > 0.8f;
+    if (s.slot == 0 && s.ammo == 0 && !s.reloading) {
+        if (target_ != 0 && s.hasPistol && canSwitch) {
+            // Faster to draw the pistol than to reload under fire.
+            mainDry_ = true;
+            c.slot = 1;
+            slotAt_ = time_;
+            c.fire = false;
+            return;
+        }
+        if (s.carrying > 0 && time_ - reloadAt_ > 1.0f) {
+            c.reload = true;
+            reloadAt_ = time_;
+        }
+        return;
+    }
+    if (s.slot == 1 && mainDry_ && quiet && canSwitch) {
+        mainDry_ = false;
+        c.slot = 0;
+        slotAt_ = time_;
+        return;
+    }
+    if (s.slot != 0 && s.slot != 1 && canSwitch) {
+        c.slot = 0;
+        slotAt_ = time_;
+        return;
+    }
+    const bool low = s.ammo < std::max(1, fullMag_[std::clamp(s.slot, 0, 1)] / 2);
+    if (!s.reloading && s.carrying > 0 && time_ - reloadAt_ > 1.0f &&
+        (s.ammo == 0 || (low && quiet))) {
+        c.reload = true;
+        reloadAt_ = time_;
+    }
+}
+
+void BotBrain::Walk(const BotSenses& s, BotControls& c) {
+    if (!nav_ || nav_->nodes.empty()) return;
+    if (path_.empty() || next_ >= path_.size()) ChooseGoal(s);
+    FollowPath(s, c, true);
+}
+
+bool BotBrain::FollowPath(const BotSenses& s, BotControls& c, bool look) {
+    if (!nav_ || path_.empty() || next_ >= path_.size()) return false;
+    const NavNode& node = nav_->nodes[static_cast<size_t>(path_[next_])];
+    const float d = Flat(node.position - s.feet).magnitude();
+    if (d < kReach) {
+        ++next_;
+        bestDistance_ = 1e9f;
+        progressAt_ = time_;
+        return true;
+    }
+    if (d < bestDistance_ - 0.2f) {
+        bestDistance_ = d;
+        progressAt_ = time_;
+    }
+    const float stuck = time_ - progressAt_;
+    if (stuck > kStuckReplan) {
+        // Somewhere it cannot pass: a new goal from where it stands.
+        path_.clear();
+        return false;
+    }
+    // The link into this waypoint says how it is walked.
+    NavLinkKind kind = NavLinkKind::walk;
+    if (next_ > 0) {
+        for (const NavLink& l : nav_->nodes[static_cast<size_t>(path_[next_ - 1])].links)
+            if (l.to == path_[next_]) kind = l.kind;
+    }
+    crouchedLink_ = kind == NavLinkKind::crouch;
+    c.crouch = crouchedLink_;
+    if ((kind == NavLinkKind::jump || stuck > kStuckJump) && time_ - jumpAt_ > 1.0f) {
+        c.jump = true;
+        jumpAt_ = time_;
+    }
+    Steer(s, node.position, c);
+    if (!look) return true;
+    // Look where it goes: a waypoint or two ahead, level.
+    const size_t lookAt = std::min(next_ + 1, path_.size() - 1);
+    Vector3 ahead = nav_->nodes[static_cast<size_t>(path_[lookAt])].position;
+    if (Flat(ahead - s.feet).magnitude() < 1.0f) ahead = node.position;
+    ahead.y = s.view.y;
+    TurnTowards(s, ahead, skill_.turnTime * 2.0f, c);
+    return true;
+}
+
+void BotBrain::Steer(const BotSenses& s, const Vector3& to, BotControls& c) const {
+    const Vector3 dir = Flat(to - s.feet).normalized();
+    const Vector3 fwd = Flat(s.forward).normalized();
+    const Vector3 right = Vector3::Cross(Vector3::up(), fwd);
+    c.move = {Vector3::Dot(dir, right), Vector3::Dot(dir, fwd)};
+}
+
+void BotBrain::ChooseGoal(const BotSenses& s) {
+    const int32_t n = static_cast<int32_t>(nav_->nodes.size());
+    if (n == 0) return;
+    int32_t goal = -1;
+    if (chasing_ && time_ - lastSightingAt_ < kSightingMemory) {
+        // Where the enemy was seen last.
+        goal = nav_->Nearest(lastSighting_);
+        chasing_ = false;
+    } else if (time_ - lastFightAt_ < 5.0f && Roll() < 0.5f) {
+        // Just out of a fight: the nearest cover.
+        float best = 25.0f;
+        for (int32_t i = 0; i < n; ++i) {
+            const NavNode& node = nav_->nodes[static_cast<size_t>(i)];
+            const float d = Vector3::Distance(node.position, s.feet);
+            if (node.cover && d > 2.0f && d < best) {
+                best = d;
+                goal = i;
+            }
+        }
+    }
+    if (goal < 0) {
+        const float r = Roll();
+        const std::vector<int32_t>& enemySpawns = s.grimholde ? nav_->spawn1 : nav_->spawn2;
+        const int32_t site = Roll() < 0.5f ? nav_->plant1 : nav_->plant2;
+        if (r < 0.4f && !enemySpawns.empty()) {
+            goal =
+                enemySpawns[static_cast<size_t>(Roll() * static_cast<float>(enemySpawns.size())) %
+                            enemySpawns.size()];
+        } else if (r < 0.55f && site >= 0) {
+            goal = site;
+        } else {
+            goal = static_cast<int32_t>(Roll() * static_cast<float>(n)) % n;
+        }
+    }
+    PlanTo(s, goal);
+}
+
+void BotBrain::PlanTo(const BotSenses& s, int32_t goal) {
+    path_.clear();
+    next_ = 0;
+    bestDistance_ = 1e9f;
+    progressAt_ = time_;
+    const int32_t from = nav_->Nearest(s.feet);
+    const auto n = static_cast<int32_t>(nav_->nodes.size());
+    if (from < 0 || goal < 0 || goal >= n) return;
+    path_ = nav_->Path(from, goal);
+    // A goal it cannot reach from here: a waypoint next to it instead, next time.
+    if (path_.empty()) path_ = {from};
+}
+
+void BotBrain::TurnTowards(const BotSenses& s, const Vector3& point, float turnTime,
+                           BotControls& c) {
+    const Vector3 to = point - s.view;
+    if (to.sqrMagnitude() < 1e-4f) return;
+    const float k = Mathf::Clamp01(s.dt / turnTime);
+    c.turnYaw = Mathf::DeltaAngle(YawOf(s.forward), YawOf(to)) * k;
+    c.turnPitch = (PitchOf(to) - PitchOf(s.forward)) * k;
+}
+
+}  // namespace kravix

@@ -1,0 +1,243 @@
+// Bots on loopback: squads of real clients on a real server, each working the controls of his
+// own soldier. Ten of them fill a room on every map and fight: kills on both sides, and nobody
+// stays stuck while alive. Over ten seeded matches the best bots beat the weakest.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Resources.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UiSystem.h"
+#include "game/bots/BotPilot.h"
+#include "game/bots/BotSquad.h"
+#include "game/character/state/StatesManager.h"
+#include "game/common/MultiplayerRoomState.h"
+#include "game/match/maps/Map.h"
+#include "game/match/room/MultiplayerGameMode.h"
+#include "game/match/room/NetworkSystem.h"
+#include "game/profile/gameData.h"
+#include "services/device/Device.h"
+#include "services/net/server/EmbeddedServer.h"
+
+namespace kravix::test {
+namespace {
+
+constexpr float kFrame = 1.0f / 30.0f;
+
+StatesManager* Soldier(const SquadBot& b) {
+    return b.entry.room && b.entry.room->localPlayer ? b.entry.room->localPlayer->states.get()
+                                                     : nullptr;
+}
+
+bool Grimholde(const SquadBot& b) {
+    return b.entry.room && b.entry.room->localPlayer && b.entry.room->localPlayer->isGrimholde;
+}
+
+class BotMatch : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Engine::Reset();
+        gameData::ResetToInitial();
+        gameData::local = 0;
+        RenderOptions render;
+        render.headless = true;
+        RenderSystem::Start(render);
+        UiSystem::Install();
+        InputSystem::Install();
+        if (NullAudioDevice* d = AudioSystem::Get().nullDevice()) d->SetRecording(false);
+        RegisterMapLoader();
+        folder = std::filesystem::temp_directory_path() /
+                 ("kravix-bots-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        SetPersistentDataPath(folder / "player");
+        server = std::make_unique<net::EmbeddedServer>(net::EmbeddedServerConfig("kravix"));
+        ASSERT_TRUE(server->running());
+    }
+    void TearDown() override {
+        squad.reset();
+        Engine::Reset();
+        server.reset();
+        Resources::UnloadAll();
+        gameData::ResetToInitial();
+        SetPersistentDataPath({});
+        std::filesystem::remove_all(folder);
+    }
+
+    BotSquadOptions Options(int count, uint8_t map, uint32_t seed) {
+        BotSquadOptions o;
+        o.port = server->port();
+        o.count = count;
+        o.mapCode = map;
+        o.maxPlayers = static_cast<uint8_t>(count);
+        o.seed = seed;
+        o.profiles = folder / ("squad-" + std::to_string(seed));
+        return o;
+    }
+
+    // Frames on the virtual clock until `done`, within `seconds` of real time.
+    bool Run(
+        const std::function<bool()>& done, double seconds,
+        const std::function<void()>& each = [] {}) {
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            squad->Tick();
+            Engine::Step(kFrame);
+            each();
+            if (done()) return true;
+        }
+        return done();
+    }
+
+    // A side wiped out: the master starts the next round, as the round rule of a mode would
+    // (main's match controller leaves that to the modes).
+    void NextRoundWhenASideIsDown(int frame) {
+        if (frame - restartedAt < 30 * 3) return;
+        for (SquadBot& b : squad->bots()) {
+            MultiplayerGameMode* g = b.entry.game.get();
+            if (!b.net->client().IsMasterClient() || !g || g->inLobby || g->waitStart) continue;
+            if (g->team1Alive > 0 && g->team2Alive > 0) continue;
+            g->WaitForNewRound();
+            restartedAt = frame;
+        }
+    }
+
+    // The squad in its room with the match started on every bot.
+    void Start(BotSquadOptions o) {
+        squad = std::make_unique<BotSquad>(std::move(o));
+        std::string error;
+        ASSERT_TRUE(squad->Start(error)) << error;
+        ASSERT_TRUE(Run(
+            [&] {
+                if (!squad->AllEntered()) return false;
+                for (SquadBot& b : squad->bots())
+                    if (b.entry.game->inLobby) return false;
+                return true;
+            },
+            40.0))
+            << "the bots fill their room and the match starts";
+    }
+
+    std::filesystem::path folder;
+    std::unique_ptr<net::EmbeddedServer> server;
+    std::unique_ptr<BotSquad> squad;
+    int restartedAt = -1000;
+};
+
+class BotMapMatch : public BotMatch, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BotMapMatch, TenBotsFightWithKillsOnBothSidesAndNobodyStuck) {
+    BotSquadOptions o =
+        Options(10, static_cast<uint8_t>(GetParam()), 11 + static_cast<uint32_t>(GetParam()));
+    o.skill = 5;
+    Start(std::move(o));
+    if (HasFatalFailure()) return;
+    // Each bot's place at the start of its current 30 s window, and whether it has lived
+    // through the whole window so far.
+    struct Watch {
+        Vector3 from;
+        float moved = 0.0f;
+        int deaths = 0;
+        bool alive = true;
+    };
+    const size_t n = squad->bots().size();
+    std::vector<Watch> watch(n);
+    std::vector<int> stuckWindows(n, 0);
+    static constexpr int kWindow = 30 * 30;
+    // At least three windows; up to six while a side has yet to kill (a round can go one way).
+    static constexpr int kWindows = 3;
+    static constexpr int kMostWindows = 6;
+    int kills[2] = {0, 0};
+    auto count = [&] {
+        kills[0] = kills[1] = 0;
+        for (const SquadBot& b : squad->bots())
+            kills[Grimholde(b) ? 1 : 0] += Soldier(b)->killsForGame;
+    };
+    int frame = 0;
+    auto begin = [&] {
+        for (size_t i = 0; i < n; ++i) {
+            StatesManager* st = Soldier(squad->bots()[i]);
+            watch[i] = {st->transform()->position(), 0.0f, st->death, !st->states.isDead};
+        }
+    };
+    begin();
+    auto done = [&] {
+        return frame >= kWindow * kMostWindows ||
+               (frame >= kWindow * kWindows && kills[0] > 0 && kills[1] > 0);
+    };
+    Run(done, 240.0, [&] {
+        ++frame;
+        NextRoundWhenASideIsDown(frame);
+        for (size_t i = 0; i < n; ++i) {
+            StatesManager* st = Soldier(squad->bots()[i]);
+            if (st->states.isDead || st->death != watch[i].deaths) watch[i].alive = false;
+            watch[i].moved = std::max(
+                watch[i].moved, Vector3::Distance(st->transform()->position(), watch[i].from));
+        }
+        if (frame % kWindow == 0) {
+            count();
+            for (size_t i = 0; i < n; ++i)
+                if (watch[i].alive && watch[i].moved < 5.0f) ++stuckWindows[i];
+            begin();
+        }
+    });
+    ASSERT_GE(frame, kWindow * kWindows) << "the match ran its time";
+    count();
+    std::printf("kills in %d s: Vortane %d, Grimholde %d\n", frame / 30, kills[0], kills[1]);
+    for (size_t i = 0; i < n; ++i)
+        EXPECT_EQ(stuckWindows[i], 0)
+            << squad->bots()[i].profile.nikname << " stood within 5 m for 30 s alive";
+    EXPECT_GT(kills[0], 0) << "Vortane kill";
+    EXPECT_GT(kills[1], 0) << "Grimholde kill";
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, BotMapMatch, ::testing::Values(0, 1, 2, 3));
+
+TEST_F(BotMatch, SkillFiveBeatsSkillOneOverTenSeededMatches) {
+    int strongKills = 0;
+    int weakKills = 0;
+    int strongWins = 0;
+    int weakWins = 0;
+    for (uint32_t seed = 1; seed <= 10; ++seed) {
+        SCOPED_TRACE(seed);
+        // The strong side changes every match, so neither team's spawn decides it.
+        const bool strongFirst = seed % 2 == 1;
+        BotSquadOptions o = Options(6, 0, 100 + seed);
+        o.skillOf = [strongFirst](int i) { return (i < 3) == strongFirst ? 5 : 1; };
+        Start(std::move(o));
+        if (HasFatalFailure()) return;
+        int frame = 0;
+        restartedAt = -1000;
+        Run([&] { return frame >= 30 * 60; }, 60.0,
+            [&] {
+                ++frame;
+                NextRoundWhenASideIsDown(frame);
+            });
+        int strong = 0;
+        int weak = 0;
+        for (const SquadBot& b : squad->bots())
+            (b.skill == 5 ? strong : weak) += Soldier(b)->killsForGame;
+        strongKills += strong;
+        weakKills += weak;
+        if (strong > weak) ++strongWins;
+        if (weak > strong) ++weakWins;
+        squad.reset();
+        Engine::Reset();
+    }
+    EXPECT_GT(strongKills, weakKills);
+    EXPECT_GT(strongWins, weakWins) << "strong " << strongKills << " weak " << weakKills;
+}
+
+}  // namespace
+}  // namespace kravix::test
