@@ -17,10 +17,13 @@ class MatchRoom : public RoomHarness {
         const auto n = static_cast<uint8_t>(ps.size());
         Choose(name, true, n, 0);
         Enter(*ps[0]);
+        Entered(*ps[0]);
         ASSERT_TRUE(RunUntil([&] { return ps[0]->client().InRoom(); }));
         Choose(name, false, n, 0);
-        for (size_t i = 1; i < ps.size(); ++i)
+        for (size_t i = 1; i < ps.size(); ++i) {
             Enter(*ps[i]);
+            Entered(*ps[i]);
+        }
         ASSERT_TRUE(RunUntil(
             [&] {
                 for (Player* p : ps)
@@ -31,6 +34,8 @@ class MatchRoom : public RoomHarness {
             30.0));
         ASSERT_TRUE(ps[0]->client().IsMasterClient());
     }
+    // After a player's room entry is built, before his soldier registers.
+    virtual void Entered(Player&) {}
     std::vector<Player*> ps;
 };
 

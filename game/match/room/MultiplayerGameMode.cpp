@@ -44,7 +44,7 @@ void MultiplayerGameMode::Awake() {
 }
 
 void MultiplayerGameMode::Update() {
-    if (timer) timer->Tick(Time::deltaTime);
+    if (timer) timer->Tick(Time::deltaTime * clockRate);
 }
 
 void MultiplayerGameMode::OnDestroy() {

@@ -6,6 +6,7 @@
 // in the order the server relays them, once each call has passed its checks.
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "engine/core/Ref.h"
 #include "game/common/GameEvent.h"
@@ -18,6 +19,7 @@ namespace kravix {
 class NetworkSystem;
 class Transform;
 class KillBar;
+class Sprite;
 class StatesManager;
 struct PlayerContainer2;
 
@@ -32,6 +34,9 @@ class MultiplayerGameMode : public MatchController, public net::ClientListener {
     // Where the other players' name plates go (a screen canvas); none, no plates.
     Ref<Transform> plates;
     Ref<KillBar> killBar;
+    // The feed's icons of a revive line and of a death without a weapon.
+    std::shared_ptr<Sprite> resIcon;
+    std::shared_ptr<Sprite> suicideIcon;
     std::shared_ptr<GameEvent> restartRound = std::make_shared<GameEvent>();
     std::shared_ptr<GameEvent> startRound = std::make_shared<GameEvent>();
     // The spawn groups of the two teams: child i is the spawn point of the side's slot i.
@@ -50,6 +55,9 @@ class MultiplayerGameMode : public MatchController, public net::ClientListener {
     // Seconds of the pre-round countdown and of a round when the map names none.
     int32_t countdown = 5;
     int32_t roundTime = 300;
+    // How fast this device's clock runs against true time; the match clock ticks on it, and the
+    // master's synchronisations pull a clock that drifts back into step.
+    float clockRate = 1.0f;
 
     void Awake() override;
     void Update() override;
@@ -77,6 +85,14 @@ class MultiplayerGameMode : public MatchController, public net::ClientListener {
     // Master only: after the pause at the end of a round.
     void WaitForNewRound();
     void ResetCharacter(PlayerContainer2& pc);
+    // An arrow on the local player's screen towards `t`, who hit the local soldier `p`.
+    void CreateDamage(Transform* t, Transform* p);
+    // A kill-feed line; without a weapon icon it shows the suicide icon. Nicknames come from the
+    // wire and are shown as text only.
+    void AddKill(std::string_view killer, std::string_view deather, int32_t kT, int32_t dT,
+                 std::shared_ptr<Sprite> weap, bool head);
+    // A revive line.
+    void AddKill(std::string_view killer, std::string_view deather, int32_t kT, int32_t dT);
 
     // What the modes override.
     virtual void RestartRound();
