@@ -174,7 +174,8 @@ void WireMatchHud(RoomEntry& r, const CombatHud& hud, Transform* canvas) {
     Listen(game->startMatch, game->gameObject(), [self, board] {
         MultiplayerGameMode* g = self.get();
         if (!g || !board.team1Rows || !board.team2Rows) return;
-        const bool team2 = g->m_room && g->m_room->localPlayer && g->m_room->localPlayer->isGrimholde;
+        const bool team2 =
+            g->m_room && g->m_room->localPlayer && g->m_room->localPlayer->isGrimholde;
         TakeScoreRows(board, g->team1Rows.get(), g->team2Rows.get(), team2);
         g->team1Rows = board.team1Rows;
         g->team2Rows = board.team2Rows;

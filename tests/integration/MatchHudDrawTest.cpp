@@ -117,7 +117,8 @@ TEST_P(MatchHudDrawTest, TheHudShowsPlatesTheFeedAnArrowAndTheScoreboard) {
             gameData::nikname = names[i];
             Choose(room, false, 4, 0);
             Enter(p);
-            ASSERT_TRUE(RunUntil([&] { return p.room().localPlayer && p.room().localPlayer->states; }));
+            ASSERT_TRUE(
+                RunUntil([&] { return p.room().localPlayer && p.room().localPlayer->states; }));
             others.push_back(&p);
         }
         auto* game = dynamic_cast<MultiplayerGameMode*>(shared.roomState()->mGame.get());
@@ -147,26 +148,35 @@ TEST_P(MatchHudDrawTest, TheHudShowsPlatesTheFeedAnArrowAndTheScoreboard) {
         // The second enemy hits the player from the right; the first kills the mate.
         const float hit = 20.0f;
         enemies[1]->entry.game->SendDamage(hit, enemies[1]->actor(), 0, kKillBody, me->netID);
-        for (int i = 0; i < 40 && !shared.roomState()->GetPlayer(mate->actor())->states->states.isDead;
-             ++i) {
+        for (int i = 0;
+             i < 40 && !shared.roomState()->GetPlayer(mate->actor())->states->states.isDead; ++i) {
             enemies[0]->entry.game->SendDamage(hit, enemies[0]->actor(), 0, kKillHead,
                                                mate->actor());
             RunFor(0.12);
         }
+        ASSERT_TRUE(RunUntil(
+            [&] { return shared.roomState()->GetPlayer(mate->actor())->states->states.isDead; }));
+        // And the enemy who hit him falls to his death: a line with the suicide icon.
+        enemies[1]->entry.game->SendDamage(500.0f, enemies[1]->actor(), 0, kKillFall,
+                                           enemies[1]->actor());
         ASSERT_TRUE(RunUntil([&] {
-            return shared.roomState()->GetPlayer(mate->actor())->states->states.isDead;
+            return shared.roomState()->GetPlayer(enemies[1]->actor())->states->states.isDead;
         }));
+        // Only this player's screen is in the picture: the others' room canvases go.
+        for (Player* p : others)
+            p->entry.waitingRoom->transform()->parent()->gameObject()->SetActive(false);
         RunFor(0.3);
         const std::string tag = std::string(local ? "en_" : "ru_") + shape.name;
         PixelImage img = Draw("match_hud_" + tag + ".png");
         ASSERT_EQ(img.width, shape.width);
         KillBar* feed = game->killBar.get();
         ASSERT_TRUE(feed);
-        RectTransform* newest = nullptr;
+        int lines = 0;
         for (Transform* c : feed->transform()->children())
-            if (c->gameObject()->activeSelf()) newest = RectTransform::Of(c->gameObject());
-        ASSERT_TRUE(newest);
-        EXPECT_GT(Red(img, newest), 20) << "the enemy killer's name is drawn in red";
+            lines += c->gameObject()->activeSelf() ? 1 : 0;
+        EXPECT_EQ(lines, 2) << "the kill and the fall";
+        EXPECT_GT(Red(img, RectTransform::Of(feed->gameObject())), 20)
+            << "the enemy killer's name is drawn in red";
         auto* plate = dynamic_cast<PlayerUI*>(
             shared.roomState()->GetPlayer(mate->actor())->states->pUI.get());
         ASSERT_TRUE(plate && Shown(plate->gameObject()));

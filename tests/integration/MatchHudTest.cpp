@@ -145,9 +145,8 @@ TEST_P(MatchHudTest, AHitPointsTheVictimsArrowAtTheShooterAndLightsTheShootersMa
     ASSERT_TRUE(RunUntil([&] {
         return Vector3::Distance(SoldierOf(victim, *shooter)->transform()->position(), at) < 0.05f;
     }));
-    const float hit =
-        BulletDamage(SoldierOf(*shooter, *shooter)->w_manager.m_weapon->w_actual->stats, 0, 5.0f,
-                     false);
+    const float hit = BulletDamage(
+        SoldierOf(*shooter, *shooter)->w_manager.m_weapon->w_actual->stats, 0, 5.0f, false);
     shooter->entry.game->SendDamage(hit, shooter->actor(), kSlotMain, kKillBody, victim.actor());
     ASSERT_TRUE(RunUntil([&] { return !Arrows(screens[&victim]).empty(); }));
     const std::vector<DamageMarker*> arrows = Arrows(screens[&victim]);
@@ -160,7 +159,9 @@ TEST_P(MatchHudTest, AHitPointsTheVictimsArrowAtTheShooterAndLightsTheShootersMa
     for (Player* p : ps) {
         if (p == &victim) continue;
         EXPECT_TRUE(Arrows(screens[p]).empty()) << "an arrow only on the victim's screen";
-        if (p != shooter) EXPECT_EQ(p->room().p_references->damage->value, 0.0f);
+        if (p != shooter) {
+            EXPECT_EQ(p->room().p_references->damage->value, 0.0f);
+        }
     }
     // It lives two seconds.
     RunFor(DamageMarker::kLife + 0.5);
@@ -235,9 +236,10 @@ TEST_P(MatchHudTest, TheScoreboardHoldsEveryRowWithTheOwnTeamOnTheLeft) {
     EXPECT_LT(RectTransform::Of(own->gameObject())->anchoredPosition().x, 0.0f);
     EXPECT_GT(RectTransform::Of(other->gameObject())->anchoredPosition().x, 0.0f);
     for (const auto& e : me.room().all_players)
-        if (e->netID != me.actor())
+        if (e->netID != me.actor()) {
             EXPECT_EQ(e->states->pUI->transform()->parent(), hud.plates.get())
                 << "plates on the HUD's plate layer";
+        }
 }
 
 TEST_P(MatchHudTest, AFallShowsTheSuicideIconAndNoArrow) {
@@ -245,8 +247,7 @@ TEST_P(MatchHudTest, AFallShowsTheSuicideIconAndNoArrow) {
     Player& me = *ps[0];
     Player* faller = MateOf(me);
     ASSERT_TRUE(faller);
-    faller->entry.game->SendDamage(500.0f, faller->actor(), kSlotMain, kKillFall,
-                                   faller->actor());
+    faller->entry.game->SendDamage(500.0f, faller->actor(), kSlotMain, kKillFall, faller->actor());
     ASSERT_TRUE(RunUntil([&] { return SoldierOf(me, *faller)->states.isDead; }));
     killLine* line = Newest(screens[&me]);
     ASSERT_TRUE(line);

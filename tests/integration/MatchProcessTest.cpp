@@ -55,8 +55,8 @@ TEST_P(MatchProcessTest, AClientProcessKilledMidMatchIsRemovedEverywhere) {
     // He plays: his soldier moves on the others' screens before he dies.
     const Vector3 seen = ps[1]->room().GetPlayer(gone)->states->transform()->position();
     ASSERT_TRUE(RunUntil([&] {
-        return Vector3::Distance(
-                   ps[1]->room().GetPlayer(gone)->states->transform()->position(), seen) > 0.1f;
+        return Vector3::Distance(ps[1]->room().GetPlayer(gone)->states->transform()->position(),
+                                 seen) > 0.1f;
     }));
     for (Player* p : ps) {
         EXPECT_EQ(p->room().GetPlayer(gone)->states->nikname, "Outsider");

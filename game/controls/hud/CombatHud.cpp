@@ -256,10 +256,11 @@ Image* FeedIcon(const char* name, Transform* row, std::string_view sprite) {
 }  // namespace
 
 KillBar* BuildKillFeed(Transform* root) {
-    RectTransform* feed = UiFactory::CreateRect("killBar", root, {}, {900, 260});
-    Pin(feed, {1, 1}, {1, 1}, {-20, -20});
+    // Under the settings gear in the corner, its last row above the controls along the right.
+    RectTransform* feed = UiFactory::CreateRect("killBar", root, {}, {900, 190});
+    Pin(feed, {1, 1}, {1, 1}, {-20, -140});
     auto* layout = feed->gameObject()->AddComponent<VerticalLayoutGroup>();
-    layout->spacing = 6;
+    layout->spacing = 4;
     layout->childAlignment = TextAnchor::UpperRight;
     layout->childControlWidth = layout->childControlHeight = false;
     layout->childForceExpandWidth = layout->childForceExpandHeight = false;

@@ -46,7 +46,7 @@ struct CombatHud {
 };
 
 // Number of kill-feed rows, reused in turn.
-inline constexpr int kKillFeedRows = 5;
+inline constexpr int kKillFeedRows = 4;
 
 // `parent` is a screen-covering rectangle (a canvas). Registers the "damager" template.
 CombatHud BuildCombatHud(Transform* parent, const PlayerReferences& refs);

@@ -6,9 +6,9 @@
 #include "engine/core/Resources.h"
 #include "engine/ui/Image.h"
 #include "game/character/combat/DamageRules.h"
+#include "game/character/combat/ObjectPooler.h"
 #include "game/character/state/StatesManager.h"
 #include "game/common/MultiplayerRoomState.h"
-#include "game/character/combat/ObjectPooler.h"
 #include "game/controls/hud/DamageMarker.h"
 #include "game/controls/hud/KillBar.h"
 #include "game/controls/hud/PlayerUI.h"
@@ -167,8 +167,8 @@ void MultiplayerGameMode::Kill(StatesManager& victim, PlayerContainer2& vp, Stat
         if (slot && *slot && (*slot)->w_actual && !(*slot)->w_actual->icon.empty())
             icon = Resources::Load<Sprite>((*slot)->w_actual->icon);
     }
-    AddKill(killType == kKillFall ? "" : killer.nikname, victim.nikname, FeedSide(kp),
-            FeedSide(vp), std::move(icon), killType == kKillHead);
+    AddKill(killType == kKillFall ? "" : killer.nikname, victim.nikname, FeedSide(kp), FeedSide(vp),
+            std::move(icon), killType == kKillHead);
     KillPlayer(suicide ? !kp.isGrimholde : kp.isGrimholde);
 }
 
