@@ -26,11 +26,12 @@ namespace {
 // 5 % loss and 1 % duplication each way.
 class MatchTest : public MatchRoom, public ::testing::WithParamInterface<bool> {
   protected:
-    // Four players in a full room, the match started on every client.
-    void StartMatch() {
+    // Four players in a full room, the match started on every client. For frames that run
+    // `speed` times faster than the wall clock, the relay's delay and jitter shrink as much.
+    void StartMatch(double speed = 1.0) {
         if (GetParam()) {
-            proxy =
-                std::make_unique<UdpProxy>(server->port(), LinkSettings{0.15, 0.03, 0.05, 0.01});
+            proxy = std::make_unique<UdpProxy>(
+                server->port(), LinkSettings{0.15 / speed, 0.03 / speed, 0.05, 0.01});
             ASSERT_NE(proxy->port(), 0);
         }
         for (int i = 0; i < 4; ++i)
@@ -241,11 +242,10 @@ TEST_P(MatchTest, EveryOtherSoldierHasAPlateShownToTeamMatesOnlyAndAHiddenBoard)
 // in match time as in play. It runs alone (SerialTests.cmake names it): frames falling behind the
 // wall clock would make the link faster than in play.
 TEST_P(MatchTest, EveryClockStaysWithinASecondForThreeMinutesWhileTheClocksDrift) {
-    StartMatch();
     constexpr double kSpeed = 4.0;
     constexpr float kFrame = 1.0f / 60.0f;
     constexpr int32_t kRun = 180;
-    if (proxy) proxy->Set({0.15 / kSpeed, 0.03 / kSpeed, 0.05, 0.01});
+    StartMatch(kSpeed);
     const float rates[] = {1.0f, 1.01f, 0.99f, 1.005f};
     for (size_t i = 0; i < ps.size(); ++i)
         Game(*ps[i]).clockRate = rates[i];

@@ -48,7 +48,7 @@ void MultiplayerGameMode::OnRemoteCall(const net::RemoteCall& call) {
         RestartRound();
     } else if (m == "RPC_SyncGameTime") {
         if (!Shaped(a, {ValueType::Int}) || !guard_->Master(from, masterId, m)) return;
-        if (i(0) >= 0) timer->SetTime(i(0));
+        if (i(0) >= 0) TakeTime(i(0), from);
     } else if (m == "RPC_StartNewRound") {
         if (!Shaped(a, {}) || !guard_->Master(from, masterId, m)) return;
         RestartRound();

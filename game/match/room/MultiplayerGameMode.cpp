@@ -44,7 +44,27 @@ void MultiplayerGameMode::Awake() {
 }
 
 void MultiplayerGameMode::Update() {
-    if (timer) timer->Tick(Time::deltaTime * clockRate);
+    const float delta = Time::deltaTime * clockRate;
+    ownTime_ += delta;
+    if (timer) timer->Tick(delta);
+}
+
+void MultiplayerGameMode::TakeTime(int32_t value, int32_t from) {
+    // The master's clock is the one the others follow; its own call coming back is only late.
+    if (network && from == network->client().LocalActorNumber()) return;
+    // The master sends on its whole seconds, so the values tell how far apart in his time two
+    // synchronisations left; a resent one arrives later than that by what it lost on the way.
+    // Anything beyond the bound is not the next of the same run.
+    double late = 0.0;
+    if (syncValue_ >= 0 && value < syncValue_) {
+        const double extra = (ownTime_ - syncAt_) - (syncValue_ - value);
+        if (extra > 0.0 && extra <= kMaxSyncDelay) late = extra;
+    }
+    syncValue_ = value;
+    syncAt_ = ownTime_;
+    const auto whole = static_cast<int32_t>(late);
+    timer->SetTime(value > whole ? value - whole : 0);
+    timer->t = static_cast<float>(1.0 - (late - whole));
 }
 
 void MultiplayerGameMode::OnDestroy() {
@@ -184,6 +204,7 @@ void MultiplayerGameMode::RestartRound() {
     SetPlayerSpawnPosition();
     timerEnd = false;
     waitStart = true;
+    syncValue_ = -1;
     timer->startTimer = countdown;
     timer->Init();
     roundEnd = false;
@@ -191,6 +212,7 @@ void MultiplayerGameMode::RestartRound() {
 
 void MultiplayerGameMode::StartGame() {
     waitStart = false;
+    syncValue_ = -1;
     timer->startTimer = roundTime;
     timer->Init();
     if (startRound) startRound->Raise();

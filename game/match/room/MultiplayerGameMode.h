@@ -58,6 +58,8 @@ class MultiplayerGameMode : public MatchController, public net::ClientListener {
     // How fast this device's clock runs against true time; the match clock ticks on it, and the
     // master's synchronisations pull a clock that drifts back into step.
     float clockRate = 1.0f;
+    // The most a synchronisation is taken to have been held up on the way (resends after loss).
+    static constexpr double kMaxSyncDelay = 2.0;
 
     void Awake() override;
     void Update() override;
@@ -118,8 +120,15 @@ class MultiplayerGameMode : public MatchController, public net::ClientListener {
     int32_t FeedSide(const PlayerContainer2& p) const;
     bool TeamMate(const PlayerContainer2& p) const;
 
+    // Takes the master's clock from a synchronisation, less what it is later than the last one.
+    void TakeTime(int32_t value, int32_t from);
+
     bool listening_ = false;
     std::unique_ptr<CallGuard> guard_;
+    // This device's clock (seconds since the scene started) and the last synchronisation taken.
+    double ownTime_ = 0.0;
+    int32_t syncValue_ = -1;
+    double syncAt_ = 0.0;
 };
 
 }  // namespace kravix
