@@ -54,16 +54,7 @@ class MatchHudTest : public MatchRoom, public ::testing::WithParamInterface<bool
         p.room().objPool = pool;
         screens[&p] = s;
     }
-    void StartMatch() {
-        if (GetParam()) {
-            proxy =
-                std::make_unique<UdpProxy>(server->port(), LinkSettings{0.15, 0.03, 0.05, 0.01});
-            ASSERT_NE(proxy->port(), 0);
-        }
-        for (int i = 0; i < 4; ++i)
-            ps.push_back(&AddPlayer("", proxy ? proxy->port() : 0));
-        FillAndStart("hud");
-    }
+    void StartMatch() { StartFour("hud", GetParam()); }
     static StatesManager* SoldierOf(Player& on, Player& owner) {
         auto p = on.room().GetPlayer(owner.actor());
         return p ? p->states.get() : nullptr;
@@ -129,7 +120,6 @@ class MatchHudTest : public MatchRoom, public ::testing::WithParamInterface<bool
 
     CombatHud hud;
     std::map<Player*, Screen> screens;
-    std::unique_ptr<UdpProxy> proxy;
 };
 
 TEST_P(MatchHudTest, AHitPointsTheVictimsArrowAtTheShooterAndLightsTheShootersMarker) {
@@ -148,14 +138,16 @@ TEST_P(MatchHudTest, AHitPointsTheVictimsArrowAtTheShooterAndLightsTheShootersMa
     const float hit = BulletDamage(
         SoldierOf(*shooter, *shooter)->w_manager.m_weapon->w_actual->stats, 0, 5.0f, false);
     shooter->entry.game->SendDamage(hit, shooter->actor(), kSlotMain, kKillBody, victim.actor());
-    ASSERT_TRUE(RunUntil([&] { return !Arrows(screens[&victim]).empty(); }));
+    ASSERT_TRUE(RunUntil([&] {
+        return !Arrows(screens[&victim]).empty() &&
+               shooter->room().p_references->damage->value > 0.0f;
+    })) << "an arrow on the victim's screen, the hit marker on the shooter's";
     const std::vector<DamageMarker*> arrows = Arrows(screens[&victim]);
     ASSERT_EQ(arrows.size(), 1u) << "one hit, one arrow";
     // Unturned the arrow sits below the centre; turned, it lies towards the shooter: the right.
     const Vector3 towards =
         arrows[0]->transform()->localRotation() * Vector3(0, -DamageMarker::kRadius, 0);
     EXPECT_GT(towards.normalized().x, 0.95f) << towards.x << ", " << towards.y;
-    EXPECT_GT(shooter->room().p_references->damage->value, 0.0f) << "the shooter's hit marker";
     for (Player* p : ps) {
         if (p == &victim) continue;
         EXPECT_TRUE(Arrows(screens[p]).empty()) << "an arrow only on the victim's screen";

@@ -26,18 +26,7 @@ namespace {
 // 5 % loss and 1 % duplication each way.
 class MatchTest : public MatchRoom, public ::testing::WithParamInterface<bool> {
   protected:
-    // Four players in a full room, the match started on every client. For frames that run
-    // `speed` times faster than the wall clock, the relay's delay and jitter shrink as much.
-    void StartMatch(double speed = 1.0) {
-        if (GetParam()) {
-            proxy = std::make_unique<UdpProxy>(
-                server->port(), LinkSettings{0.15 / speed, 0.03 / speed, 0.05, 0.01});
-            ASSERT_NE(proxy->port(), 0);
-        }
-        for (int i = 0; i < 4; ++i)
-            ps.push_back(&AddPlayer("", proxy ? proxy->port() : 0));
-        FillAndStart("match");
-    }
+    void StartMatch(double speed = 1.0) { StartFour("match", GetParam(), speed); }
     static StatesManager* SoldierOf(Player& on, Player& owner) {
         auto p = on.room().GetPlayer(owner.actor());
         return p ? p->states.get() : nullptr;
@@ -56,8 +45,6 @@ class MatchTest : public MatchRoom, public ::testing::WithParamInterface<bool> {
         return BulletDamage(SoldierOf(shooter, shooter)->w_manager.m_weapon->w_actual->stats, 0,
                             5.0f, false);
     }
-
-    std::unique_ptr<UdpProxy> proxy;
 };
 
 class MatchKillTest : public MatchRoom {};
