@@ -112,7 +112,8 @@ TEST_P(MatchHudDrawTest, TheHudShowsPlatesTheFeedAnArrowAndTheScoreboard) {
         // Only this player's screen is in the picture: the others' room canvases go.
         for (Player* p : others)
             p->entry.waitingRoom->transform()->parent()->gameObject()->SetActive(false);
-        RunFor(0.3);
+        // The mate's body settles, and with it his plate.
+        RunFor(2.5);
         const std::string tag = std::string(local ? "en_" : "ru_") + shape.name;
         PixelImage img = Draw("match_hud_" + tag + ".png");
         ASSERT_EQ(img.width, shape.width);
@@ -127,14 +128,14 @@ TEST_P(MatchHudDrawTest, TheHudShowsPlatesTheFeedAnArrowAndTheScoreboard) {
         auto* plate = dynamic_cast<PlayerUI*>(
             shared.roomState()->GetPlayer(mate->actor())->states->pUI.get());
         ASSERT_TRUE(plate && Shown(plate->gameObject()));
-        plate->child->SetActive(false);
+        plate->gameObject()->SetActive(false);
         PixelImage bare = Draw("match_hud_noplate_" + tag + ".png");
-        plate->child->SetActive(true);
+        plate->gameObject()->SetActive(true);
         EXPECT_GT(Changed(img, bare, plate->nik->rectTransform()), 20)
             << "the mate's plate is drawn";
 
         // The scoreboard, as its button opens it.
-        Transform* found = plate->transform()->parent()->parent()->Find("scoreboard");
+        Transform* found = plate->transform()->parent()->parent()->parent()->Find("scoreboard");
         ASSERT_TRUE(found);
         GameObject* board = found->gameObject();
         board->SetActive(true);

@@ -11,6 +11,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiFactory.h"
 #include "game/common/GameEvent.h"
+#include "game/common/Localized.h"
 #include "game/common/PlayerReferences.h"
 #include "game/controls/hud/Crosshair.h"
 #include "game/controls/hud/DamageManager.h"
@@ -294,8 +295,8 @@ void BuildScoreboard(CombatHud& hud, Transform* root) {
     Image* board = UiFactory::CreateImage("scoreboard", root, {}, {1240, 700}, nullptr,
                                           Color(0.02f, 0.03f, 0.05f, 0.85f));
     board->raycastTarget = false;
-    hud.team1Rows = TeamColumn("team1", board->transform(), -305, "Vortane");
-    hud.team2Rows = TeamColumn("team2", board->transform(), 305, "Grimholde");
+    hud.team1Rows = TeamColumn("team1", board->transform(), -305, Tr("Вортан", "Vortane"));
+    hud.team2Rows = TeamColumn("team2", board->transform(), 305, Tr("Гримхольд", "Grimholde"));
     board->gameObject()->SetActive(false);
     hud.scoreboard = board->gameObject();
 }
