@@ -1,5 +1,9 @@
 #include "game/match/room/MultiplayerGameMode.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CharacterController.h"
@@ -22,6 +26,12 @@ void Bind(GameObject* go, const std::shared_ptr<GameEvent>& e, std::function<voi
     l->gameEvent = e;
     l->response.AddListener(std::move(f));
     l->SetEnabled(true);
+}
+
+// The middle one of three.
+double Middle(const std::array<double, MultiplayerGameMode::kSyncHistory>& v) {
+    static_assert(MultiplayerGameMode::kSyncHistory == 3);
+    return std::max(std::min(v[0], v[1]), std::min(std::max(v[0], v[1]), v[2]));
 }
 
 }  // namespace
@@ -53,12 +63,24 @@ void MultiplayerGameMode::TakeTime(int32_t value, int32_t from) {
     // The master's clock is the one the others follow; its own call coming back is only late.
     if (network && from == network->client().LocalActorNumber()) return;
     // The master sends on its whole seconds, so the values tell how far apart in his time two
-    // synchronisations left; a resent one arrives later than that by what it lost on the way.
-    // Anything beyond the bound is not the next of the same run.
+    // synchronisations left; the time between their arrivals here differs from that by how much
+    // faster this clock runs, nearly the same each time, and by how much later the second was
+    // held up on the way (resent after a loss). The middle difference of the last three is the
+    // clock's (until there are three, at most the slack); what this one has beyond it, the way's.
+    // Beyond the bound it is not the next of the same run.
     double late = 0.0;
     if (syncValue_ >= 0 && value < syncValue_) {
         const double extra = (ownTime_ - syncAt_) - (syncValue_ - value);
-        if (extra > 0.0 && extra <= kMaxSyncDelay) late = extra;
+        if (std::fabs(extra) <= kMaxSyncDelay) {
+            const double usual = syncCount_ == kSyncHistory ? Middle(syncExtras_) : kRateSlack;
+            late = std::clamp(extra - usual, 0.0, kMaxSyncDelay);
+            if (syncCount_ == kSyncHistory) {
+                std::rotate(syncExtras_.begin(), syncExtras_.begin() + 1, syncExtras_.end());
+                syncExtras_.back() = extra;
+            } else {
+                syncExtras_[static_cast<size_t>(syncCount_++)] = extra;
+            }
+        }
     }
     syncValue_ = value;
     syncAt_ = ownTime_;
@@ -205,6 +227,7 @@ void MultiplayerGameMode::RestartRound() {
     timerEnd = false;
     waitStart = true;
     syncValue_ = -1;
+    syncCount_ = 0;
     timer->startTimer = countdown;
     timer->Init();
     roundEnd = false;
@@ -213,6 +236,7 @@ void MultiplayerGameMode::RestartRound() {
 void MultiplayerGameMode::StartGame() {
     waitStart = false;
     syncValue_ = -1;
+    syncCount_ = 0;
     timer->startTimer = roundTime;
     timer->Init();
     if (startRound) startRound->Raise();

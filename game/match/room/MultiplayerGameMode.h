@@ -4,6 +4,7 @@
 // and its rounds on the master's word, keeps the clock in step, and applies every call that
 // changes a soldier's life (damage, heals, armour, revives, class changes, the end of a death)
 // in the order the server relays them, once each call has passed its checks.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -58,8 +59,12 @@ class MultiplayerGameMode : public MatchController, public net::ClientListener {
     // How fast this device's clock runs against true time; the match clock ticks on it, and the
     // master's synchronisations pull a clock that drifts back into step.
     float clockRate = 1.0f;
-    // The most a synchronisation is taken to have been held up on the way (resends after loss).
-    static constexpr double kMaxSyncDelay = 2.0;
+    // The most a synchronisation is taken to have been held up on the way (resent after a loss),
+    // and the most a clock is taken to gain on the master's between two of them.
+    static constexpr double kMaxSyncDelay = 3.0;
+    static constexpr double kRateSlack = 0.4;
+    // Synchronisations whose spacing tells how fast this clock runs against the master's.
+    static constexpr int kSyncHistory = 3;
 
     void Awake() override;
     void Update() override;
@@ -129,6 +134,10 @@ class MultiplayerGameMode : public MatchController, public net::ClientListener {
     double ownTime_ = 0.0;
     int32_t syncValue_ = -1;
     double syncAt_ = 0.0;
+    // How much longer than the master's time between them the last synchronisations took here,
+    // oldest first.
+    std::array<double, kSyncHistory> syncExtras_{};
+    int syncCount_ = 0;
 };
 
 }  // namespace kravix
