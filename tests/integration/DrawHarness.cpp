@@ -29,6 +29,17 @@ bool DrawHarness::Open(const Shape& s) {
     return true;
 }
 
+NetworkSystem& DrawHarness::ConnectShared() {
+    net::ClientSettings s;
+    s.serverAddress = "127.0.0.1";
+    s.port = server->port();
+    NetworkSystem::ConfigureShared(s);
+    NetworkSystem& shared = NetworkSystem::Shared();
+    shared.client().ConnectUsingSettings();
+    RunUntil([&] { return shared.client().IsConnectedAndReady(); });
+    return shared;
+}
+
 PixelImage DrawHarness::Draw(const std::string& file) {
     PixelImage img;
     RenderSystem::Get().CaptureNextFrame([&](const PixelImage& p) { img = p; });

@@ -24,6 +24,8 @@ class DrawHarness : public RoomHarness, public ::testing::WithParamInterface<int
     void TearDown() override;
     // A window of the shape with its UI; false when SDL's offscreen driver gives no GL context.
     bool Open(const Shape& s);
+    // The process's own room service, as the game's scenes use it, connected to the server.
+    NetworkSystem& ConnectShared();
     // The next frame drawn, also written to `file`.
     PixelImage Draw(const std::string& file);
     // Pixels inside an element's box, every `step`-th each way, for which `match` holds.

@@ -110,13 +110,8 @@ TEST_P(LobbyDrawTest, TheMatchSceneShowsTheMapTheHudAndTheWaitingRoom) {
     const Shape& shape = kShapes[GetParam()];
     if (!Open(shape)) GTEST_SKIP() << "no GL context from SDL's offscreen driver";
     RegisterGameScenes();
-    net::ClientSettings s;
-    s.serverAddress = "127.0.0.1";
-    s.port = server->port();
-    NetworkSystem::ConfigureShared(s);
-    NetworkSystem& shared = NetworkSystem::Shared();
-    shared.client().ConnectUsingSettings();
-    ASSERT_TRUE(RunUntil([&] { return shared.client().IsConnectedAndReady(); }));
+    NetworkSystem& shared = ConnectShared();
+    ASSERT_TRUE(shared.client().IsConnectedAndReady());
     for (int local : {0, 1}) {
         gameData::local = local;
         gameData::nikname = local ? "Hawk" : "Сокол";
