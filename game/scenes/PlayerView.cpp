@@ -133,6 +133,8 @@ PlayerView BuildPlayerView(const MultiplayerRoomState& room, bool mission) {
     v.controls = BuildTouchControls(ui, *UISettings::Shared(), v.hud.scoreboard.get());
     if (cam) cam->joysRotate = v.controls.look.get();
     SniperScope* sc = BuildScope(ui, v.hud.damageParent.get());
+    // The scoreboard covers the scope's layer with the damage arrows; the settings cover it.
+    if (GameObject* board = v.hud.scoreboard.get()) board->transform()->SetParent(ui, false);
 
     SettingsScreenSetup setup;
     setup.layout = UISettings::Shared();

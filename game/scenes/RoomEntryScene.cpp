@@ -13,7 +13,9 @@
 #include "game/character/combat/ObjectPooler.h"
 #include "game/character/weapons/ResourcesManager.h"
 #include "game/common/MultiplayerRoomState.h"
+#include "game/controls/hud/CombatHud.h"
 #include "game/controls/input/InputHandler.h"
+#include "game/controls/touch/ControlSprites.h"
 #include "game/match/chat/ChatHud.h"
 #include "game/match/chat/ChatManager.h"
 #include "game/match/end/EndGameUI.h"
@@ -267,6 +269,23 @@ void WireMatchHud(RoomEntry& r, const CombatHud& hud, Transform* canvas) {
     MultiplayerGameMode* game = r.game.get();
     if (!game) return;
     game->killBar = hud.killBar;
+    game->resIcon = ControlSprites::Load("hud/revive");
+    game->suicideIcon = ControlSprites::Load("hud/suicide");
+    // Plates sit under the rest of the HUD, the arrows' layer among them.
+    game->plates = hud.plates;
+    // The rows made while the room filled go onto the scoreboard when the match starts, and the
+    // rows of later arrivals straight there.
+    const Ref<MultiplayerGameMode> self(game);
+    const CombatHud board = hud;
+    Listen(game->startMatch, game->gameObject(), [self, board] {
+        MultiplayerGameMode* g = self.get();
+        if (!g || !board.team1Rows || !board.team2Rows) return;
+        const bool team2 =
+            g->m_room && g->m_room->localPlayer && g->m_room->localPlayer->isGrimholde;
+        TakeScoreRows(board, g->team1Rows.get(), g->team2Rows.get(), team2);
+        g->team1Rows = board.team1Rows;
+        g->team2Rows = board.team2Rows;
+    });
     r.chat = BuildChatHud(canvas, game->network, r.room);
     if (MultiplayerConnecter* c = r.connecter.get()) c->chat = r.chat;
 }

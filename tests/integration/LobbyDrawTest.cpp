@@ -1,13 +1,9 @@
 // The lobby and the waiting room drawn through SDL's offscreen driver, in both languages and at
 // three screen shapes; each picture is written as a PNG (into KRAVIX_SHOTS when it is set) and
 // checked: the lobby's panels stand out from the backdrop and the texts are drawn.
-#include <cstdlib>
-#include <filesystem>
 #include <set>
 
 #include "engine/core/GameObject.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Screenshot.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
@@ -19,63 +15,21 @@
 #include "game/match/scenes/SessionManager.h"
 #include "game/profile/gameData.h"
 #include "game/scenes/GameScenes.h"
-#include "tests/integration/RoomHarness.h"
-#include "tests/integration/ScreenShapes.h"
+#include "tests/integration/DrawHarness.h"
 
 namespace kravix::test {
 namespace {
 
-class LobbyDrawTest : public RoomHarness, public ::testing::WithParamInterface<int> {
+class LobbyDrawTest : public DrawHarness {
   protected:
-    void SetUp() override {
-        RoomHarness::SetUp();
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    }
-    void TearDown() override {
-        RoomHarness::TearDown();
-        RenderSystem::Shutdown();
-    }
-    bool Open(const Shape& s) {
-        RenderOptions o;
-        o.headless = false;
-        o.window.width = s.width;
-        o.window.height = s.height;
-        o.window.hidden = true;
-        if (!RenderSystem::Start(o) || !RenderSystem::Get().hasGpu()) return false;
-        UiSystem::Install();
-        return true;
-    }
-    PixelImage Draw(const std::string& file) {
-        PixelImage img;
-        RenderSystem::Get().CaptureNextFrame([&](const PixelImage& p) { img = p; });
-        RunFor(0.05);
-        const char* dir = std::getenv("KRAVIX_SHOTS");
-        WritePng(std::filesystem::path(dir && *dir ? dir : ::testing::TempDir()) / file, img);
-        return img;
-    }
     // Pixels inside an element's box in the lobby's warning red.
     static int Red(const PixelImage& img, RectTransform* rt) {
-        const Rect r = rt->worldRect();
-        int n = 0;
-        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
-            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
-                if (x < 0 || y < 0 || x >= img.width || y >= img.height) continue;
-                const Color32 c = img.At(x, y);
-                if (c.r > 180 && c.g < 130 && c.b < 110) ++n;
-            }
-        return n;
+        return Count(img, rt, [](const Color32& c) { return c.r > 180 && c.g < 130 && c.b < 110; });
     }
     // Pixels inside an element's box that differ from the plain backdrop's darkest tone.
     static int Bright(const PixelImage& img, RectTransform* rt) {
-        const Rect r = rt->worldRect();
-        int n = 0;
-        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); y += 2)
-            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); x += 2) {
-                if (x < 0 || y < 0 || x >= img.width || y >= img.height) continue;
-                const Color32 c = img.At(x, y);
-                if (c.r > 200 && c.g > 200 && c.b > 200) ++n;
-            }
-        return n;
+        return Count(
+            img, rt, [](const Color32& c) { return c.r > 200 && c.g > 200 && c.b > 200; }, 2);
     }
 };
 
@@ -172,13 +126,8 @@ TEST_P(LobbyDrawTest, TheMatchSceneShowsTheMapTheHudAndTheWaitingRoom) {
     const Shape& shape = kShapes[GetParam()];
     if (!Open(shape)) GTEST_SKIP() << "no GL context from SDL's offscreen driver";
     RegisterGameScenes();
-    net::ClientSettings s;
-    s.serverAddress = "127.0.0.1";
-    s.port = server->port();
-    NetworkSystem::ConfigureShared(s);
-    NetworkSystem& shared = NetworkSystem::Shared();
-    shared.client().ConnectUsingSettings();
-    ASSERT_TRUE(RunUntil([&] { return shared.client().IsConnectedAndReady(); }));
+    NetworkSystem& shared = ConnectShared();
+    ASSERT_TRUE(shared.client().IsConnectedAndReady());
     for (int local : {0, 1}) {
         gameData::local = local;
         gameData::nikname = local ? "Hawk" : "Сокол";

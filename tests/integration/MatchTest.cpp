@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <thread>
 
 #include "engine/core/Engine.h"
@@ -25,17 +26,7 @@ namespace {
 // 5 % loss and 1 % duplication each way.
 class MatchTest : public MatchRoom, public ::testing::WithParamInterface<bool> {
   protected:
-    // Four players in a full room, the match started on every client.
-    void StartMatch() {
-        if (GetParam()) {
-            proxy =
-                std::make_unique<UdpProxy>(server->port(), LinkSettings{0.15, 0.03, 0.05, 0.01});
-            ASSERT_NE(proxy->port(), 0);
-        }
-        for (int i = 0; i < 4; ++i)
-            ps.push_back(&AddPlayer("", proxy ? proxy->port() : 0));
-        FillAndStart("match");
-    }
+    void StartMatch(double speed = 1.0) { StartFour("match", GetParam(), speed); }
     static StatesManager* SoldierOf(Player& on, Player& owner) {
         auto p = on.room().GetPlayer(owner.actor());
         return p ? p->states.get() : nullptr;
@@ -54,8 +45,6 @@ class MatchTest : public MatchRoom, public ::testing::WithParamInterface<bool> {
         return BulletDamage(SoldierOf(shooter, shooter)->w_manager.m_weapon->w_actual->stats, 0,
                             5.0f, false);
     }
-
-    std::unique_ptr<UdpProxy> proxy;
 };
 
 class MatchKillTest : public MatchRoom {};
@@ -233,38 +222,66 @@ TEST_P(MatchTest, EveryOtherSoldierHasAPlateShownToTeamMatesOnlyAndAHiddenBoard)
     }
 }
 
-// Frames paced at 60 a second of real time, so the link's delay is what it would be in play;
-// the master synchronises every three seconds instead of eleven to keep the test short. One
-// client's clock jumps ahead, and the master's synchronisations pull it back. It runs alone
-// (SerialTests.cmake names it).
-TEST_P(MatchTest, TheMastersSyncKeepsEveryClockWithinASecond) {
-    StartMatch();
+// Each client's clock runs at its own rate, as a device's clock drifts, and two of them start off
+// by whole seconds; across three minutes of match time the master's synchronisations keep every
+// clock within a second of the others. The frames run on a virtual clock paced at four times the
+// wall clock, and the relay's delay and jitter shrink by the same factor, so the link is as slow
+// in match time as in play. It runs alone (SerialTests.cmake names it): frames falling behind the
+// wall clock would make the link faster than in play.
+TEST_P(MatchTest, EveryClockStaysWithinASecondForThreeMinutesWhileTheClocksDrift) {
+    constexpr double kSpeed = 4.0;
+    constexpr float kFrame = 1.0f / 60.0f;
+    constexpr int32_t kRun = 180;
+    StartMatch(kSpeed);
+    const float rates[] = {1.0f, 1.01f, 0.99f, 1.005f};
+    for (size_t i = 0; i < ps.size(); ++i)
+        Game(*ps[i]).clockRate = rates[i];
     MultiplayerGameMode& master = Game(*ps[0]);
-    master.timer->sendRate = 2;
-    ASSERT_TRUE(RunUntil([&] { return !master.waitStart && !master.timer->isStopped; }, 20.0));
-    master.timer->nextSend = master.timer->timer_actual->value - master.timer->sendRate;
-    Game(*ps[2]).timer->SetTime(master.timer->timer_actual->value - 6);
+    auto running = [&] {
+        for (Player* p : ps)
+            if (Game(*p).waitStart || Game(*p).timer->isStopped) return false;
+        return true;
+    };
+    ASSERT_TRUE(RunUntil(running, 20.0));
     const int32_t from = master.timer->timer_actual->value;
-    // The clock's own reading between whole seconds: what is left of the run.
+    ASSERT_GE(from, kRun + 10) << "the round outlasts the run";
+    Game(*ps[1]).timer->SetTime(from + 3);
+    Game(*ps[2]).timer->SetTime(from - 2);
+    // The clock's own reading between whole seconds: what is left of the round.
     auto left = [](const MultiplayerGameMode& g) {
         return static_cast<double>(g.timer->timer_actual->value) - 1.0 + g.timer->t;
     };
+    // From the second synchronisation on, so that a first one resent after a loss counts.
+    const int32_t settled = 2 * (master.timer->sendRate + 1) + 1;
     double worst = 0.0;
-    auto next = std::chrono::steady_clock::now();
-    const auto until = next + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < until && !master.timer->isStopped) {
-        Engine::Step(1.0f / 60.0f);
-        next += std::chrono::microseconds(16667);
+    double worstAt = 0.0;
+    const auto began = std::chrono::steady_clock::now();
+    auto next = began;
+    int64_t frames = 0;
+    while (from - master.timer->timer_actual->value < kRun && running()) {
+        Engine::Step(kFrame);
+        ++frames;
+        next += std::chrono::microseconds(static_cast<int64_t>(1e6 * kFrame / kSpeed));
         std::this_thread::sleep_until(next);
-        const int32_t now = master.timer->timer_actual->value;
-        // From the second synchronisation on, so that a first one resent after a loss counts.
-        if (from - now >= 2 * (master.timer->sendRate + 1) + 1)
-            for (Player* p : ps)
-                worst = std::max(worst, std::abs(left(Game(*p)) - left(master)));
-        if (from - now >= 5 * (master.timer->sendRate + 1)) break;
+        if (from - master.timer->timer_actual->value < settled) continue;
+        double lo = left(master), hi = lo;
+        for (Player* p : ps) {
+            lo = std::min(lo, left(Game(*p)));
+            hi = std::max(hi, left(Game(*p)));
+        }
+        if (hi - lo > worst) {
+            worst = hi - lo;
+            worstAt = from - left(master);
+        }
     }
-    EXPECT_GE(from - master.timer->timer_actual->value, 5 * (master.timer->sendRate + 1));
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    std::printf("clock spread at most %.3f s (at %.1f s); %.1f s of match time in %.1f s\n", worst,
+                worstAt, static_cast<double>(frames) * kFrame, wall);
+    EXPECT_GE(from - master.timer->timer_actual->value, kRun) << "three minutes ran";
     EXPECT_LE(worst, 1.0);
+    for (Player* p : ps)
+        EXPECT_EQ(Game(*p).guard().refused(), 0u);
 }
 
 // The victim's link is his own relay: ending it and then his client is a process that died,

@@ -1,5 +1,6 @@
 #include "game/controls/hud/CombatHud.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiFactory.h"
 #include "game/common/GameEvent.h"
+#include "game/common/Localized.h"
 #include "game/common/PlayerReferences.h"
 #include "game/controls/hud/Crosshair.h"
 #include "game/controls/hud/DamageManager.h"
@@ -45,6 +47,14 @@ Text* Label(const char* name, Transform* parent, Vector2 pos, Vector2 size, std:
     Text* t = UiFactory::CreateText(name, parent, pos, size, text, fontSize, align);
     t->color = Color::white();
     t->raycastTarget = false;
+    return t;
+}
+
+// A player's nickname comes from the wire: shown as typed, never as formatting.
+Text* NameLabel(const char* name, Transform* parent, Vector2 pos, Vector2 size, int fontSize,
+                TextAnchor align) {
+    Text* t = Label(name, parent, pos, size, "", fontSize, align);
+    t->supportRichText = false;
     return t;
 }
 
@@ -247,10 +257,11 @@ Image* FeedIcon(const char* name, Transform* row, std::string_view sprite) {
 }  // namespace
 
 KillBar* BuildKillFeed(Transform* root) {
-    RectTransform* feed = UiFactory::CreateRect("killBar", root, {}, {900, 260});
-    Pin(feed, {1, 1}, {1, 1}, {-20, -20});
+    // Under the settings gear in the corner, its last row above the controls along the right.
+    RectTransform* feed = UiFactory::CreateRect("killBar", root, {}, {900, 190});
+    Pin(feed, {1, 1}, {1, 1}, {-20, -140});
     auto* layout = feed->gameObject()->AddComponent<VerticalLayoutGroup>();
-    layout->spacing = 6;
+    layout->spacing = 4;
     layout->childAlignment = TextAnchor::UpperRight;
     layout->childControlWidth = layout->childControlHeight = false;
     layout->childForceExpandWidth = layout->childForceExpandHeight = false;
@@ -284,8 +295,8 @@ void BuildScoreboard(CombatHud& hud, Transform* root) {
     Image* board = UiFactory::CreateImage("scoreboard", root, {}, {1240, 700}, nullptr,
                                           Color(0.02f, 0.03f, 0.05f, 0.85f));
     board->raycastTarget = false;
-    hud.team1Rows = TeamColumn("team1", board->transform(), -305, "Vortane");
-    hud.team2Rows = TeamColumn("team2", board->transform(), 305, "Grimholde");
+    hud.team1Rows = TeamColumn("team1", board->transform(), -305, Tr("Вортан", "Vortane"));
+    hud.team2Rows = TeamColumn("team2", board->transform(), 305, Tr("Гримхольд", "Grimholde"));
     board->gameObject()->SetActive(false);
     hud.scoreboard = board->gameObject();
 }
@@ -320,11 +331,27 @@ playerInfoTab* BuildScoreRow(Transform* rows) {
     Pin(tab->rank->rectTransform(), {0, 0.5f}, {0.5f, 0.5f}, {28, 0});
     tab->gClass = Picture("class", row->transform(), "teamIcon/1", {}, {40, 40});
     Pin(tab->gClass->rectTransform(), {0, 0.5f}, {0.5f, 0.5f}, {76, 0});
-    tab->nik = Label("nik", row->transform(), {}, {320, 40}, "", 26, TextAnchor::MiddleLeft);
+    tab->nik = NameLabel("nik", row->transform(), {}, {320, 40}, 26, TextAnchor::MiddleLeft);
     Pin(tab->nik->rectTransform(), {0, 0.5f}, {0, 0.5f}, {106, 0});
     tab->killsText = Label("kills", row->transform(), {}, {110, 40}, "0 / 0", 26);
     Pin(tab->killsText->rectTransform(), {1, 0.5f}, {1, 0.5f}, {});
     return tab;
+}
+
+void TakeScoreRows(const CombatHud& hud, Transform* team1, Transform* team2, bool ownIsTeam2) {
+    Transform* to1 = hud.team1Rows.get();
+    Transform* to2 = hud.team2Rows.get();
+    if (!to1 || !to2) return;
+    for (auto [from, to] : {std::pair{team1, to1}, std::pair{team2, to2}}) {
+        if (!from || from == to) continue;
+        while (from->childCount() > 0)
+            from->GetChild(0)->SetParent(to, false);
+    }
+    auto* r1 = RectTransform::Of(to1->gameObject());
+    auto* r2 = RectTransform::Of(to2->gameObject());
+    const float x = std::fabs(r1->anchoredPosition().x);
+    r1->SetAnchoredPosition({ownIsTeam2 ? x : -x, r1->anchoredPosition().y});
+    r2->SetAnchoredPosition({ownIsTeam2 ? -x : x, r2->anchoredPosition().y});
 }
 
 PlayerUI* BuildNamePlate(Transform* plates) {
@@ -335,7 +362,7 @@ PlayerUI* BuildNamePlate(Transform* plates) {
     content->Stretch();
     ui->child = content->gameObject();
     ui->nik =
-        Label("nik", content->transform(), {20, 16}, {200, 34}, "", 24, TextAnchor::MiddleLeft);
+        NameLabel("nik", content->transform(), {20, 16}, {200, 34}, 24, TextAnchor::MiddleLeft);
     ui->gameClass = Picture("class", content->transform(), "teamIcon/1", {-100, 16}, {32, 32});
     ui->gameClassD =
         Picture("classDead", content->transform(), "teamIcon/1kill", {-100, 16}, {32, 32});
@@ -357,7 +384,7 @@ StatusBar* BuildStatusBar(Transform* character, float height) {
     board->transform()->SetLocalScale({0.01f, 0.01f, 0.01f});
     auto* bar = board->AddComponent<StatusBar>();
     bar->nikname =
-        Label("nik", board->transform(), {24, 0}, {200, 40}, "", 28, TextAnchor::MiddleLeft);
+        NameLabel("nik", board->transform(), {24, 0}, {200, 40}, 28, TextAnchor::MiddleLeft);
     bar->rank = Picture("rank", board->transform(), "rank/Rank1", {-100, 0}, {48, 48});
     return bar;
 }

@@ -46,7 +46,7 @@ struct CombatHud {
 };
 
 // Number of kill-feed rows, reused in turn.
-inline constexpr int kKillFeedRows = 5;
+inline constexpr int kKillFeedRows = 4;
 
 // `parent` is a screen-covering rectangle (a canvas). Registers the "damager" template.
 CombatHud BuildCombatHud(Transform* parent, const PlayerReferences& refs);
@@ -55,6 +55,9 @@ CombatHud BuildCombatHud(Transform* parent, const PlayerReferences& refs);
 KillBar* BuildKillFeed(Transform* parent);
 // A scoreboard row at the end of a team's column.
 playerInfoTab* BuildScoreRow(Transform* rows);
+// Moves the rows made while the room filled (`team1`, `team2`) onto the scoreboard, with the own
+// team's column on the left.
+void TakeScoreRows(const CombatHud& hud, Transform* team1, Transform* team2, bool ownIsTeam2);
 // A name plate on the plate layer.
 PlayerUI* BuildNamePlate(Transform* plates);
 // A world-space board over a character, `height` above its origin.

@@ -112,6 +112,21 @@ std::shared_ptr<Sprite> Draw(std::string_view name) {
         Skull(p, {32, 30}, 0.8f, kWhite);
         return p.ToSprite();
     }
+    // The feed's mark of a death with no weapon (a fall): a skull over a drop.
+    if (name == "suicide") {
+        IconPainter p(64, 64);
+        Skull(p, {32, 38}, 0.6f, kWhite);
+        Arrow(p, {32, 16}, {32, 1}, 4, 8, kGold);
+        return p.ToSprite();
+    }
+    // The feed's mark of a revive: a medic's cross.
+    if (name == "revive") {
+        IconPainter p(64, 64);
+        p.Fill(Circle({32, 32}, 29), kShade);
+        p.Fill(Box({32, 32}, {22, 7}, 2), Color(0.3f, 0.85f, 0.4f, 1.0f));
+        p.Fill(Box({32, 32}, {7, 22}, 2), Color(0.3f, 0.85f, 0.4f, 1.0f));
+        return p.ToSprite();
+    }
     if (name == "arrow") {
         IconPainter p(96, 64);
         // Pointing down: the arrow sits below the centre and the marker turns it round.

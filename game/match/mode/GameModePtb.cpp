@@ -147,6 +147,9 @@ bool GameModePtb::DamageAfterRound(int32_t killType) const {
 }
 
 void GameModePtb::EndRoundInfo() {
+    // The master's result may come before this client's own clock has run out: a planted bomb
+    // goes off here all the same.
+    if (timerEnd && bombActivated) Blast();
     if (BeforeStartRound* a = textManager.get()) {
         if (team1Count > 0 && team2Count > 0)
             a->EndForPtb(LocalWon(), timerEnd, bombActivated, winTeamIsGh == plantedIsGh);

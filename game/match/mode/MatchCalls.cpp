@@ -6,11 +6,14 @@
 #include "engine/core/Resources.h"
 #include "engine/ui/Image.h"
 #include "game/character/combat/DamageRules.h"
+#include "game/character/combat/ObjectPooler.h"
 #include "game/character/state/StatesManager.h"
 #include "game/common/MultiplayerRoomState.h"
+#include "game/controls/hud/DamageMarker.h"
 #include "game/controls/hud/KillBar.h"
 #include "game/controls/hud/PlayerUI.h"
 #include "game/controls/hud/playerInfoTab.h"
+#include "game/match/chat/ChatManager.h"
 #include "game/match/room/MultiplayerGameMode.h"
 #include "game/match/room/NetworkSystem.h"
 
@@ -45,7 +48,7 @@ void MultiplayerGameMode::OnRemoteCall(const net::RemoteCall& call) {
         RestartRound();
     } else if (m == "RPC_SyncGameTime") {
         if (!Shaped(a, {ValueType::Int}) || !guard_->Master(from, masterId, m)) return;
-        if (i(0) >= 0) timer->SetTime(i(0));
+        if (i(0) >= 0) TakeTime(i(0), from);
     } else if (m == "RPC_StartNewRound") {
         if (!Shaped(a, {}) || !guard_->Master(from, masterId, m)) return;
         RestartRound();
@@ -143,6 +146,10 @@ void MultiplayerGameMode::OnDamage(float d, int32_t kID, uint8_t wType, int32_t 
     ApplyDamage(victim->health, victim->brone, d);
     if (victim->audioSource) victim->audioSource->Damage();
     if (victim->health <= 0.0f) Kill(*victim, *vp, *killer, *kp, wType, killType);
+    // Bullet hits point the victim's screen at the shooter.
+    if (killType <= kKillHead && kID != dID && m_room->localPlayer &&
+        m_room->localPlayer->netID == dID)
+        CreateDamage(killer->transform(), victim->transform());
     PlayerReferences* refs = m_room->p_references.get();
     if (!refs || kID == dID || !m_room->localPlayer || m_room->localPlayer->netID != kID) return;
     if (killType != kKillExplosion && refs->damage)
@@ -183,17 +190,17 @@ void MultiplayerGameMode::Kill(StatesManager& victim, PlayerContainer2& vp, Stat
         if (refs->killerId)
             refs->killerId->value = killType == kKillExplosion ? vp.netID : kp.netID;
         if (refs->localDead) refs->localDead->Raise();
+    } else if (auto* plate = dynamic_cast<PlayerUI*>(victim.pUI.get()); plate && TeamMate(vp)) {
+        plate->ShowDeadTimer(0);
     }
-    if (KillBar* bar = killBar.get()) {
-        std::shared_ptr<Sprite> icon;
-        if (killType != kKillFall && wType <= kSlotGrenade) {
-            std::shared_ptr<RuntimeWeapon>* slot = killer.w_manager.Slot(wType);
-            if (slot && *slot && (*slot)->w_actual && !(*slot)->w_actual->icon.empty())
-                icon = Resources::Load<Sprite>((*slot)->w_actual->icon);
-        }
-        bar->AddKill(killType == kKillFall ? "" : killer.nikname, victim.nikname, FeedSide(kp),
-                     FeedSide(vp), icon, killType == kKillHead);
+    std::shared_ptr<Sprite> icon;
+    if (killType != kKillFall && wType <= kSlotGrenade) {
+        std::shared_ptr<RuntimeWeapon>* slot = killer.w_manager.Slot(wType);
+        if (slot && *slot && (*slot)->w_actual && !(*slot)->w_actual->icon.empty())
+            icon = Resources::Load<Sprite>((*slot)->w_actual->icon);
     }
+    AddKill(killType == kKillFall ? "" : killer.nikname, victim.nikname, FeedSide(kp), FeedSide(vp),
+            std::move(icon), killType == kKillHead);
     KillPlayer(suicide ? !kp.isGrimholde : kp.isGrimholde);
 }
 
@@ -232,8 +239,31 @@ void MultiplayerGameMode::OnRes(int32_t reserId, int32_t deatherId) {
         refs->localRespawn->Raise();
     else if (auto* plate = dynamic_cast<PlayerUI*>(st->pUI.get()); plate && TeamMate(*p))
         plate->Act();
-    if (KillBar* bar = killBar.get())
-        bar->AddKill(medic->nikname, st->nikname, FeedSide(*r), FeedSide(*p), nullptr, false);
+    AddKill(medic->nikname, st->nikname, FeedSide(*r), FeedSide(*p));
+}
+
+void MultiplayerGameMode::AddKill(std::string_view killer, std::string_view deather, int32_t kT,
+                                  int32_t dT, std::shared_ptr<Sprite> weap, bool head) {
+    KillBar* bar = killBar.get();
+    if (!bar) return;
+    bar->AddKill(ChatManager::ClearTag(killer), ChatManager::ClearTag(deather), kT, dT,
+                 weap ? weap : suicideIcon, head);
+}
+
+void MultiplayerGameMode::AddKill(std::string_view killer, std::string_view deather, int32_t kT,
+                                  int32_t dT) {
+    AddKill(killer, deather, kT, dT, resIcon ? resIcon : suicideIcon, false);
+}
+
+void MultiplayerGameMode::CreateDamage(Transform* t, Transform* p) {
+    ObjectPooler* pool = m_room ? m_room->objPool.get() : nullptr;
+    GameObject* go = pool ? pool->RequestObject(DamageMarker::kTemplate) : nullptr;
+    DamageMarker* marker = go ? go->GetComponent<DamageMarker>() : nullptr;
+    if (!marker) return;
+    marker->target = t;
+    marker->player = p;
+    // Pointed at once, so the first drawn frame already shows the way.
+    marker->Update();
 }
 
 void MultiplayerGameMode::OnEnd(int32_t id) {

@@ -1,5 +1,9 @@
 #include "game/match/room/MultiplayerGameMode.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CharacterController.h"
@@ -29,6 +33,12 @@ void Bind(GameObject* go, const std::shared_ptr<GameEvent>& e, std::function<voi
     l->SetEnabled(true);
 }
 
+// The middle one of three.
+double Middle(const std::array<double, MultiplayerGameMode::kSyncHistory>& v) {
+    static_assert(MultiplayerGameMode::kSyncHistory == 3);
+    return std::max(std::min(v[0], v[1]), std::min(std::max(v[0], v[1]), v[2]));
+}
+
 }  // namespace
 
 void MultiplayerGameMode::Awake() {
@@ -52,7 +62,39 @@ void MultiplayerGameMode::Awake() {
 }
 
 void MultiplayerGameMode::Update() {
-    if (timer) timer->Tick(Time::deltaTime);
+    const float delta = Time::deltaTime * clockRate;
+    ownTime_ += delta;
+    if (timer) timer->Tick(delta);
+}
+
+void MultiplayerGameMode::TakeTime(int32_t value, int32_t from) {
+    // The master's clock is the one the others follow; its own call coming back is only late.
+    if (network && from == network->client().LocalActorNumber()) return;
+    // The master sends on its whole seconds, so the values tell how far apart in his time two
+    // synchronisations left; the time between their arrivals here differs from that by how much
+    // faster this clock runs, nearly the same each time, and by how much later the second was
+    // held up on the way (resent after a loss). The middle difference of the last three is the
+    // clock's (until there are three, at most the slack); what this one has beyond it, the way's.
+    // Beyond the bound it is not the next of the same run.
+    double late = 0.0;
+    if (syncValue_ >= 0 && value < syncValue_) {
+        const double extra = (ownTime_ - syncAt_) - (syncValue_ - value);
+        if (std::fabs(extra) <= kMaxSyncDelay) {
+            const double usual = syncCount_ == kSyncHistory ? Middle(syncExtras_) : kRateSlack;
+            late = std::clamp(extra - usual, 0.0, kMaxSyncDelay);
+            if (syncCount_ == kSyncHistory) {
+                std::rotate(syncExtras_.begin(), syncExtras_.begin() + 1, syncExtras_.end());
+                syncExtras_.back() = extra;
+            } else {
+                syncExtras_[static_cast<size_t>(syncCount_++)] = extra;
+            }
+        }
+    }
+    syncValue_ = value;
+    syncAt_ = ownTime_;
+    const auto whole = static_cast<int32_t>(late);
+    timer->SetTime(value > whole ? value - whole : 0);
+    timer->t = static_cast<float>(1.0 - (late - whole));
 }
 
 void MultiplayerGameMode::OnDestroy() {
@@ -257,6 +299,8 @@ void MultiplayerGameMode::RestartRound() {
     if (BeforeStartRound* a = textManager.get()) a->ClearTimerText();
     timerEnd = false;
     waitStart = true;
+    syncValue_ = -1;
+    syncCount_ = 0;
     timer->startTimer = countdown;
     timer->Init();
     roundEnd = false;
@@ -264,6 +308,8 @@ void MultiplayerGameMode::RestartRound() {
 
 void MultiplayerGameMode::StartGame() {
     waitStart = false;
+    syncValue_ = -1;
+    syncCount_ = 0;
     timer->startTimer = roundTime;
     timer->Init();
     if (startRound) startRound->Raise();

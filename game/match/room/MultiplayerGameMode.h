@@ -4,11 +4,13 @@
 // and its rounds on the master's word, keeps the clock in step, and applies every call that
 // changes a soldier's life (damage, heals, armour, revives, class changes, the end of a death)
 // in the order the server relays them, once each call has passed its checks.
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -25,6 +27,7 @@ namespace kravix {
 class NetworkSystem;
 class Transform;
 class KillBar;
+class Sprite;
 class StatesManager;
 class mina;
 class BeforeStartRound;
@@ -44,6 +47,9 @@ class MultiplayerGameMode : public MatchController, public net::ClientListener {
     // Where the other players' name plates go (a screen canvas); none, no plates.
     Ref<Transform> plates;
     Ref<KillBar> killBar;
+    // The feed's icons of a revive line and of a death without a weapon.
+    std::shared_ptr<Sprite> resIcon;
+    std::shared_ptr<Sprite> suicideIcon;
     std::shared_ptr<GameEvent> restartRound = std::make_shared<GameEvent>();
     std::shared_ptr<GameEvent> startRound = std::make_shared<GameEvent>();
     // The spawn groups of the two teams: child i is the spawn point of the side's slot i.
@@ -86,6 +92,15 @@ class MultiplayerGameMode : public MatchController, public net::ClientListener {
     // Seconds of the pre-round countdown and of a round when the map names none.
     int32_t countdown = 5;
     int32_t roundTime = 300;
+    // How fast this device's clock runs against true time; the match clock ticks on it, and the
+    // master's synchronisations pull a clock that drifts back into step.
+    float clockRate = 1.0f;
+    // The most a synchronisation is taken to have been held up on the way (resent after a loss),
+    // and the most a clock is taken to gain on the master's between two of them.
+    static constexpr double kMaxSyncDelay = 3.0;
+    static constexpr double kRateSlack = 0.4;
+    // Synchronisations whose spacing tells how fast this clock runs against the master's.
+    static constexpr int kSyncHistory = 3;
 
     void Awake() override;
     void Update() override;
@@ -142,6 +157,14 @@ class MultiplayerGameMode : public MatchController, public net::ClientListener {
     // Master only: after the pause at the end of a round.
     void WaitForNewRound();
     void ResetCharacter(PlayerContainer2& pc);
+    // An arrow on the local player's screen towards `t`, who hit the local soldier `p`.
+    void CreateDamage(Transform* t, Transform* p);
+    // A kill-feed line; without a weapon icon it shows the suicide icon. Nicknames come from the
+    // wire and are shown as text only.
+    void AddKill(std::string_view killer, std::string_view deather, int32_t kT, int32_t dT,
+                 std::shared_ptr<Sprite> weap, bool head);
+    // A revive line.
+    void AddKill(std::string_view killer, std::string_view deather, int32_t kT, int32_t dT);
 
     // What the modes override.
     virtual void RestartRound();
@@ -203,6 +226,8 @@ class MultiplayerGameMode : public MatchController, public net::ClientListener {
     Routine MinaInvoke(int32_t id);
     // The local player's own soldier, or null.
     StatesManager* LocalSoldier() const;
+    // Takes the master's clock from a synchronisation, less what it is later than the last one.
+    void TakeTime(int32_t value, int32_t from);
 
     bool listening_ = false;
     bool gameEnded_ = false;
@@ -210,6 +235,14 @@ class MultiplayerGameMode : public MatchController, public net::ClientListener {
     std::vector<int32_t> podium_;
     std::optional<MatchStats> endStats_;
     std::unique_ptr<CallGuard> guard_;
+    // This device's clock (seconds since the scene started) and the last synchronisation taken.
+    double ownTime_ = 0.0;
+    int32_t syncValue_ = -1;
+    double syncAt_ = 0.0;
+    // How much longer than the master's time between them the last synchronisations took here,
+    // oldest first.
+    std::array<double, kSyncHistory> syncExtras_{};
+    int syncCount_ = 0;
 };
 
 }  // namespace kravix
