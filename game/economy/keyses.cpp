@@ -37,7 +37,8 @@ void keyses::Start() {
     if (priceT)
         priceT->SetText(std::string(Tr("Стоимость ", "Price ")) + keysData->prices +
                         std::string(Tr(ru[c], en[c])));
-    ad.Request(Random::Range(0.0f, 10.0f));
+    // Seven visits in ten ask for an advertisement for the way out.
+    if (Random::Range(0.0f, 10.0f) >= 3.0f) ad.Request();
 }
 
 void keyses::Update() {
@@ -203,7 +204,7 @@ void keyses::Leave(std::string_view scene) {
     StopCoroutine("Prize");
     // A prize paid for is stored whichever way the player leaves.
     SaveItem();
-    ad.Leave(scene);
+    ad.Leave([next = std::string(scene)] { LeaveFor(next); });
 }
 
 void keyses::Back() {

@@ -11,8 +11,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/economy/Catalogues.h"
-#include "game/economy/LeaveAd.h"
 #include "game/economy/ScreenKit.h"
+#include "services/ads/LeaveAd.h"
 
 namespace kravix {
 

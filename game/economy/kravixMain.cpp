@@ -88,7 +88,8 @@ void kravixMain::Start() {
     bonus = record.bonus;
     if (!known) SaveData();
     if (bonus) StartBonus();
-    ad.Request(Random::Range(0.0f, 10.0f));
+    // Seven visits in ten ask for an advertisement for the way out.
+    if (Random::Range(0.0f, 10.0f) >= 3.0f) ad.Request();
 }
 
 void kravixMain::Update() {
@@ -500,7 +501,7 @@ void kravixMain::Saver() {
 void kravixMain::Leave(std::string_view scene) {
     StopAllCoroutines();
     Saver();
-    ad.Leave(scene);
+    ad.Leave([next = std::string(scene)] { LeaveFor(next); });
 }
 
 void kravixMain::back() {

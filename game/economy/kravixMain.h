@@ -18,10 +18,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/economy/Catalogues.h"
-#include "game/economy/LeaveAd.h"
 #include "game/economy/LootBox.h"
 #include "game/economy/PrizeView.h"
 #include "game/economy/ScreenKit.h"
+#include "services/ads/LeaveAd.h"
 
 namespace kravix {
 

@@ -29,43 +29,24 @@ void Draw(GameObject* go, std::shared_ptr<Mesh> mesh, const Color& c) {
     go->AddComponent<MeshRenderer>(std::move(mesh), std::move(m));
 }
 
-ParticleSystem* Burst(GameObject* parent, const char* name, int count, float life, float speed,
-                      float size0, float size1, const Color& from, const Color& to, float gravity,
-                      bool additive) {
-    auto* ps = GameObject::Create(name, parent->transform())->AddComponent<ParticleSystem>();
-    ps->playOnAwake = true;
-    ps->burstCount = count;
-    ps->startLifetime = life;
-    ps->startSpeed = speed;
-    ps->randomness = 0.5f;
-    ps->startSize = size0;
-    ps->endSize = size1;
-    ps->startColor = from;
-    ps->endColor = to;
-    ps->spreadAngle = 180.0f;
-    ps->gravityModifier = gravity;
-    ps->additive = additive;
-    return ps;
-}
-
 // The blast, hidden until the explosion: a white flash, a fireball that grows and cools from
 // yellow to dark red, a column of smoke, flying debris and sparks, and a scorch on the ground.
 GameObject* Blast(Transform* parent) {
     GameObject* exp = GameObject::Create("exp", parent);
     ParticleSystem* flash =
-        Burst(exp, "flash", 3, 0.12f, 0.0f, 2.5f, 4.0f, Color(1.0f, 0.95f, 0.8f, 1.0f),
+        Burst(exp->transform(), "flash", 3, 0.12f, 0.0f, 2.5f, 4.0f, Color(1.0f, 0.95f, 0.8f, 1.0f),
               Color(1.0f, 0.8f, 0.5f, 0.0f), 0.0f, true);
     // The flash lights the ground round it for a few frames.
     flash->lightRange = 14.0f;
     flash->lightTime = 0.15f;
     flash->lightIntensity = 4.0f;
-    Burst(exp, "fireball", 32, 0.8f, 2.6f, 1.0f, 3.0f, Color(1.0f, 0.8f, 0.3f, 1.0f),
+    Burst(exp->transform(), "fireball", 32, 0.8f, 2.6f, 1.0f, 3.0f, Color(1.0f, 0.8f, 0.3f, 1.0f),
           Color(0.45f, 0.06f, 0.02f, 0.0f), -0.3f, true);
-    Burst(exp, "smoke", 24, 3.5f, 1.4f, 1.2f, 4.0f, Color(0.22f, 0.2f, 0.19f, 0.75f),
+    Burst(exp->transform(), "smoke", 24, 3.5f, 1.4f, 1.2f, 4.0f, Color(0.22f, 0.2f, 0.19f, 0.75f),
           Color(0.35f, 0.34f, 0.33f, 0.0f), -0.15f, false);
-    Burst(exp, "debris", 24, 1.2f, 7.0f, 0.05f, 0.04f, Color(0.16f, 0.14f, 0.12f, 1.0f),
-          Color(0.16f, 0.14f, 0.12f, 0.0f), 1.0f, false);
-    Burst(exp, "sparks", 30, 0.5f, 9.0f, 0.04f, 0.01f, Color(1.0f, 0.8f, 0.3f, 1.0f),
+    Burst(exp->transform(), "debris", 24, 1.2f, 7.0f, 0.05f, 0.04f,
+          Color(0.16f, 0.14f, 0.12f, 1.0f), Color(0.16f, 0.14f, 0.12f, 0.0f), 1.0f, false);
+    Burst(exp->transform(), "sparks", 30, 0.5f, 9.0f, 0.04f, 0.01f, Color(1.0f, 0.8f, 0.3f, 1.0f),
           Color(1.0f, 0.4f, 0.1f, 0.0f), 0.8f, true);
     GameObject* scorch = GameObject::Create("scorch", exp->transform());
     scorch->transform()->SetLocalPosition({0, 0.02f, 0});
@@ -118,6 +99,25 @@ GameObject* Marker(const char* name, Transform* parent, const Color& c) {
 }
 
 }  // namespace
+
+ParticleSystem* Burst(Transform* parent, const char* name, int count, float life, float speed,
+                      float size0, float size1, const Color& from, const Color& to, float gravity,
+                      bool additive) {
+    auto* ps = GameObject::Create(name, parent)->AddComponent<ParticleSystem>();
+    ps->playOnAwake = true;
+    ps->burstCount = count;
+    ps->startLifetime = life;
+    ps->startSpeed = speed;
+    ps->randomness = 0.5f;
+    ps->startSize = size0;
+    ps->endSize = size1;
+    ps->startColor = from;
+    ps->endColor = to;
+    ps->spreadAngle = 180.0f;
+    ps->gravityModifier = gravity;
+    ps->additive = additive;
+    return ps;
+}
 
 void RegisterExplosiveTemplates() {
     Physics::SetLayerName(kExplosiveLayer, "Explosive");

@@ -6,6 +6,9 @@
 namespace kravix {
 
 struct MultiplayerRoomState;
+struct Color;
+class ParticleSystem;
+class Transform;
 
 inline constexpr std::string_view kMinaTemplate = "explosives/mina";
 inline constexpr std::string_view kGrenadeTemplate = "explosives/grenade";
@@ -19,5 +22,11 @@ void RegisterExplosiveTemplates();
 // Registers them and names them as the room's explosives, the blast's sound read now rather
 // than at the first explosion.
 void UseExplosiveTemplates(MultiplayerRoomState& room);
+
+// One burst of a blast under `parent`, flying out every way: `count` particles living `life`
+// seconds, growing from `size0` to `size1` and fading from `from` to `to`.
+ParticleSystem* Burst(Transform* parent, const char* name, int count, float life, float speed,
+                      float size0, float size1, const Color& from, const Color& to, float gravity,
+                      bool additive);
 
 }  // namespace kravix

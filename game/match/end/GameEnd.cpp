@@ -23,8 +23,6 @@
 #include "game/profile/DataSaver.h"
 #include "game/profile/gameData.h"
 #include "game/profile/xpChecker.h"
-#include "services/ads/AdSettings.h"
-#include "services/ads/Advertisement.h"
 
 namespace kravix {
 namespace {
@@ -49,12 +47,7 @@ int32_t Add(int32_t a, int32_t b) {
 void MultiplayerGameMode::EndRoundInfo() {
     if (!gameEnd) return;
     KeepEndStats();
-    if (interstitial) return;
-    interstitial = std::make_shared<InterstitialAd>(kInterstitialAdUnitId);
-    interstitial->onAdClosed.AddListener([this] { HandleOnAdClosed(); });
-    // An advertisement that cannot be shown must not keep the player on the results.
-    interstitial->onAdFailedToShow.AddListener([this](const AdError&) { HandleOnAdClosed(); });
-    interstitial->LoadAd(AdRequest{});
+    exitAd.Request();
 }
 
 void MultiplayerGameMode::GameEnd() {
@@ -164,26 +157,14 @@ void MultiplayerGameMode::AddMatchToStats() {
 }
 
 void MultiplayerGameMode::ExitClick() {
-    if (interstitial && interstitial->IsLoaded()) {
-        interstitial->Show();
-        return;
-    }
-    if (interstitial) {
-        interstitial->Destroy();
-        interstitial.reset();
-    }
-    LeaveToMenu();
+    exitAd.Leave([this] { LeaveToMenu(); });
 }
 
 void MultiplayerGameMode::HandleOnAdClosed() {
-    if (interstitial) interstitial->Destroy();
-    LeaveToMenu();
+    exitAd.Closed();
 }
 
 void MultiplayerGameMode::LeaveToMenu() {
-    // A second tap while the menu is already loading does not queue another load.
-    if (leaving_) return;
-    leaving_ = true;
     if (SessionManager* s = SessionManager::singleton())
         s->LoadSceneAsyncSingle(kMainScene);
     else

@@ -12,6 +12,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/character/state/StatesManager.h"
 #include "game/common/MultiplayerRoomState.h"
+#include "game/explosives/ExplosiveTemplates.h"
 #include "game/match/room/MultiplayerGameMode.h"
 
 namespace kravix {
@@ -28,24 +29,6 @@ void Part(Transform* parent, const char* name, std::shared_ptr<Mesh> mesh, const
     m->color = c;
     m->lit = lit;
     go->AddComponent<MeshRenderer>(std::move(mesh), std::move(m));
-}
-
-ParticleSystem* Burst(Transform* parent, const char* name, int count, float life, float speed,
-                      float size0, float size1, const Color& from, const Color& to, float gravity) {
-    auto* ps = GameObject::Create(name, parent)->AddComponent<ParticleSystem>();
-    ps->playOnAwake = true;
-    ps->burstCount = count;
-    ps->startLifetime = life;
-    ps->startSpeed = speed;
-    ps->randomness = 0.5f;
-    ps->startSize = size0;
-    ps->endSize = size1;
-    ps->startColor = from;
-    ps->endColor = to;
-    ps->spreadAngle = 180.0f;
-    ps->gravityModifier = gravity;
-    ps->additive = true;
-    return ps;
 }
 
 GameObject* Model(const bomb& b) {
@@ -122,13 +105,13 @@ bomb* BuildBomb(Transform* parent) {
          Color(0.1f, 0.3f, 0.9f, 1));
     GameObject* blast = GameObject::Create("blast", root->transform());
     Burst(blast->transform(), "flash", 1, 0.15f, 0.0f, 6.0f, 9.0f, Color(1, 1, 0.9f, 1),
-          Color(1, 0.9f, 0.6f, 0), 0.0f);
+          Color(1, 0.9f, 0.6f, 0), 0.0f, true);
     Burst(blast->transform(), "fireball", 60, 1.2f, 6.0f, 1.2f, 3.5f, Color(1, 0.85f, 0.2f, 1),
-          Color(0.4f, 0.05f, 0.0f, 0), -0.1f);
+          Color(0.4f, 0.05f, 0.0f, 0), -0.1f, true);
     Burst(blast->transform(), "smoke", 40, 4.0f, 2.5f, 2.0f, 6.0f, Color(0.25f, 0.22f, 0.2f, 0.8f),
-          Color(0.1f, 0.1f, 0.1f, 0), -0.05f);
+          Color(0.1f, 0.1f, 0.1f, 0), -0.05f, false);
     Burst(blast->transform(), "debris", 50, 1.6f, 12.0f, 0.12f, 0.05f, Color(0.4f, 0.3f, 0.2f, 1),
-          Color(0.2f, 0.15f, 0.1f, 1), 1.0f);
+          Color(0.2f, 0.15f, 0.1f, 1), 1.0f, false);
     blast->SetActive(false);
     auto* sound = root->AddComponent<AudioSource>();
     sound->clip = AudioClip::Load("sounds/world/explosion");

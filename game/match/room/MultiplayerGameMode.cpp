@@ -19,7 +19,6 @@
 #include "game/match/mode/roundsManager.h"
 #include "game/match/room/MultiplayerRoomData.h"
 #include "game/match/room/NetworkSystem.h"
-#include "services/ads/Advertisement.h"
 
 namespace kravix {
 namespace {
@@ -98,7 +97,6 @@ void MultiplayerGameMode::TakeTime(int32_t value, int32_t from) {
 }
 
 void MultiplayerGameMode::OnDestroy() {
-    if (interstitial) interstitial->Destroy();
     if (listening_ && network) network->client().RemoveListener(this);
     listening_ = false;
     if (m_room && m_room->mGame.get() == this) m_room->mGame.reset();

@@ -20,6 +20,7 @@
 #include "game/common/MatchController.h"
 #include "game/match/mode/CallGuard.h"
 #include "game/profile/CareerStats.h"
+#include "services/ads/LeaveAd.h"
 #include "services/net/client/ClientListener.h"
 
 namespace kravix {
@@ -33,7 +34,6 @@ class mina;
 class BeforeStartRound;
 class roundsManager;
 class EndGameUI;
-class InterstitialAd;
 struct PlayerContainer2;
 
 // The scene's networked id of the match controller, the target of the match's remote calls.
@@ -69,7 +69,8 @@ class MultiplayerGameMode : public MatchController, public net::ClientListener {
     Ref<roundsManager> roundsInfo;
     Ref<EndGameUI> endGameUI;
     std::shared_ptr<GameEvent> endGame = std::make_shared<GameEvent>();
-    std::shared_ptr<InterstitialAd> interstitial;
+    // The end-of-match advertisement on the way back to the menu.
+    LeaveAd exitAd;
     // Team 2 attacks (plants) in plant-the-bomb.
     bool plantedIsGh = false;
     // The bomb marker points at the loose bomb.
@@ -231,7 +232,6 @@ class MultiplayerGameMode : public MatchController, public net::ClientListener {
 
     bool listening_ = false;
     bool gameEnded_ = false;
-    bool leaving_ = false;
     std::vector<int32_t> podium_;
     std::optional<MatchStats> endStats_;
     std::unique_ptr<CallGuard> guard_;

@@ -4,27 +4,24 @@
 #include <string>
 
 #include "engine/core/MonoBehaviour.h"
+#include "services/ads/LeaveAd.h"
 
 namespace kravix {
 
-class InterstitialAd;
-
 class Polygon : public MonoBehaviour {
   public:
-    std::shared_ptr<InterstitialAd> interstitial;
+    LeaveAd ad;
     // Where the exit leads.
     std::string exitScene = "sclad";
 
     // Seven visits in ten load an advertisement.
     void Start() override;
-    void OnDestroy() override;
     // The exit button.
     void Click();
     void HandleOnAdClosed();
 
   private:
     void Leave();
-    bool left_ = false;
 };
 
 }  // namespace kravix

@@ -35,7 +35,7 @@ class TrainingPartsTest : public CoreTest {
             auto* p = GameObject::Create("Polygon")->AddComponent<Polygon>();
             p->exitScene = "exit target";
             Frames(1);
-            if (p->interstitial) return p;
+            if (p->ad.interstitial) return p;
             Object::Destroy(p->gameObject());
         }
         return nullptr;
@@ -57,7 +57,7 @@ TEST_F(TrainingPartsTest, SevenVisitsInTenLoadAnAdvertisement) {
     Frames(1);
     int withAd = 0;
     for (Polygon* p : exits)
-        withAd += p->interstitial ? 1 : 0;
+        withAd += p->ad.interstitial ? 1 : 0;
     EXPECT_NEAR(withAd, 280, 30);
 }
 
@@ -65,10 +65,10 @@ TEST_F(TrainingPartsTest, ALoadedAdvertisementIsShownBeforeLeaving) {
     Polygon* p = ExitWithAd();
     ASSERT_NE(p, nullptr);
     Frames(2);
-    ASSERT_TRUE(p->interstitial->IsLoaded());
+    ASSERT_TRUE(p->ad.interstitial->IsLoaded());
     p->Click();
     Frames(2);
-    EXPECT_TRUE(p->interstitial->IsShowing());
+    EXPECT_TRUE(p->ad.interstitial->IsShowing());
     EXPECT_FALSE(SceneManager::isLoading());
     EXPECT_FALSE(Left());
     p->HandleOnAdClosed();
@@ -82,7 +82,7 @@ TEST_F(TrainingPartsTest, AnAdvertisementNotYetLoadedIsDroppedAndTheExitGoesAtOn
     MobileAds::SetSettings(never);
     Polygon* p = ExitWithAd();
     ASSERT_NE(p, nullptr);
-    std::shared_ptr<InterstitialAd> ad = p->interstitial;
+    std::shared_ptr<InterstitialAd> ad = p->ad.interstitial;
     p->Click();
     EXPECT_TRUE(ad->IsDestroyed());
     Frames(2);
