@@ -14,7 +14,7 @@
 #include "game/common/ShopState.h"
 #include "game/economy/Pictures.h"
 #include "game/economy/PrizeView.h"
-#include "game/menus/MenuSprites.h"
+#include "game/common/MenuSprites.h"
 #include "game/menus/MenuStyle.h"
 #include "game/menus/UI.h"
 #include "game/profile/DataSaver.h"

@@ -9,7 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 #include "game/match/scenes/loading.h"
-#include "game/menus/MenuSprites.h"
+#include "game/common/MenuSprites.h"
 #include "game/menus/MenuStyle.h"
 #include "game/menus/UI.h"
 #include "game/menus/skyMove.h"

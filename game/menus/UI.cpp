@@ -9,7 +9,7 @@
 #include "engine/ui/Sprite.h"
 #include "game/common/ShopState.h"
 #include "game/match/scenes/SessionManager.h"
-#include "game/menus/MenuSprites.h"
+#include "game/common/MenuSprites.h"
 #include "game/profile/gameData.h"
 
 namespace kravix {

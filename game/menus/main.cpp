@@ -14,7 +14,7 @@
 #include "game/character/weapons/WeaponHook.h"
 #include "game/match/scenes/SessionManager.h"
 #include "game/menus/MenuSettings.h"
-#include "game/menus/MenuSprites.h"
+#include "game/common/MenuSprites.h"
 #include "game/profile/DataSaver.h"
 #include "game/profile/ScladData.h"
 #include "game/profile/gameData.h"

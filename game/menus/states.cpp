@@ -7,7 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/io/XmlText.h"
 #include "engine/ui/RectTransform.h"
-#include "game/menus/MenuSprites.h"
+#include "game/common/MenuSprites.h"
 #include "game/menus/UI.h"
 #include "game/menus/main.h"
 #include "game/profile/DataSaver.h"

@@ -22,7 +22,7 @@
 #include "game/controls/settings/SettingsScreen.h"
 #include "game/controls/settings/Settinhs.h"
 #include "game/match/scenes/SessionManager.h"
-#include "game/menus/MenuSprites.h"
+#include "game/common/MenuSprites.h"
 #include "game/menus/MenuStyle.h"
 #include "game/menus/PreviewCamera.h"
 #include "game/menus/PreviewTurn.h"

@@ -164,10 +164,8 @@ RoomEntry BuildRoomEntry(NetworkSystem* network) {
     Text* state = UiFactory::CreateText("roomState", waiting->transform(), {0, 300}, {1200, 60},
                                         Lang("Ожидание игроков", "Waiting for players"), 34);
     Ref<Text> count1, count2;
-    Transform* rows1 =
-        Column(waiting->transform(), -300, Lang("Вортан", "Vortane"), kVortane, count1);
-    Transform* rows2 =
-        Column(waiting->transform(), 300, Lang("Гримхольд", "Grimholde"), kGrimholde, count2);
+    Transform* rows1 = Column(waiting->transform(), -300, "Vortane", kVortane, count1);
+    Transform* rows2 = Column(waiting->transform(), 300, "Grimholde", kGrimholde, count2);
     game->team1Rows = rows1;
     game->team2Rows = rows2;
     r.waitingRoom = waiting->gameObject();

@@ -295,8 +295,8 @@ void BuildScoreboard(CombatHud& hud, Transform* root) {
     Image* board = UiFactory::CreateImage("scoreboard", root, {}, {1240, 700}, nullptr,
                                           Color(0.02f, 0.03f, 0.05f, 0.85f));
     board->raycastTarget = false;
-    hud.team1Rows = TeamColumn("team1", board->transform(), -305, Tr("Вортан", "Vortane"));
-    hud.team2Rows = TeamColumn("team2", board->transform(), 305, Tr("Гримхольд", "Grimholde"));
+    hud.team1Rows = TeamColumn("team1", board->transform(), -305, "Vortane");
+    hud.team2Rows = TeamColumn("team2", board->transform(), 305, "Grimholde");
     board->gameObject()->SetActive(false);
     hud.scoreboard = board->gameObject();
 }

@@ -13,6 +13,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiFactory.h"
 #include "game/common/Localized.h"
+#include "game/common/MenuSprites.h"
 #include "game/match/lobby/LobbySprites.h"
 
 namespace kravix {
@@ -172,10 +173,8 @@ EndGameUI* BuildEndGameUI(Transform* canvas, const Vector3& podiumAt, const Vect
     // 0 the title, 1 and 2 the columns, 3 the bottom bar.
     UiFactory::CreateText("title", panel->transform(), {0, 335}, {1200, 60},
                           Tr("Итоги матча", "Match results"), 40);
-    RectTransform* vt =
-        Column(panel->transform(), "vortane", -480, Tr("Вортан", "Vortane"), kVortane);
-    RectTransform* gh =
-        Column(panel->transform(), "grimholde", 480, Tr("Гримхольд", "Grimholde"), kGrimholde);
+    RectTransform* vt = Column(panel->transform(), "vortane", -480, "Vortane", kVortane);
+    RectTransform* gh = Column(panel->transform(), "grimholde", 480, "Grimholde", kGrimholde);
     RectTransform* bar =
         UiFactory::CreateRect("bottom", panel->transform(), {0, -325}, {1700, 100});
     Button* exit =
@@ -185,12 +184,21 @@ EndGameUI* BuildEndGameUI(Transform* canvas, const Vector3& podiumAt, const Vect
     // 1 to 5: the caption and the four currency marks; 6 to 9 the amounts.
     UiFactory::CreateText("caption", bar->transform(), {-700, 0}, {260, 60},
                           Tr("Награда:", "Reward:"), 30, TextAnchor::MiddleLeft);
+    // Experience as a mark, the three currencies as the coins the menus show them with.
     static constexpr std::string_view marks[] = {"XP", "VB", "KR", "CR"};
+    static constexpr std::string_view coins[] = {"", "menu/coin0", "menu/coin1", "menu/coin2"};
     const Color tints[] = {Color(0.55f, 0.85f, 1.0f, 1), Color(1.0f, 0.82f, 0.2f, 1),
                            Color(0.6f, 1.0f, 0.55f, 1), Color(1.0f, 0.55f, 0.9f, 1)};
     for (int i = 0; i < 4; ++i) {
-        Image* mark = UiFactory::CreateImage(std::string(marks[i]), bar->transform(),
-                                             {-470.0f + 250.0f * i, 0}, {64, 64}, LobbyPanel());
+        const Vector2 at(-470.0f + 250.0f * i, 0);
+        std::shared_ptr<Sprite> coin = i > 0 ? MenuSprite(coins[i]) : nullptr;
+        if (coin) {
+            UiFactory::CreateImage(std::string(marks[i]), bar->transform(), at, {60, 60}, coin,
+                                   Color::white());
+            continue;
+        }
+        Image* mark = UiFactory::CreateImage(std::string(marks[i]), bar->transform(), at, {64, 64},
+                                             LobbyPanel());
         Text* t = UiFactory::CreateText("m", mark->transform(), {}, {64, 60}, marks[i], 22);
         t->color = tints[i];
     }

@@ -47,8 +47,8 @@ roundsManager* BuildRoundsDisplay(Transform* parent) {
     // The back reaches under the clock beneath the scores.
     UiFactory::CreateImage("back", box->transform(), {0, -22}, {220, 110}, LobbyPanel());
     auto* r = box->gameObject()->AddComponent<roundsManager>();
-    r->t1 = UiFactory::CreateText("t1", box->transform(), {-80, 0}, {80, 56}, "0", 36);
-    r->t2 = UiFactory::CreateText("t2", box->transform(), {80, 0}, {80, 56}, "0", 36);
+    r->t1 = UiFactory::CreateText("t1", box->transform(), {-60, 0}, {80, 56}, "0", 36);
+    r->t2 = UiFactory::CreateText("t2", box->transform(), {60, 0}, {80, 56}, "0", 36);
     return r;
 }
 

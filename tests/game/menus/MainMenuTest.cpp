@@ -11,7 +11,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/character/rig/AnimatorMain.h"
 #include "game/character/weapons/WeaponHook.h"
-#include "game/menus/MenuSprites.h"
+#include "game/common/MenuSprites.h"
 #include "game/menus/main.h"
 #include "game/profile/ScladData.h"
 #include "tests/game/menus/MenuFixture.h"

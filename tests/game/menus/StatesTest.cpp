@@ -2,7 +2,7 @@
 #include <fstream>
 
 #include "engine/ui/RectTransform.h"
-#include "game/menus/MenuSprites.h"
+#include "game/common/MenuSprites.h"
 #include "game/menus/states.h"
 #include "game/profile/xpChecker.h"
 #include "tests/game/menus/MenuFixture.h"

@@ -9,7 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game/common/Localized.h"
 #include "game/common/ShopState.h"
-#include "game/menus/MenuSprites.h"
+#include "game/common/MenuSprites.h"
 #include "game/menus/UI.h"
 #include "game/menus/skyMove.h"
 #include "game/scenes/GameScenes.h"

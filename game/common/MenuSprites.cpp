@@ -1,4 +1,4 @@
-#include "game/menus/MenuSprites.h"
+#include "game/common/MenuSprites.h"
 
 #include <algorithm>
 
