@@ -65,6 +65,10 @@ TEST_P(LifeDrawTest, TheKillCameraTheDeathPanelAndSpectatingAreDrawn) {
     Place(killer, at + facing * Vector3(1.5f, 0.0f, 7.0f), facing * Quaternion::Euler(0, 180, 0));
     Place(*enemies.second, scene.spawnPos2->GetChild(0)->position());
     ViewOf(victim);
+    // Only the victim's screen is in the picture: the other players' room canvases go.
+    for (Player* p : ps)
+        if (p != &victim && p->entry.waitingRoom)
+            p->entry.waitingRoom->transform()->parent()->gameObject()->SetActive(false);
     // A revive window longer than the kill camera, so the panel opens on its countdown.
     Game(victim).resTime = 8;
     Play(1.0f);

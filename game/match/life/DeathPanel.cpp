@@ -41,9 +41,10 @@ DeathPanel* BuildDeathPanel(Transform* canvas, std::function<void()> watchNext) 
     RectTransform* holder = UiFactory::CreateRect("deathPanel", canvas, {0, 0}, {1920, 1080});
     holder->Stretch();
     auto* panel = holder->gameObject()->AddComponent<DeathPanel>();
-    // Above the crosshair, clear of the health bar, the ammunition and the kill feed.
+    // Above the crosshair and below the scores, clear of the health bar, the ammunition and the
+    // kill feed.
     Image* bar =
-        UiFactory::CreateImage("deathBar", holder->transform(), {0, 300}, {660, 190}, LobbyPanel());
+        UiFactory::CreateImage("deathBar", holder->transform(), {0, 120}, {660, 190}, LobbyPanel());
     panel->bar = bar->gameObject();
 
     RectTransform* wait = UiFactory::CreateRect("respawn", bar->transform(), {0, 0}, {660, 190});
