@@ -65,7 +65,7 @@ void kravixMain::Start() {
         return;
     }
     std::copy(std::begin(list->value), std::end(list->value), prices.begin());
-    if (boxName) boxName->SetText(boxData->boxName);
+    if (boxName) boxName->SetText(boxData->name());
     Money = Purse(boxData->coin);
     if (priceCoin) priceCoin->sprite = EconomyPicture("shop/coin" + std::to_string(boxData->coin));
     ShowPrices();
