@@ -199,6 +199,15 @@ class MachineScreenTest : public RewardScreensTest {
         EXPECT_NE(k, nullptr);
         return k;
     }
+    // A boxes file that holds only box `id` with its count and pending bonus round.
+    static bool SaveBoxFile(const char* id, int32_t count, bool bonus) {
+        pugi::xml_document boxes;
+        pugi::xml_node box = boxes.append_child("boxes").append_child("box");
+        box.append_attribute("id") = id;
+        box.append_child("bonus").text() = bonus ? "1" : "0";
+        box.append_child("count").text() = count;
+        return DataSaver::saveXmlFile("kravix", boxes);
+    }
     // Buys n boxes and waits until they have dropped.
     static void Buy(kravixMain* k, int n) {
         for (int i = 0; i < n; ++i)
@@ -242,12 +251,7 @@ TEST_F(MachineScreenTest, BoughtBoxesFallAndSettleInsideTheMachine) {
 }
 
 TEST_F(MachineScreenTest, TheThousandthBoxPaysTheTopPrizeAndTheCountIsSaved) {
-    pugi::xml_document boxes;
-    pugi::xml_node box = boxes.append_child("boxes").append_child("box");
-    box.append_attribute("id") = "1";
-    box.append_child("bonus").text() = "0";
-    box.append_child("count").text() = 999;
-    ASSERT_TRUE(DataSaver::saveXmlFile("kravix", boxes));
+    ASSERT_TRUE(SaveBoxFile("1", 999, false));
     gameData::vb = 100000;
     kravixMain* k = OpenMachine(1);
     ASSERT_EQ(k->count, 999);
@@ -274,13 +278,8 @@ int Heard(const NullAudioDevice& device, std::string_view sound) {
 TEST_F(MachineScreenTest, BoxesAreHeardDroppingLandingAndOpeningAndATopPrizeRings) {
     NullAudioDevice* device = AudioSystem::Get().nullDevice();
     ASSERT_TRUE(device);
-    pugi::xml_document boxes;
-    pugi::xml_node box = boxes.append_child("boxes").append_child("box");
-    box.append_attribute("id") = "1";
-    box.append_child("bonus").text() = "0";
     // The next box is the thousandth: its first prize is the top one.
-    box.append_child("count").text() = 999;
-    ASSERT_TRUE(DataSaver::saveXmlFile("kravix", boxes));
+    ASSERT_TRUE(SaveBoxFile("1", 999, false));
     gameData::vb = 100000;
     kravixMain* k = OpenMachine(1);
     ASSERT_TRUE(k->landSound && k->dropSound && k->openSound && k->rareSound)
@@ -375,12 +374,7 @@ TEST_F(MachineScreenTest, ThreeGoldenBoxesInARoundOpenTheBonusRound) {
 }
 
 TEST_F(MachineScreenTest, APendingBonusRoundStartsOnTheNextVisit) {
-    pugi::xml_document boxes;
-    pugi::xml_node box = boxes.append_child("boxes").append_child("box");
-    box.append_attribute("id") = "2";
-    box.append_child("bonus").text() = "1";
-    box.append_child("count").text() = 12;
-    ASSERT_TRUE(DataSaver::saveXmlFile("kravix", boxes));
+    ASSERT_TRUE(SaveBoxFile("2", 12, true));
     kravixMain* k = OpenMachine(2);
     EXPECT_TRUE(k->bonus);
     EXPECT_TRUE(k->bonusPanel->activeSelf());
