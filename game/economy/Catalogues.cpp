@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "game/character/weapons/DataReader.h"
+#include "game/common/Localized.h"
 
 namespace kravix {
 namespace {
@@ -270,6 +271,7 @@ std::shared_ptr<const boxData> boxData::Load(std::string_view path) {
     DataReader r{std::string(path)};
     auto box = std::make_shared<boxData>();
     r.Text(*doc, "boxName", box->boxName, true);
+    r.Text(*doc, "boxNameEn", box->boxNameEn);
     r.Int(*doc, "boxCl", box->boxCl, true, -1, 4);
     r.Int(*doc, "coin", box->coin, true, 0, 2);
     r.Text(*doc, "prices", box->prices, true);
@@ -280,6 +282,10 @@ std::shared_ptr<const boxData> boxData::Load(std::string_view path) {
     }
     Resources::Register<boxData>(std::string(path), box);
     return box;
+}
+
+std::string_view boxData::name() const {
+    return Tr(boxName, boxNameEn.empty() ? boxName : boxNameEn);
 }
 
 boxData::Tier boxData::tier(int32_t pos) const {

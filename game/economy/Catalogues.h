@@ -48,13 +48,17 @@ std::string_view KamoName(int32_t i);
 // A box ("kravix/" + id) or case ("keys/" + id) asset as the shop reads it.
 struct boxData {
     std::string boxName;
-    int32_t boxCl = -1;  // class 1..4, -1 for every class
-    int32_t coin = 0;    // 0 vb, 1 kr, 2 cr
-    std::string prices;  // a box's price list name; a case's price text
+    std::string boxNameEn;  // the English interface's name; the Russian one where it is missing
+    int32_t boxCl = -1;     // class 1..4, -1 for every class
+    int32_t coin = 0;       // 0 vb, 1 kr, 2 cr
+    std::string prices;     // a box's price list name; a case's price text
     // The prizes and their chances: a case uses the first tier, the machine all four. A table
     // whose chances do not run up to 100, one per prize, is refused.
     std::vector<CasePrize> prizes1, prizes2, prizes3, prizesBonus;
     boxType boxItemText;
+
+    // The name in the interface language.
+    std::string_view name() const;
 
     // Tier 1..3, or 4 for the bonus round.
     struct Tier {

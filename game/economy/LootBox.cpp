@@ -113,13 +113,19 @@ void BoxMachine::Clear() {
     pending_ = 0.0f;
 }
 
-void BoxMachine::Update(float dt) {
+int32_t BoxMachine::Update(float dt) {
+    std::array<bool, kBoxesPerRound> wasActive{};
+    for (size_t i = 0; i < boxes_.size(); ++i)
+        wasActive[i] = boxes_[i].active;
     // A long frame is not caught up beyond a quarter of a second.
     pending_ = std::min(pending_ + std::max(0.0f, dt), 0.25f);
     while (pending_ >= kStep) {
         world_.Step(kStep);
         pending_ -= kStep;
     }
+    int32_t landed = 0;
+    for (size_t i = 0; i < boxes_.size(); ++i)
+        if (boxes_[i].body && boxes_[i].active && !wasActive[i]) ++landed;
     for (Falling& f : boxes_) {
         if (!f.body || !f.active || f.settled) continue;
         const Vector2 v = world_.GetVelocity(f.body);
@@ -129,6 +135,7 @@ void BoxMachine::Update(float dt) {
             f.settled = true;
         }
     }
+    return landed;
 }
 
 bool BoxMachine::Inside(Vector2 p) const {

@@ -60,8 +60,9 @@ class BoxMachine {
     Body2D Drop(int32_t i, Vector2 offset = {}, float angle = 0.0f);
     void Clear();
     // Steps the world in fixed steps and applies the settling rule: a box that has touched
-    // something and then stopped dead is put to sleep and frozen where it lies.
-    void Update(float dt);
+    // something and then stopped dead is put to sleep and frozen where it lies. Returns how many
+    // boxes touched something for the first time: the landings to be heard.
+    int32_t Update(float dt);
 
     struct Falling {
         Body2D body;

@@ -63,7 +63,7 @@ std::string PrizeTitle(const item& prize, std::string_view amount) {
 
 int32_t PrizeRarity(size_t j, size_t n) {
     if (n < 2) return 0;
-    return std::clamp(static_cast<int32_t>(j * 5 / n), 0, 4);
+    return std::clamp(static_cast<int32_t>(j * (kTopRarity + 1) / n), 0, kTopRarity);
 }
 
 Color32 RarityColour(int32_t rarity) {

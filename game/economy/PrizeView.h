@@ -18,7 +18,8 @@ namespace kravix {
 // currency prize ("" to take the case's own amount, itemId).
 std::string PrizeTitle(const item& prize, std::string_view amount = "");
 
-// Rarity 0 (common) .. 4 (legendary) of entry j of n.
+// Rarity 0 (common) .. kTopRarity (legendary) of entry j of n.
+inline constexpr int32_t kTopRarity = 4;
 int32_t PrizeRarity(size_t j, size_t n);
 Color32 RarityColour(int32_t rarity);
 

@@ -27,7 +27,7 @@ void keyses::Start() {
         return;
     }
     ready_ = true;
-    if (keysName) keysName->SetText(keysData->boxName);
+    if (keysName) keysName->SetText(keysData->name());
     Money = Purse(keysData->coin);
     Fill(5);
     if (itemsParent) posX = itemsParent->anchoredPosition().x;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -49,6 +51,12 @@ void boxClick::Click() {
 }
 
 void kravixMain::Start() {
+    audioS = gameObject()->AddComponent<AudioSource>();
+    audioS->spatialBlend = 0.0f;
+    dropSound = AudioClip::Load("sounds/ui/box_drop");
+    landSound = AudioClip::Load("sounds/ui/box_land");
+    openSound = AudioClip::Load("sounds/ui/box_open");
+    rareSound = AudioClip::Load("sounds/ui/box_rare");
     boxData = kravix::boxData::Load("kravix/" + std::to_string(BoxChoice::boxId));
     key_ = std::to_string(BoxChoice::boxId);
     const ShopPrice* list = boxData ? ShopCatalogue::Load()->FindPrice(boxData->prices) : nullptr;
@@ -57,7 +65,7 @@ void kravixMain::Start() {
         return;
     }
     std::copy(std::begin(list->value), std::end(list->value), prices.begin());
-    if (boxName) boxName->SetText(boxData->boxName);
+    if (boxName) boxName->SetText(boxData->name());
     Money = Purse(boxData->coin);
     if (priceCoin) priceCoin->sprite = EconomyPicture("shop/coin" + std::to_string(boxData->coin));
     ShowPrices();
@@ -97,7 +105,11 @@ void kravixMain::Update() {
         back();
         return;
     }
-    machine.Update(Time::deltaTime);
+    if (machine.Update(Time::deltaTime) > 0) Play(landSound);
+}
+
+void kravixMain::Play(const std::shared_ptr<const AudioClip>& clip) {
+    if (AudioSource* a = audioS.get()) a->PlayOneShot(clip);
 }
 
 void kravixMain::ShowPrices() {
@@ -202,6 +214,7 @@ void kravixMain::boxCr(int32_t i) {
     }
     machine.Drop(i, {Random::Range(-20.0f, 20.0f), 0.0f}, Random::Range(-12.0f, 12.0f));
     boxes += 1;
+    Play(dropSound);
 }
 
 void kravixMain::ClearBoxes() {
@@ -238,6 +251,7 @@ void kravixMain::OpenTouch() {
     xFilesSave.clear();
     if (failed_) ShowErrorPanel();
     ShowResultList();
+    Play(openSound);
     StartCoroutine(Opener(), "Opener");
 }
 
@@ -253,6 +267,7 @@ Routine kravixMain::Opener() {
 
 void kravixMain::prizeCr() {
     const std::vector<int32_t>* drawn[] = {&final1, &final2, &final3};
+    bool rare = false;
     for (int32_t k = 0; k < boxC; ++k) {
         const size_t n = static_cast<size_t>(k);
         if (openBoxes[n]) openBoxes[n]->transform()->SetLocalScale({1.0f, 1.0f, 1.0f});
@@ -266,10 +281,12 @@ void kravixMain::prizeCr() {
             const int32_t pos = static_cast<int32_t>(row) + 1;
             const auto tier = boxData->tier(pos);
             const size_t at = static_cast<size_t>(j);
-            ShowPrize(slot.tiles[row], tier.prizes[at], PrizeRarity(at, tier.prizes.size()),
-                      titles_[row][at]);
+            const int32_t rarity = PrizeRarity(at, tier.prizes.size());
+            rare = rare || rarity == kTopRarity;
+            ShowPrize(slot.tiles[row], tier.prizes[at], rarity, titles_[row][at]);
         }
     }
+    if (rare) Play(rareSound);
     if (resultList) resultList->SetText(resultText_);
 }
 
@@ -417,8 +434,9 @@ Routine kravixMain::BonusOpen() {
         b->transform()->SetLocalScale(mine ? Vector3(1.12f, 1.12f, 1.0f)
                                            : Vector3(1.0f, 1.0f, 1.0f));
         const size_t at = static_cast<size_t>(j);
-        ShowPrize(bonusTiles[k], boxData->prizesBonus[at],
-                  PrizeRarity(at, boxData->prizesBonus.size()), titles_[3][at]);
+        const int32_t rarity = PrizeRarity(at, boxData->prizesBonus.size());
+        if (mine && rarity == kTopRarity) Play(rareSound);
+        ShowPrize(bonusTiles[k], boxData->prizesBonus[at], rarity, titles_[3][at]);
         if (bonusTiles[k].root) bonusTiles[k].root->gameObject()->SetActive(true);
     }
 }

@@ -26,6 +26,8 @@
 namespace kravix {
 
 class kravixMain;
+class AudioClip;
+class AudioSource;
 
 // A box in the machine: shows where its body lies.
 class kravixBox : public MonoBehaviour {
@@ -91,6 +93,10 @@ class kravixMain : public MonoBehaviour {
     // The five box objects of the machine (`boxPrefab`), each with its golden glow.
     std::array<Ref<RectTransform>, kBoxesPerRound> boxPool;
     MessagePanel NoMoney;
+    // The machine's own sounds, loaded with the screen: a box dropping in, a box striking the
+    // machine or another box, the round opening, and a prize of the rarest fifth of its table.
+    Ref<AudioSource> audioS;
+    std::shared_ptr<const AudioClip> dropSound, landSound, openSound, rareSound;
 
     void Start() override;
     void Update() override;
@@ -130,6 +136,7 @@ class kravixMain : public MonoBehaviour {
     void ShowPreview();
     void ClearBoxes();
     void ShowResultList();
+    void Play(const std::shared_ptr<const AudioClip>& clip);
     bool ready_ = false;
     bool failed_ = false;
     int32_t picked_ = -1;

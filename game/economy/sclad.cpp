@@ -327,7 +327,7 @@ void sclad::skinLoad(int32_t kamo, bool ow) {
     if (!pers) return;
     if ((!ow || !skinObj) && skin) {
         if (skinObj) Object::Destroy(skinObj.get());
-        GameObject* body = BuildSoldierModel(*skin, false, pers.get());
+        GameObject* body = BuildSoldierModel(*skin, false, pers.get(), SoldierUse::Preview);
         skinObj = body;
         if (body)
             if (auto* anim = body->GetComponentInChildren<Animator>()) anim->Play("main");

@@ -144,8 +144,8 @@ void shop::boxCr() {
         const bool open = SceneAvailable("kravix");
         shopButton* o =
             addOffer(b.id, data->boxCl, EconomyPicture("shop/icon/" + std::to_string(b.id)),
-                     data->boxName, priceText, data->coin, b.isNew, open);
-        o->boxName = data->boxName;
+                     std::string(data->name()), priceText, data->coin, b.isNew, open);
+        o->boxName = std::string(data->name());
         o->price = priceText;
     }
     sizeGrid(static_cast<int32_t>(box.size()));
@@ -179,8 +179,8 @@ void shop::CeysCreate() {
         const bool open = SceneAvailable("keys");
         shopButton* o =
             addOffer(k.id, data->boxCl, EconomyPicture("shop/keys/" + std::to_string(k.id)),
-                     data->boxName, data->prices, data->coin, k.isNew, open);
-        o->boxName = data->boxName;
+                     std::string(data->name()), data->prices, data->coin, k.isNew, open);
+        o->boxName = std::string(data->name());
         o->price = data->prices;
     }
     sizeGrid(static_cast<int32_t>(box.size()));

@@ -110,7 +110,7 @@ void main::LoadWeap() {
     }
     Transform* anchor = person.get();
     if (!Skin || !anchor) return;
-    GameObject* model = BuildSoldierModel(*Skin, false, anchor);
+    GameObject* model = BuildSoldierModel(*Skin, false, anchor, SoldierUse::Preview);
     if (!model) return;
     character = model;
     // The menu soldier only stands and holds: no rig or sounds of a fighting soldier.

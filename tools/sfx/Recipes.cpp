@@ -346,6 +346,40 @@ std::vector<Recipe> Build() {
             return s;
         },
         0.75f);
+    add(
+        "ui/box_drop",
+        [] {
+            // The box slides out of the chute: a falling rush with a latch's tick.
+            Sound s(0.45f);
+            s.Mix(Click(1900.0f, 7.0f, 2300), 0.0f, 0.6f);
+            s.Mix(Whoosh(0.4f, 1800.0f, 500.0f, 2301), 0.03f, 0.7f);
+            return s;
+        },
+        0.55f);
+    add(
+        "ui/box_land",
+        [] {
+            // Cardboard on glass and on other boxes: a hollow knock with a short rattle.
+            Sound s(0.35f);
+            s.Mix(Thump(0.3f, 160.0f, 80.0f, 0.05f), 0.0f, 1.0f);
+            s.Mix(NoiseHit(0.25f, 0.001f, 0.03f, 300.0f, 2200.0f, 2400), 0.0f, 0.7f);
+            s.Mix(Clink(0.2f, 2100.0f, 0.04f, 2401), 0.01f, 0.15f);
+            return s;
+        },
+        0.6f);
+    add(
+        "ui/box_rare",
+        [] {
+            // A rare prize: a bright rising arpeggio over a shimmer.
+            Sound s(1.3f);
+            s.Mix(Tones({{784.0f, 0.6f}, {988.0f, 0.65f}, {1175.0f, 0.7f}, {1568.0f, 0.9f}}, 0.13f,
+                        0.02f),
+                  0.0f, 1.0f);
+            s.Mix(Clink(0.9f, 2600.0f, 0.3f, 2500), 0.55f, 0.5f);
+            s.Mix(NoiseHit(1.0f, 0.2f, 0.3f, 5000.0f, 11000.0f, 2501), 0.1f, 0.15f);
+            return s;
+        },
+        0.8f);
     return r;
 }
 

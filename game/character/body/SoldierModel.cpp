@@ -69,7 +69,8 @@ RagdollBones BonesOf(Animator& a) {
 
 }  // namespace
 
-GameObject* BuildSoldierModel(const SkinContainer& skin, bool grimholde, Transform* parent) {
+GameObject* BuildSoldierModel(const SkinContainer& skin, bool grimholde, Transform* parent,
+                              SoldierUse use) {
     auto base = BodyData::Load("anim/body");
     auto controller = AnimatorController::Load("anim/soldier");
     if (!base || !controller) {
@@ -105,6 +106,7 @@ GameObject* BuildSoldierModel(const SkinContainer& skin, bool grimholde, Transfo
     drawn->bones = std::move(bones);
     auto* anim = body->AddComponent<Animator>();
     anim->SetController(controller);
+    if (use == SoldierUse::Preview) return body;
     body->AddComponent<Footsteps>();
     RagdollSettings ragdoll;
     ragdoll.totalMass = kBodyMass;

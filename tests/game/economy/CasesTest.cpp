@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "game/common/Localized.h"
 #include "game/economy/Catalogues.h"
 #include "game/economy/Inventory.h"
 #include "game/profile/ScladData.h"
@@ -114,6 +115,11 @@ TEST_F(CaseTableTest, ATableWhoseThresholdsDoNotRunUpTo100IsRefusedNamingTheFile
     ASSERT_EQ(good->prizes1.size(), 3u);
     EXPECT_EQ(good->prizes1[2].prize.itemType, type::weapon);
     EXPECT_EQ(good->boxItemText.w1[2], countWin::oneD);
+    // Without an English name the English interface shows the Russian one.
+    const int32_t language = InterfaceLanguage::local;
+    InterfaceLanguage::local = 1;
+    EXPECT_EQ(good->name(), "c");
+    InterfaceLanguage::local = language;
 }
 
 class SaveItemTest : public EconomyTest {

@@ -1,10 +1,14 @@
 // The catalogues agree with the game data: every camouflage names a look its weapon's model has,
 // a name the name list has and a price; every main weapon has at least three for sale or as
 // prizes; every offer has its asset, its price list and a picture.
+#include <algorithm>
+#include <set>
+
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "game/character/body/SkinContainer.h"
 #include "game/character/weapons/Weapon.h"
+#include "game/common/Localized.h"
 #include "game/economy/Catalogues.h"
 #include "game/economy/Inventory.h"
 #include "game/economy/Pictures.h"
@@ -99,6 +103,32 @@ TEST_F(CatalogueTest, EveryShopOfferHasItsAssetPriceAndPicture) {
     ExpectPicture("sclad/skins/no");
     for (int i = 0; i < 3; ++i)
         ExpectPicture("sclad/count" + std::to_string(i));
+}
+
+TEST_F(CatalogueTest, EveryBoxAndCaseIsNamedInBothLanguages) {
+    const int32_t language = InterfaceLanguage::local;
+    auto shop = ShopCatalogue::Load();
+    std::vector<std::string> paths;
+    for (const ShopBox& b : shop->boxes)
+        paths.push_back("kravix/" + std::to_string(b.id));
+    for (const ShopBox& k : shop->keyses)
+        paths.push_back("keys/" + std::to_string(k.id));
+    std::set<std::string> english;
+    for (const std::string& path : paths) {
+        auto box = boxData::Load(path);
+        ASSERT_NE(box, nullptr) << path;
+        ASSERT_FALSE(box->boxNameEn.empty()) << path;
+        EXPECT_NE(box->boxNameEn, box->boxName) << path;
+        EXPECT_TRUE(std::all_of(box->boxNameEn.begin(), box->boxNameEn.end(),
+                                [](char c) { return c > 0 && c < 127; }))
+            << path << ": " << box->boxNameEn;
+        EXPECT_TRUE(english.insert(box->boxNameEn).second) << "two boxes named " << box->boxNameEn;
+        InterfaceLanguage::local = 1;
+        EXPECT_EQ(box->name(), box->boxNameEn);
+        InterfaceLanguage::local = 0;
+        EXPECT_EQ(box->name(), box->boxName);
+    }
+    InterfaceLanguage::local = language;
 }
 
 TEST_F(CatalogueTest, APathThatNamesNothingGetsAStandInAndALogLine) {

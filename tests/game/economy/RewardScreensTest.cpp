@@ -2,6 +2,8 @@
 // price, leaving in the middle of a spin or before opening, the thousandth box, golden boxes and
 // the bonus round, the daily bonus and rewarded advertisements, and damaged files that must not
 // cost the player a prize.
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioDevice.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Random.h"
@@ -11,6 +13,7 @@
 #include "game/economy/Constracts.h"
 #include "game/economy/Inventory.h"
 #include "game/economy/Pictures.h"
+#include "game/economy/PrizeView.h"
 #include "game/economy/keyses.h"
 #include "game/economy/kravixMain.h"
 #include "game/scenes/GameScenes.h"
@@ -196,6 +199,15 @@ class MachineScreenTest : public RewardScreensTest {
         EXPECT_NE(k, nullptr);
         return k;
     }
+    // A boxes file that holds only box `id` with its count and pending bonus round.
+    static bool SaveBoxFile(const char* id, int32_t count, bool bonus) {
+        pugi::xml_document boxes;
+        pugi::xml_node box = boxes.append_child("boxes").append_child("box");
+        box.append_attribute("id") = id;
+        box.append_child("bonus").text() = bonus ? "1" : "0";
+        box.append_child("count").text() = count;
+        return DataSaver::saveXmlFile("kravix", boxes);
+    }
     // Buys n boxes and waits until they have dropped.
     static void Buy(kravixMain* k, int n) {
         for (int i = 0; i < n; ++i)
@@ -239,12 +251,7 @@ TEST_F(MachineScreenTest, BoughtBoxesFallAndSettleInsideTheMachine) {
 }
 
 TEST_F(MachineScreenTest, TheThousandthBoxPaysTheTopPrizeAndTheCountIsSaved) {
-    pugi::xml_document boxes;
-    pugi::xml_node box = boxes.append_child("boxes").append_child("box");
-    box.append_attribute("id") = "1";
-    box.append_child("bonus").text() = "0";
-    box.append_child("count").text() = 999;
-    ASSERT_TRUE(DataSaver::saveXmlFile("kravix", boxes));
+    ASSERT_TRUE(SaveBoxFile("1", 999, false));
     gameData::vb = 100000;
     kravixMain* k = OpenMachine(1);
     ASSERT_EQ(k->count, 999);
@@ -258,6 +265,54 @@ TEST_F(MachineScreenTest, TheThousandthBoxPaysTheTopPrizeAndTheCountIsSaved) {
     k->Ok();
     EXPECT_FALSE(k->resultsBack->activeSelf());
     EXPECT_EQ(k->boxC, 0);
+}
+
+// How many times a clip whose name ends in `sound` started since the log was cleared.
+int Heard(const NullAudioDevice& device, std::string_view sound) {
+    int n = 0;
+    for (const PlayedSound& p : device.played())
+        n += p.clip.ends_with(sound);
+    return n;
+}
+
+TEST_F(MachineScreenTest, BoxesAreHeardDroppingLandingAndOpeningAndATopPrizeRings) {
+    NullAudioDevice* device = AudioSystem::Get().nullDevice();
+    ASSERT_TRUE(device);
+    // The next box is the thousandth: its first prize is the top one.
+    ASSERT_TRUE(SaveBoxFile("1", 999, false));
+    gameData::vb = 100000;
+    kravixMain* k = OpenMachine(1);
+    ASSERT_TRUE(k->landSound && k->dropSound && k->openSound && k->rareSound)
+        << "every machine sound is generated";
+    device->ClearLog();
+    Buy(k, 3);
+    Frames(400);
+    EXPECT_EQ(Heard(*device, "box_drop"), 3);
+    EXPECT_EQ(Heard(*device, "box_land"), 3) << "each box is heard once, when it first strikes";
+    EXPECT_EQ(Heard(*device, "box_open"), 0);
+    EXPECT_EQ(Heard(*device, "box_rare"), 0);
+    k->OpenTouch();
+    EXPECT_EQ(Heard(*device, "box_open"), 1);
+    Frames(100);
+    ASSERT_EQ(k->final1.size(), 3u);
+    EXPECT_EQ(k->final1[0], static_cast<int32_t>(k->boxData->prizes1.size()) - 1);
+    EXPECT_EQ(Heard(*device, "box_rare"), 1);
+    EXPECT_EQ(Heard(*device, "box_land"), 3) << "opening drops nothing";
+
+    // A round whose prizes are all from the common end is not announced as rare.
+    k->Ok();
+    device->ClearLog();
+    Buy(k, 1);
+    k->OpenTouch();
+    Frames(100);
+    bool top = false;
+    for (int32_t pos = 1; pos <= 3; ++pos) {
+        const std::vector<int32_t>& drawn = pos == 1 ? k->final1 : pos == 2 ? k->final2 : k->final3;
+        const size_t n = k->boxData->tier(pos).prizes.size();
+        for (int32_t j : drawn)
+            top = top || (j >= 0 && PrizeRarity(static_cast<size_t>(j), n) == kTopRarity);
+    }
+    EXPECT_EQ(Heard(*device, "box_rare"), top ? 1 : 0);
 }
 
 TEST_F(MachineScreenTest, LeavingRightAfterBuyingTwoBoxesGrantsThemAndCountsThem) {
@@ -319,12 +374,7 @@ TEST_F(MachineScreenTest, ThreeGoldenBoxesInARoundOpenTheBonusRound) {
 }
 
 TEST_F(MachineScreenTest, APendingBonusRoundStartsOnTheNextVisit) {
-    pugi::xml_document boxes;
-    pugi::xml_node box = boxes.append_child("boxes").append_child("box");
-    box.append_attribute("id") = "2";
-    box.append_child("bonus").text() = "1";
-    box.append_child("count").text() = 12;
-    ASSERT_TRUE(DataSaver::saveXmlFile("kravix", boxes));
+    ASSERT_TRUE(SaveBoxFile("2", 12, true));
     kravixMain* k = OpenMachine(2);
     EXPECT_TRUE(k->bonus);
     EXPECT_TRUE(k->bonusPanel->activeSelf());
