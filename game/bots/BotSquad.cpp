@@ -121,6 +121,8 @@ void BotSquad::Enter(SquadBot& b) {
     b.entry = BuildRoomEntry(b.net.get());
     b.entry.game->spawnPos1 = scene_.spawnPos1;
     b.entry.game->spawnPos2 = scene_.spawnPos2;
+    // The match end pays the bot, never the process's own player.
+    b.entry.game->profileDir = b.profile.folder;
     b.view = BuildPlayerView(*b.entry.room);
     b.view.input->mGame = b.entry.game.get();
     WireMatchHud(b.entry, b.view.hud, b.view.canvas.get());
