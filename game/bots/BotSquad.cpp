@@ -119,13 +119,13 @@ void BotSquad::Enter(SquadBot& b) {
     gameData::set3 = b.profile.set3;
     gameData::set4 = b.profile.set4;
     b.entry = BuildRoomEntry(b.net.get());
-    b.entry.game->spawnPos1 = scene_.spawnPos1;
-    b.entry.game->spawnPos2 = scene_.spawnPos2;
+    PlaceMatchOnMap(b.entry, scene_);
     // The match end pays the bot, never the process's own player.
     b.entry.game->profileDir = b.profile.folder;
     b.view = BuildPlayerView(*b.entry.room);
     b.view.input->mGame = b.entry.game.get();
     WireMatchHud(b.entry, b.view.hud, b.view.canvas.get());
+    WireBombControls(b.entry, b.view);
     // A bot looks at no pixels and hears nothing: its view draws no picture and opens no ears.
     if (CameraHandler* cam = b.view.camera.get(); cam && cam->camTrans) {
         GameObject* eye = cam->camTrans->gameObject();

@@ -257,6 +257,38 @@ INSTANTIATE_TEST_SUITE_P(Modes, BotModeMatch,
                              return "map" + std::to_string(i.param.map);
                          });
 
+TEST_F(BotMatch, AttackersCarryTheBombToASiteAndPlantIt) {
+    const std::shared_ptr<Map> data = LoadMap(2);
+    ASSERT_TRUE(data);
+    ASSERT_EQ(data->type, MapType::ptb);
+    data->roundTime = 90;
+    data->maxRounds = 3;
+    BotSquadOptions o = Options(6, 2, 77);
+    o.skill = 3;
+    Start(std::move(o));
+    if (HasFatalFailure()) return;
+    for (SquadBot& b : squad->bots())
+        b.entry.game->roundPause = 2.0f;
+    bool carried = false;
+    auto planted = [&] {
+        for (SquadBot& b : squad->bots()) {
+            const MultiplayerGameMode& g = *b.entry.game;
+            if (g.bombPlayerId >= 0 && !g.bombActivated) carried = true;
+            if (Soldier(b)->bombSetupCount > 0) return true;
+        }
+        return false;
+    };
+    const bool done = Run(planted, 150.0, [] {});
+    for (const std::string& line : squad->Results(true))
+        std::printf("%s\n", line.c_str());
+    EXPECT_TRUE(carried) << "an attacker picked the bomb up";
+    EXPECT_TRUE(done) << "the bomb was planted";
+    int32_t plants = 0;
+    for (SquadBot& b : squad->bots())
+        plants += Soldier(b)->bombSetupCount;
+    EXPECT_GT(plants, 0);
+}
+
 TEST_F(BotMatch, SkillFiveBeatsSkillOneOverTenSeededMatches) {
     int strongKills = 0;
     int weakKills = 0;
