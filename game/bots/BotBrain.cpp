@@ -277,12 +277,11 @@ bool BotBrain::BombGoal(const BotSenses& s, Vector3& goal) {
         return true;
     }
     if (!b.shown) return false;
-    // Attackers go for a loose bomb and stand by a planted one; defenders go to defuse it.
-    if (b.planted || b.attacker) {
-        goal = b.at;
-        return true;
-    }
-    return false;
+    // Attackers go for a loose bomb, defenders to defuse a planted one; the rest of the time
+    // each side hunts as in any match.
+    if (b.planted == b.attacker) return false;
+    goal = b.at;
+    return true;
 }
 
 void BotBrain::WalkTo(const BotSenses& s, const Vector3& goal, BotControls& c) {

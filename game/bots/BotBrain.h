@@ -104,7 +104,7 @@ class BotBrain {
     void Fight(const BotSenses& s, const BotSeen& e, BotControls& c);
     void Walk(const BotSenses& s, BotControls& c);
     // Where the bomb calls it: the loose bomb to pick up, a site to carry it to, a planted bomb
-    // to defuse or guard. False when it does not.
+    // to defuse. False when it does not.
     bool BombGoal(const BotSenses& s, Vector3& goal);
     // Walks the graph to `goal` and then steps onto the point itself.
     void WalkTo(const BotSenses& s, const Vector3& goal, BotControls& c);

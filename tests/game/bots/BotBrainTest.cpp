@@ -205,7 +205,6 @@ TEST(BotBrain, GoesWhereTheBombCallsIt) {
         {"the carrier to the site", true, true, false, false, {}, 4},
         {"an attacker to the loose bomb", true, false, true, false, {0.5f, 0.0f, 10.5f}, 2},
         {"a defender to the planted bomb", false, false, true, true, {0.0f, 0.0f, 14.0f}, 3},
-        {"an attacker to guard the planted bomb", true, false, true, true, {0.0f, 0.0f, 6.0f}, 1},
     };
     for (const Case& k : cases) {
         for (uint32_t seed : {5u, 6u, 7u}) {
