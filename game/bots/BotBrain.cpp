@@ -68,11 +68,18 @@ void BotBrain::Forget() {
     next_ = 0;
     mainDry_ = false;
     crouchInFight_ = false;
+    firstSite_ = Roll() < 0.5f;
 }
 
 BotControls BotBrain::Think(const BotSenses& s) {
     time_ += s.dt;
     BotControls c;
+    // A plant or defuse under way is held to its end; the button on screen is pressed when no
+    // enemy is in sight.
+    if (s.fighting && s.bomb.button && (s.bomb.holding || s.enemies.empty())) {
+        c.plant = true;
+        return c;
+    }
     const BotSeen* e = s.fighting ? PickTarget(s) : nullptr;
     if (e) {
         lastFightAt_ = time_;
@@ -251,8 +258,42 @@ void BotBrain::Weapons(const BotSenses& s, BotControls& c) {
 
 void BotBrain::Walk(const BotSenses& s, BotControls& c) {
     if (!nav_ || nav_->nodes.empty()) return;
+    if (Vector3 goal; BombGoal(s, goal)) {
+        WalkTo(s, goal, c);
+        return;
+    }
     if (path_.empty() || next_ >= path_.size()) ChooseGoal(s);
     FollowPath(s, c, true);
+}
+
+bool BotBrain::BombGoal(const BotSenses& s, Vector3& goal) {
+    const BotBombView& b = s.bomb;
+    if (!b.mode || !s.fighting) return false;
+    if (b.carrying) {
+        const int32_t first = firstSite_ ? nav_->plant1 : nav_->plant2;
+        const int32_t site = first >= 0 ? first : (firstSite_ ? nav_->plant2 : nav_->plant1);
+        if (site < 0) return false;
+        goal = nav_->nodes[static_cast<size_t>(site)].position;
+        return true;
+    }
+    if (!b.shown) return false;
+    // Attackers go for a loose bomb, defenders to defuse a planted one; the rest of the time
+    // each side hunts as in any match.
+    if (b.planted == b.attacker) return false;
+    goal = b.at;
+    return true;
+}
+
+void BotBrain::WalkTo(const BotSenses& s, const Vector3& goal, BotControls& c) {
+    const int32_t node = nav_->Nearest(goal);
+    if (path_.empty() || path_.back() != node) PlanTo(s, node);
+    if (FollowPath(s, c, true)) return;
+    // The last waypoint is behind: straight onto the point.
+    if (Flat(goal - s.feet).magnitude() < 0.3f) return;
+    Steer(s, goal, c);
+    Vector3 ahead = goal;
+    ahead.y = s.view.y;
+    TurnTowards(s, ahead, skill_.turnTime * 2.0f, c);
 }
 
 bool BotBrain::FollowPath(const BotSenses& s, BotControls& c, bool look) {

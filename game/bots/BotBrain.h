@@ -24,6 +24,20 @@ struct BotSeen {
     Vector3 velocity;
 };
 
+// Plant-the-bomb as the player sees it: whether his side plants, the bomb where it is shown
+// (loose or planted; hidden while carried), his own carrying it (the drop button), and the
+// plant/defuse button on his screen and whether he holds it.
+struct BotBombView {
+    bool mode = false;
+    bool attacker = false;
+    bool shown = false;
+    bool planted = false;
+    bool carrying = false;
+    Vector3 at;
+    bool button = false;
+    bool holding = false;
+};
+
 struct BotSenses {
     float dt = 0.0f;
     // The soldier's feet, the camera and its view direction.
@@ -49,6 +63,7 @@ struct BotSenses {
     // where they are).
     std::vector<BotSeen> enemies;
     std::vector<Vector3> friends;
+    BotBombView bomb;
 };
 
 struct BotControls {
@@ -64,6 +79,8 @@ struct BotControls {
     bool jump = false;
     // A slot to pick (-1: keep the one in hand).
     int32_t slot = -1;
+    // Hold the plant/defuse button.
+    bool plant = false;
 };
 
 class BotBrain {
@@ -86,6 +103,11 @@ class BotBrain {
     const BotSeen* PickTarget(const BotSenses& s);
     void Fight(const BotSenses& s, const BotSeen& e, BotControls& c);
     void Walk(const BotSenses& s, BotControls& c);
+    // Where the bomb calls it: the loose bomb to pick up, a site to carry it to, a planted bomb
+    // to defuse. False when it does not.
+    bool BombGoal(const BotSenses& s, Vector3& goal);
+    // Walks the graph to `goal` and then steps onto the point itself.
+    void WalkTo(const BotSenses& s, const Vector3& goal, BotControls& c);
     // Along the way being walked: the stick (and, with `look`, the view ahead). False without a
     // way to walk.
     bool FollowPath(const BotSenses& s, BotControls& c, bool look);
@@ -129,6 +151,9 @@ class BotBrain {
     float jumpAt_ = -100.0f;
     bool crouchedLink_ = false;
     float closeInAt_ = -100.0f;
+
+    // The site it carries the bomb to, drawn each life.
+    bool firstSite_ = true;
 
     // The most rounds seen in each slot's magazine, and the main weapon left dry.
     int32_t fullMag_[2] = {0, 0};

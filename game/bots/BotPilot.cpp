@@ -9,8 +9,11 @@
 #include "game/common/MultiplayerRoomState.h"
 #include "game/controls/input/InputHandler.h"
 #include "game/controls/touch/ActionButtons.h"
+#include "game/controls/touch/BombActivatorManager.h"
 #include "game/controls/touch/FloatingJoystick.h"
 #include "game/controls/touch/SimpleButtons.h"
+#include "game/match/mode/GameModePtb.h"
+#include "game/match/mode/bomb.h"
 
 namespace kravix {
 namespace {
@@ -25,6 +28,7 @@ constexpr float kChestCrouched = 0.85f;
 constexpr float kFriendRange = 25.0f;
 // The pointer id of the bot's stick: no finger, mouse or key.
 constexpr int kBotPointer = -200;
+constexpr int kBotPlantPointer = -201;
 // Taps on the same kind of control at most this often, as a thumb would.
 constexpr float kTapGap = 0.25f;
 
@@ -85,6 +89,7 @@ bool BotPilot::Perceive(StatesManager& st) {
     s.carrying = refs && refs->curCarrying ? refs->curCarrying->value : 0;
     s.spread = refs && refs->targetSpread ? refs->targetSpread->value * kSpreadDegrees : 0.0f;
     See(st);
+    SeeBomb(*r);
     // Only in a fight does it matter what the crosshair is on.
     s.crosshairDistance = 1e9f;
     if (!s.enemies.empty()) {
@@ -137,8 +142,27 @@ void BotPilot::See(StatesManager& st) {
     }
 }
 
+void BotPilot::SeeBomb(const MultiplayerRoomState& r) {
+    BotBombView& v = senses_.bomb;
+    v = {};
+    const auto* ptb = dynamic_cast<const GameModePtb*>(r.mGame.get());
+    if (!ptb) return;
+    v.mode = true;
+    v.attacker = ptb->LocalAttacks();
+    v.planted = ptb->bombActivated;
+    v.carrying = ptb->bombPlayerId == r.localPlayer->netID && !ptb->bombActivated;
+    if (const bomb* b = ptb->bomba.get(); b && b->shown()) {
+        v.shown = true;
+        v.at = b->transform()->position();
+    }
+    const BombActivatorManager* button = controls.bombActivateBut.get();
+    v.button = button && button->gameObject()->activeInHierarchy();
+    v.holding = planting_;
+}
+
 void BotPilot::Apply(const BotControls& c) {
     const float now = Time::time;
+    PlantButton(c.plant);
     Stick(c.move);
     if (BotLookPad* pad = look.get()) {
         const CamerValues& v = *camera->values;
@@ -205,7 +229,24 @@ void BotPilot::Stick(const Vector2& move) {
     j->SetKeyInput(move.sqrMagnitude() > 1.0f ? move.normalized() : move);
 }
 
+void BotPilot::PlantButton(bool hold) {
+    BombActivatorManager* b = controls.bombActivateBut.get();
+    if (!b) return;
+    const bool shown = b->gameObject()->activeInHierarchy();
+    PointerEventData finger;
+    finger.pointerId = kBotPlantPointer;
+    finger.pressed = hold;
+    if (hold && shown && !planting_) {
+        b->OnPointerDown(finger);
+        planting_ = true;
+    } else if (planting_ && (!hold || !shown)) {
+        b->OnPointerUp(finger);
+        planting_ = false;
+    }
+}
+
 void BotPilot::LetGo() {
+    PlantButton(false);
     if (holding_) {
         if (FloatingJoystick* j = controls.joysMove.get()) j->OnPointerUp(stick_);
         holding_ = false;

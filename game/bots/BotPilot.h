@@ -50,6 +50,8 @@ class BotPilot : public MonoBehaviour {
     void See(StatesManager& st);
     void Apply(const BotControls& c);
     void Stick(const Vector2& move);
+    void PlantButton(bool hold);
+    void SeeBomb(const MultiplayerRoomState& r);
     void LetGo();
 
     std::unique_ptr<BotBrain> brain_;
@@ -63,6 +65,7 @@ class BotPilot : public MonoBehaviour {
     PointerEventData stick_;
     bool holding_ = false;
     bool firing_ = false;
+    bool planting_ = false;
     bool wasDead_ = true;
     float tapAt_ = -100.0f;
     Ref<StatesManager> soldier_;

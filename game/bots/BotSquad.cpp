@@ -21,6 +21,7 @@
 #include "game/match/room/MultiplayerGameMode.h"
 #include "game/match/room/MultiplayerRoomData.h"
 #include "game/match/room/NetworkSystem.h"
+#include "game/scenes/MatchLife.h"
 
 namespace kravix {
 namespace {
@@ -119,11 +120,15 @@ void BotSquad::Enter(SquadBot& b) {
     gameData::set3 = b.profile.set3;
     gameData::set4 = b.profile.set4;
     b.entry = BuildRoomEntry(b.net.get());
-    b.entry.game->spawnPos1 = scene_.spawnPos1;
-    b.entry.game->spawnPos2 = scene_.spawnPos2;
+    PlaceMatchOnMap(b.entry, scene_);
+    // The match end pays the bot, never the process's own player.
+    b.entry.game->profileDir = b.profile.folder;
     b.view = BuildPlayerView(*b.entry.room);
     b.view.input->mGame = b.entry.game.get();
     WireMatchHud(b.entry, b.view.hud, b.view.canvas.get());
+    // The input controller hears of his death, return and new rounds as a player's does.
+    WireMatchLife(b.entry, b.view);
+    WireBombControls(b.entry, b.view);
     // A bot looks at no pixels and hears nothing: its view draws no picture and opens no ears.
     if (CameraHandler* cam = b.view.camera.get(); cam && cam->camTrans) {
         GameObject* eye = cam->camTrans->gameObject();

@@ -288,43 +288,51 @@ void WireMatchHud(RoomEntry& r, const CombatHud& hud, Transform* canvas) {
     if (MultiplayerConnecter* c = r.connecter.get()) c->chat = r.chat;
 }
 
+void PlaceMatchOnMap(RoomEntry& r, const MatchScene& scene) {
+    r.game->spawnPos1 = scene.spawnPos1;
+    r.game->spawnPos2 = scene.spawnPos2;
+    if (auto* ptb = dynamic_cast<GameModePtb*>(r.game.get())) {
+        ptb->plant1 = scene.plant1;
+        ptb->plant2 = scene.plant2;
+        if (!ptb->bomba) ptb->bomba = BuildBomb(nullptr);
+        if (bomb* b = ptb->bomba.get(); b && scene.bombStart) {
+            b->restartPos = scene.bombStart->position();
+            b->restartEuler = scene.bombStart->eulerAngles();
+            b->Restart();
+        }
+    }
+    // The podium stands at the first side's spawn points, facing the way they face.
+    if (EndGameUI* end = r.game->endGameUI.get(); end && end->winPos && scene.spawnPos1) {
+        end->winPos->SetPosition(scene.spawnPos1->position());
+        end->winPos->SetRotation(scene.spawnPos1->rotation());
+    }
+}
+
+void WireBombControls(RoomEntry& r, const PlayerView& view) {
+    if (auto* ptb = dynamic_cast<GameModePtb*>(r.game.get())) {
+        auto* bombInput = ptb->gameObject()->AddComponent<BombInput>();
+        bombInput->mGame = ptb;
+        bombInput->input = view.input;
+        bombInput->button = view.controls.bombActivateBut;
+        bombInput->dropBut = view.controls.dropBut;
+        bombInput->infoBar = view.controls.infoBar;
+        bombInput->weaponPanel = view.controls.weaponPanel;
+        bombInput->joystickPanel = view.controls.joystickPanel;
+        bombInput->actionPanel = view.controls.actionPanel;
+        bombInput->crosshairPanel = view.hud.crosshairPanel;
+    }
+}
+
 void RegisterRoomEntryStep() {
     AddMatchSceneStep("room entry", [](MatchScene& scene) {
         RoomEntry r = BuildRoomEntry();
-        r.game->spawnPos1 = scene.spawnPos1;
-        r.game->spawnPos2 = scene.spawnPos2;
-        if (auto* ptb = dynamic_cast<GameModePtb*>(r.game.get())) {
-            ptb->plant1 = scene.plant1;
-            ptb->plant2 = scene.plant2;
-            if (!ptb->bomba) ptb->bomba = BuildBomb(nullptr);
-            if (bomb* b = ptb->bomba.get(); b && scene.bombStart) {
-                b->restartPos = scene.bombStart->position();
-                b->restartEuler = scene.bombStart->eulerAngles();
-                b->Restart();
-            }
-        }
-        // The podium stands at the first side's spawn points, facing the way they face.
-        if (EndGameUI* end = r.game->endGameUI.get(); end && end->winPos && scene.spawnPos1) {
-            end->winPos->SetPosition(scene.spawnPos1->position());
-            end->winPos->SetRotation(scene.spawnPos1->rotation());
-        }
+        PlaceMatchOnMap(r, scene);
         // The player's view; its input controller starts on the local soldier once registered.
         PlayerView view = BuildPlayerView(*r.room);
         view.input->mGame = r.game.get();
         WireMatchHud(r, view.hud, view.canvas.get());
         WireMatchLife(r, view);
-        if (auto* ptb = dynamic_cast<GameModePtb*>(r.game.get())) {
-            auto* bombInput = ptb->gameObject()->AddComponent<BombInput>();
-            bombInput->mGame = ptb;
-            bombInput->input = view.input;
-            bombInput->button = view.controls.bombActivateBut;
-            bombInput->dropBut = view.controls.dropBut;
-            bombInput->infoBar = view.controls.infoBar;
-            bombInput->weaponPanel = view.controls.weaponPanel;
-            bombInput->joystickPanel = view.controls.joystickPanel;
-            bombInput->actionPanel = view.controls.actionPanel;
-            bombInput->crosshairPanel = view.hud.crosshairPanel;
-        }
+        WireBombControls(r, view);
         // At the match end the controls stop for good and the camera is the result screen's.
         const Ref<InputHandler> input = view.input;
         const Ref<CameraHandler> camera = view.camera;

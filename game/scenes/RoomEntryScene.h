@@ -16,6 +16,8 @@ struct CombatHud;
 class MultiplayerGameMode;
 class NetworkSystem;
 struct MultiplayerRoomState;
+struct MatchScene;
+struct PlayerView;
 
 struct RoomEntry {
     std::shared_ptr<MultiplayerRoomState> room;
@@ -37,6 +39,13 @@ RoomEntry BuildRoomEntry(NetworkSystem* network = nullptr);
 
 // Puts the match on the player's HUD: kills into its feed, and the room chat on `canvas`.
 void WireMatchHud(RoomEntry& r, const CombatHud& hud, Transform* canvas);
+
+// The match's places on the map: the spawn points, the podium and, in plant-the-bomb, the sites
+// and the bomb at its start.
+void PlaceMatchOnMap(RoomEntry& r, const MatchScene& scene);
+
+// The local player's plant, defuse and drop buttons in plant-the-bomb; nothing in other modes.
+void WireBombControls(RoomEntry& r, const PlayerView& view);
 
 // Adds BuildRoomEntry to every match scene; safe to call often.
 void RegisterRoomEntryStep();

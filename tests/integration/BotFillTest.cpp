@@ -1,6 +1,7 @@
 // A player alone in quick play on loopback: the filler watching the lobby starts bot processes
 // once his room has waited its time, they join his room by name, it fills and the match starts;
-// his own soldier answers his controls throughout. Nobody joins before the wait is over.
+// his own soldier answers his controls throughout, and the match runs to its end and pays him.
+// Nobody joins before the wait is over.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,8 +15,11 @@
 #include "game/common/MultiplayerRoomState.h"
 #include "game/controls/input/InputHandler.h"
 #include "game/controls/touch/FloatingJoystick.h"
+#include "game/match/end/ProfileScope.h"
+#include "game/match/maps/Map.h"
 #include "game/match/maps/MatchSceneBuilder.h"
 #include "game/match/room/MultiplayerGameMode.h"
+#include "game/profile/gameData.h"
 #include "game/scenes/PlayerView.h"
 #include "tests/integration/RoomHarness.h"
 
@@ -44,7 +48,20 @@ TEST_F(BotFill, APlayerAloneInQuickPlayGetsAFullRoomOnceTheWaitIsOver) {
     Choose("", false, 4, 0);
     const MatchScene map = BuildMatchScene(0);
     ASSERT_TRUE(map.level);
+    // His clock (the room master's, which the others follow) is cut short so the match ends.
+    const std::shared_ptr<Map> data = LoadMap(0);
+    ASSERT_TRUE(data);
+    data->roundTime = 30;
     Enter(human);
+    MultiplayerGameMode& game = *human.entry.game;
+    game.profileDir = Folder() / "player";
+    std::filesystem::create_directories(game.profileDir);
+    {
+        ProfileScope first(game.profileDir);
+        ASSERT_TRUE(first.ok());
+    }
+    game.roundPause = 2.0f;
+    game.endGrace = 3.0f;
     human.entry.game->spawnPos1 = map.spawnPos1;
     human.entry.game->spawnPos2 = map.spawnPos2;
     PlayerView view = BuildPlayerView(*human.net->roomState());
@@ -98,6 +115,21 @@ TEST_F(BotFill, APlayerAloneInQuickPlayGetsAFullRoomOnceTheWaitIsOver) {
         10.0);
     stick->OnPointerUp(touch);
     EXPECT_GT(Flat(own->transform()->position() - from), 2.0f);
+
+    // The match ends by its clock, and the prize is in his profile.
+    EXPECT_TRUE(human.client().IsMasterClient());
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            filler.Tick();
+            return game.gameEnded();
+        },
+        60.0))
+        << "the match ends";
+    EXPECT_TRUE(game.timerEnd);
+    ProfileScope profile(game.profileDir);
+    ASSERT_TRUE(profile.ok());
+    EXPECT_GT(gameData::xp, 0);
+    EXPECT_GT(gameData::vb, 50000);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Bots on loopback: squads of real clients on a real server, each working the controls of his
 // own soldier. Ten of them fill a room on every map and fight: kills on both sides, and nobody
-// stays stuck while alive. Over ten seeded matches the best bots beat the weakest.
+// stays stuck while alive. Short matches end by their mode's rule and pay every bot. Over ten
+// seeded matches the best bots beat the weakest.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include "game/bots/BotSquad.h"
 #include "game/character/state/StatesManager.h"
 #include "game/common/MultiplayerRoomState.h"
+#include "game/match/end/ProfileScope.h"
 #include "game/match/maps/Map.h"
 #include "game/match/room/MultiplayerGameMode.h"
 #include "game/match/room/NetworkSystem.h"
@@ -100,19 +102,6 @@ class BotMatch : public ::testing::Test {
         return done();
     }
 
-    // A side wiped out: the master starts the next round, as the round rule of a mode would
-    // (main's match controller leaves that to the modes).
-    void NextRoundWhenASideIsDown(int frame) {
-        if (frame - restartedAt < 30 * 3) return;
-        for (SquadBot& b : squad->bots()) {
-            MultiplayerGameMode* g = b.entry.game.get();
-            if (!b.net->client().IsMasterClient() || !g || g->inLobby || g->waitStart) continue;
-            if (g->team1Alive > 0 && g->team2Alive > 0) continue;
-            g->WaitForNewRound();
-            restartedAt = frame;
-        }
-    }
-
     // The squad in its room with the match started on every bot.
     void Start(BotSquadOptions o) {
         squad = std::make_unique<BotSquad>(std::move(o));
@@ -132,7 +121,6 @@ class BotMatch : public ::testing::Test {
     std::filesystem::path folder;
     std::unique_ptr<net::EmbeddedServer> server;
     std::unique_ptr<BotSquad> squad;
-    int restartedAt = -1000;
 };
 
 class BotMapMatch : public BotMatch, public ::testing::WithParamInterface<int> {};
@@ -178,7 +166,6 @@ TEST_P(BotMapMatch, TenBotsFightWithKillsOnBothSidesAndNobodyStuck) {
     };
     Run(done, 240.0, [&] {
         ++frame;
-        NextRoundWhenASideIsDown(frame);
         for (size_t i = 0; i < n; ++i) {
             StatesManager* st = Soldier(squad->bots()[i]);
             if (st->states.isDead || st->death != watch[i].deaths) watch[i].alive = false;
@@ -204,6 +191,104 @@ TEST_P(BotMapMatch, TenBotsFightWithKillsOnBothSidesAndNobodyStuck) {
 
 INSTANTIATE_TEST_SUITE_P(Maps, BotMapMatch, ::testing::Values(0, 1, 2, 3));
 
+// A match cut short for a test: the map's clock and the rounds a side needs, set in the map data
+// this process has loaded, which every bot's match reads.
+struct ShortMatch {
+    uint8_t map = 0;
+    int32_t roundTime = 0;
+    int32_t rounds = 1;
+};
+
+class BotModeMatch : public BotMatch, public ::testing::WithParamInterface<ShortMatch> {};
+
+TEST_P(BotModeMatch, EndsByTheModesRuleWithAResultLineAndAPrizeForEachBot) {
+    const ShortMatch m = GetParam();
+    const std::shared_ptr<Map> data = LoadMap(m.map);
+    ASSERT_TRUE(data);
+    data->roundTime = m.roundTime;
+    data->maxRounds = m.rounds;
+    const bool ptb = data->type == MapType::ptb;
+    BotSquadOptions o = Options(6, m.map, 40 + m.map);
+    o.skill = 4;
+    Start(std::move(o));
+    if (HasFatalFailure()) return;
+    for (SquadBot& b : squad->bots()) {
+        b.entry.game->roundPause = 2.0f;
+        b.entry.game->endGrace = 3.0f;
+    }
+    const bool ended = Run(
+        [&] {
+            for (SquadBot& b : squad->bots())
+                if (!b.entry.game->gameEnded()) return false;
+            return true;
+        },
+        ptb ? 200.0 : 90.0);
+    const std::vector<std::string> lines = squad->Results(true);
+    for (const std::string& line : lines)
+        std::printf("%s\n", line.c_str());
+    ASSERT_TRUE(ended) << "every bot's match ended";
+    ASSERT_EQ(lines.size(), squad->bots().size());
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("unfinished"), std::string::npos) << line;
+
+    const MultiplayerGameMode& first = *squad->bots().front().entry.game;
+    if (ptb)
+        EXPECT_EQ(std::max(first.team1Win, first.team2Win), m.rounds) << "won by rounds";
+    else
+        EXPECT_TRUE(first.timerEnd || std::max(first.team1Win, first.team2Win) >= 150)
+            << "ended by the clock or the kill limit";
+    for (SquadBot& b : squad->bots()) {
+        SCOPED_TRACE(b.profile.nikname);
+        const MultiplayerGameMode& g = *b.entry.game;
+        EXPECT_EQ(g.team1Win, first.team1Win);
+        EXPECT_EQ(g.team2Win, first.team2Win);
+        // His own folder holds the prize; the process's player got nothing of it.
+        ProfileScope profile(b.profile.folder);
+        ASSERT_TRUE(profile.ok());
+        EXPECT_GT(gameData::xp, 0);
+        EXPECT_GT(gameData::vb, 50000);
+    }
+    EXPECT_EQ(gameData::xp, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, BotModeMatch,
+                         ::testing::Values(ShortMatch{0, 30, 1}, ShortMatch{2, 45, 2}),
+                         [](const ::testing::TestParamInfo<ShortMatch>& i) {
+                             return "map" + std::to_string(i.param.map);
+                         });
+
+TEST_F(BotMatch, AttackersCarryTheBombToASiteAndPlantIt) {
+    const std::shared_ptr<Map> data = LoadMap(2);
+    ASSERT_TRUE(data);
+    ASSERT_EQ(data->type, MapType::ptb);
+    data->roundTime = 90;
+    data->maxRounds = 3;
+    BotSquadOptions o = Options(6, 2, 77);
+    o.skill = 3;
+    Start(std::move(o));
+    if (HasFatalFailure()) return;
+    for (SquadBot& b : squad->bots())
+        b.entry.game->roundPause = 2.0f;
+    bool carried = false;
+    auto planted = [&] {
+        for (SquadBot& b : squad->bots()) {
+            const MultiplayerGameMode& g = *b.entry.game;
+            if (g.bombPlayerId >= 0 && !g.bombActivated) carried = true;
+            if (Soldier(b)->bombSetupCount > 0) return true;
+        }
+        return false;
+    };
+    const bool done = Run(planted, 150.0, [] {});
+    for (const std::string& line : squad->Results(true))
+        std::printf("%s\n", line.c_str());
+    EXPECT_TRUE(carried) << "an attacker picked the bomb up";
+    EXPECT_TRUE(done) << "the bomb was planted";
+    int32_t plants = 0;
+    for (SquadBot& b : squad->bots())
+        plants += Soldier(b)->bombSetupCount;
+    EXPECT_GT(plants, 0);
+}
+
 TEST_F(BotMatch, SkillFiveBeatsSkillOneOverTenSeededMatches) {
     int strongKills = 0;
     int weakKills = 0;
@@ -218,12 +303,7 @@ TEST_F(BotMatch, SkillFiveBeatsSkillOneOverTenSeededMatches) {
         Start(std::move(o));
         if (HasFatalFailure()) return;
         int frame = 0;
-        restartedAt = -1000;
-        Run([&] { return frame >= 30 * 60; }, 60.0,
-            [&] {
-                ++frame;
-                NextRoundWhenASideIsDown(frame);
-            });
+        Run([&] { return frame >= 30 * 60; }, 60.0, [&] { ++frame; });
         int strong = 0;
         int weak = 0;
         for (const SquadBot& b : squad->bots())

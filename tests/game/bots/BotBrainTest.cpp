@@ -1,6 +1,7 @@
 // The bot's decisions on a small graph: it waits a human moment before it aims, turns onto the
 // target with an error that shrinks while it tracks, fires only once on target, draws the pistol
-// when the main weapon runs dry in a fight and reloads once it is quiet, and walks its way.
+// when the main weapon runs dry in a fight and reloads once it is quiet, walks its way, and
+// goes where the bomb calls it and holds the plant button.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -185,6 +186,56 @@ TEST(BotBrain, WalksTheGraphTowardsItsGoalAndStandsStillWithoutOne) {
     BotBrain lost(skills.Level(3), nullptr, 2);
     c = lost.Think(s);
     EXPECT_FLOAT_EQ(c.move.magnitude(), 0.0f);
+}
+
+TEST(BotBrain, GoesWhereTheBombCallsIt) {
+    NavGraph g = Line();
+    g.plant1 = 4;
+    g.plant2 = 4;
+    // Its own wanderings lead elsewhere: to the spawn at the start of the line.
+    g.spawn2 = {0};
+    const BotSkills skills = *BotSkills::Load();
+    struct Case {
+        const char* what;
+        bool attacker, carrying, shown, planted;
+        Vector3 bomb;
+        int32_t goal;
+    };
+    const Case cases[] = {
+        {"the carrier to the site", true, true, false, false, {}, 4},
+        {"an attacker to the loose bomb", true, false, true, false, {0.5f, 0.0f, 10.5f}, 2},
+        {"a defender to the planted bomb", false, false, true, true, {0.0f, 0.0f, 14.0f}, 3},
+    };
+    for (const Case& k : cases) {
+        for (uint32_t seed : {5u, 6u, 7u}) {
+            SCOPED_TRACE(k.what);
+            BotBrain brain(skills.Level(3), &g, seed);
+            BotSenses s = Standing();
+            s.bomb = {true, k.attacker, k.shown, k.planted, k.carrying, k.bomb, false, false};
+            for (int f = 0; f < 3; ++f)
+                brain.Think(s);
+            ASSERT_FALSE(brain.path().empty());
+            EXPECT_EQ(brain.path().back(), k.goal);
+        }
+    }
+}
+
+TEST(BotBrain, HoldsThePlantButtonToTheEndButPressesItOnlyWithNoEnemyInSight) {
+    NavGraph g = Line();
+    const BotSkills skills = *BotSkills::Load();
+    BotBrain brain(skills.Level(3), &g, 5);
+    BotSenses s = Standing();
+    s.bomb = {true, true, false, false, true, {}, true, false};
+    BotControls c = brain.Think(s);
+    EXPECT_TRUE(c.plant);
+    EXPECT_FALSE(c.fire);
+    EXPECT_EQ(c.move.sqrMagnitude(), 0.0f) << "stands still on it";
+    s.enemies = {{7, {0.0f, 1.25f, 10.0f}, Vector3::zero()}};
+    EXPECT_FALSE(brain.Think(s).plant) << "an enemy in sight comes first";
+    s.bomb.holding = true;
+    EXPECT_TRUE(brain.Think(s).plant) << "a plant under way is held";
+    s.bomb.button = false;
+    EXPECT_FALSE(brain.Think(s).plant) << "no button, nothing to hold";
 }
 
 TEST(BotSkills, ReadsFiveLevelsAndRefusesOtherCountsAndBadValues) {
