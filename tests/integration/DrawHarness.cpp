@@ -1,10 +1,14 @@
 #include "tests/integration/DrawHarness.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
+#include "engine/core/Engine.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/engine/render/Offscreen.h"
 
 namespace kravix::test {
 
@@ -19,14 +23,22 @@ void DrawHarness::TearDown() {
 }
 
 bool DrawHarness::Open(const Shape& s) {
-    RenderOptions o;
-    o.headless = false;
-    o.window.width = s.width;
-    o.window.height = s.height;
-    o.window.hidden = true;
-    if (!RenderSystem::Start(o) || !RenderSystem::Get().hasGpu()) return false;
+    // The room runs headless between pictures: drawing every frame offscreen in software would
+    // take most of the test's time. A window is opened here once to learn there is a GL context
+    // and to give the UI the screen's size, and again for each picture.
+    shape_ = s;
+    const bool gpu = StartOffscreen(s.width, s.height);
+    RenderSystem::Shutdown();
+    if (!gpu) return false;
     UiSystem::Install();
     return true;
+}
+
+void DrawHarness::PlayFor(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60.0); ++i) {
+        Engine::Step(1.0f / 60.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 NetworkSystem& DrawHarness::ConnectShared() {
@@ -41,9 +53,9 @@ NetworkSystem& DrawHarness::ConnectShared() {
 }
 
 PixelImage DrawHarness::Draw(const std::string& file) {
-    PixelImage img;
-    RenderSystem::Get().CaptureNextFrame([&](const PixelImage& p) { img = p; });
-    RunFor(0.05);
+    if (!StartOffscreen(shape_.width, shape_.height)) return {};
+    const PixelImage img = CaptureFrame([this] { RunFor(0.05); });
+    RenderSystem::Shutdown();
     const char* dir = std::getenv("KRAVIX_SHOTS");
     WritePng(std::filesystem::path(dir && *dir ? dir : ::testing::TempDir()) / file, img);
     return img;

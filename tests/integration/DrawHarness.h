@@ -21,6 +21,9 @@ class DrawHarness : public RoomHarness, public ::testing::WithParamInterface<int
     bool Open(const Shape& s);
     // The process's own room service, as the game's scenes use it, connected to the server.
     NetworkSystem& ConnectShared();
+    // `seconds` of game time at 60 frames a second (the room's own waits are in real time, and
+    // run many more frames while nothing is drawn).
+    static void PlayFor(double seconds);
     // The next frame drawn, also written to `file`.
     PixelImage Draw(const std::string& file);
     // Pixels inside an element's box, every `step`-th each way, for which `match` holds.
@@ -30,6 +33,7 @@ class DrawHarness : public RoomHarness, public ::testing::WithParamInterface<int
     static int Changed(const PixelImage& a, const PixelImage& b, RectTransform* rt);
 
   private:
+    Shape shape_{};
     // Calls `f(x, y)` for every `step`-th pixel each way of the box that lies in the picture.
     static int CountIn(const PixelImage& img, RectTransform* rt, int step,
                        const std::function<bool(int, int)>& f);

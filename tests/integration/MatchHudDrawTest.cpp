@@ -108,7 +108,7 @@ TEST_P(MatchHudDrawTest, TheHudShowsPlatesTheFeedAnArrowAndTheScoreboard) {
         for (Player* p : others)
             p->entry.waitingRoom->transform()->parent()->gameObject()->SetActive(false);
         // The mate's body settles, and with it his plate.
-        RunFor(2.5);
+        PlayFor(0.8);
         const std::string tag = std::string(local ? "en_" : "ru_") + shape.name;
         PixelImage img = Draw("match_hud_" + tag + ".png");
         ASSERT_EQ(img.width, shape.width);
