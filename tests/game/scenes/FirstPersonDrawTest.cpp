@@ -158,5 +158,16 @@ INSTANTIATE_TEST_SUITE_P(SidearmAndShapes, FirstPersonDrawTest,
                                     std::get<2>(info.param).name;
                          });
 
+// The medic's medkit and defibrillator, the engineer's repair kit and mine, the grenade.
+INSTANTIATE_TEST_SUITE_P(ToolsAndShapes, FirstPersonDrawTest,
+                         ::testing::Combine(::testing::Values(2, 3), ::testing::Values(2, 3, 4, 5),
+                                            ::testing::Values(Shape{"4x3", 640, 480},
+                                                              Shape{"21x9", 1050, 450})),
+                         [](const auto& info) {
+                             return "class" + std::to_string(std::get<0>(info.param)) + "_slot" +
+                                    std::to_string(std::get<1>(info.param)) + "_" +
+                                    std::get<2>(info.param).name;
+                         });
+
 }  // namespace
 }  // namespace kravix
