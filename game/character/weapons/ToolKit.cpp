@@ -14,6 +14,14 @@ void Hold(Parts& p) {
     p.Round({0.03f, 0.08f, 0.04f}, {0, -0.04f, 0}, "grip");
 }
 
+// A carrying handle across x, `width` wide, on two posts below `top`.
+void CarryHandle(Parts& p, const Vector3& top, float width, const char* paint) {
+    p.Tube(0.014f, width, top, paint, {0, 90, 0});
+    for (float side : {-1.0f, 1.0f})
+        p.Box({0.012f, 0.022f, 0.014f}, top + Vector3{side * (width * 0.5f - 0.005f), -0.01f, 0},
+              "metal");
+}
+
 // A cable sagging between two points in `pieces` straight stretches.
 void Cable(Parts& p, const Vector3& from, const Vector3& to, float sag, int pieces) {
     Vector3 last = from;
@@ -55,9 +63,7 @@ WeaponKitAnchors Defibrillator(Parts& p) {
     p.Box({0.06f, 0.006f, 0.007f}, unit + Vector3{-0.03f, 0.008f, 0.038f}, "accent");
     p.Tube(0.026f, 0.012f, unit + Vector3{0.05f, 0.015f, 0.038f}, "mark");
     p.Box({0.02f, 0.012f, 0.008f}, unit + Vector3{0.05f, -0.03f, 0.037f}, "metal");
-    p.Tube(0.012f, 0.09f, unit + Vector3{0, 0.07f, 0}, "grip", {0, 90, 0});
-    for (float side : {-1.0f, 1.0f})
-        p.Box({0.012f, 0.02f, 0.014f}, unit + Vector3{side * 0.045f, 0.062f, 0}, "metal");
+    CarryHandle(p, unit + Vector3{0, 0.07f, 0}, 0.09f, "grip");
     const Vector3 socket = unit + Vector3{0, 0.055f, -0.03f};
     Cable(p, right, socket + Vector3{0.02f, 0, 0}, 0.03f, 3);
     Cable(p, left, socket - Vector3{0.02f, 0, 0}, 0.03f, 3);
@@ -81,9 +87,7 @@ WeaponKitAnchors Medkit(Parts& p) {
         p.Box({0.07f, 0.022f, 0.004f}, f, "mark");
         p.Box({0.022f, 0.07f, 0.004f}, f, "mark");
     }
-    p.Tube(0.014f, 0.08f, c + Vector3{0, 0.078f, 0}, "grip", {0, 90, 0});
-    for (float side : {-1.0f, 1.0f})
-        p.Box({0.012f, 0.018f, 0.016f}, c + Vector3{side * 0.04f, 0.07f, 0}, "metal");
+    CarryHandle(p, c + Vector3{0, 0.078f, 0}, 0.08f, "grip");
     WeaponKitAnchors a;
     a.muzzle = c + Vector3{0, 0.0f, 0.06f};
     return a;
@@ -95,11 +99,9 @@ WeaponKitAnchors RepairKit(Parts& p) {
     p.Round({0.2f, 0.09f, 0.1f}, c, "body");
     p.Round({0.21f, 0.03f, 0.106f}, c + Vector3{0, 0.055f, 0}, "accent");
     // The carrying handle and the front latches.
-    p.Tube(0.014f, 0.09f, c + Vector3{0, 0.095f, 0}, "metal", {0, 90, 0});
-    for (float side : {-1.0f, 1.0f}) {
-        p.Box({0.01f, 0.03f, 0.01f}, c + Vector3{side * 0.045f, 0.08f, 0}, "metal");
+    CarryHandle(p, c + Vector3{0, 0.095f, 0}, 0.09f, "metal");
+    for (float side : {-1.0f, 1.0f})
         p.Box({0.024f, 0.026f, 0.008f}, c + Vector3{side * 0.06f, 0.035f, 0.053f}, "metal");
-    }
     // A spanner held along the box, its open jaw ahead.
     const Vector3 s{0.07f, 0.04f, 0.2f};
     p.Box({0.02f, 0.008f, 0.16f}, s, "metal");
