@@ -10,12 +10,16 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Meshes.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
+#include "game/character/weapons/ResourcesManager.h"
+#include "game/character/weapons/Weapon.h"
+#include "game/character/weapons/WeaponModel.h"
 #include "game/common/MultiplayerRoomState.h"
 #include "game/explosives/WayPoints.h"
 #include "game/explosives/mina.h"
@@ -23,10 +27,24 @@
 namespace kravix {
 namespace {
 
-void Draw(GameObject* go, std::shared_ptr<Mesh> mesh, const Color& c) {
-    auto m = std::make_shared<Material>();
-    m->color = c;
-    go->AddComponent<MeshRenderer>(std::move(mesh), std::move(m));
+// The class tool whose model the explosive wears: the one the soldier held.
+struct ToolId {
+    int32_t id, mode;
+};
+constexpr ToolId kMineTool{4, 7};
+constexpr ToolId kGrenadeTool{5, 7};
+
+// The tool's model without the hand's grip, centred on the body's origin where the collider is.
+void DrawTool(GameObject* body, ToolId tool) {
+    const std::shared_ptr<const Weapon> w = ResourcesManager().GetWeapon(tool.id, tool.mode);
+    if (!w || !w->model) return;
+    Vector3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+    for (const auto& [paint, mesh] : w->model->paintMeshes) {
+        if (paint == "grip") continue;
+        lo = Vector3::Min(lo, mesh->bounds().min());
+        hi = Vector3::Max(hi, mesh->bounds().max());
+    }
+    DrawWeaponPaints(*w->model, 0, body->transform(), (lo + hi) * -0.5f);
 }
 
 // The blast, hidden until the explosion: a white flash, a fireball that grows and cools from
@@ -76,10 +94,8 @@ GameObject* Explosive(const char* name, Transform* parent, bool grenade) {
     }
     GameObject* body = GameObject::Create("body", root->transform());
     body->layer = kExplosiveLayer;
-    if (grenade) {
-        Draw(body, Meshes::Sphere(0.08f), Color(0.25f, 0.32f, 0.2f));
-    } else {
-        Draw(body, Meshes::Cylinder(0.2f, 0.08f), Color(0.3f, 0.3f, 0.28f));
+    DrawTool(body, grenade ? kGrenadeTool : kMineTool);
+    if (!grenade) {
         // What a soldier steps on.
         body->tag = "mina";
         body->AddComponent<BoxCollider>(Vector3(0.4f, 0.1f, 0.4f));

@@ -112,7 +112,9 @@ std::shared_ptr<Sprite> RenderWeaponIcon(const WeaponModel& model, int width, in
     // Seen along the model's thinnest axis: a rifle from the side, a blade flat on.
     const Vector3 span = hi - lo;
     int across = 2, up = 1, towards = 0;
-    if (span.x <= span.y && span.x <= span.z) {
+    if (model.upright) {
+        towards = span.x <= span.z ? 0 : 2, across = span.x <= span.z ? 2 : 0, up = 1;
+    } else if (span.x <= span.y && span.x <= span.z) {
         across = span.z >= span.y ? 2 : 1, up = span.z >= span.y ? 1 : 2, towards = 0;
     } else if (span.y <= span.x && span.y <= span.z) {
         across = span.z >= span.x ? 2 : 0, up = span.z >= span.x ? 0 : 2, towards = 1;

@@ -5,43 +5,12 @@
 #include <string_view>
 
 #include "engine/math/Mathf.h"
+#include "game/character/weapons/KitParts.h"
+#include "game/character/weapons/ToolKit.h"
 #include "game/character/weapons/WeaponModel.h"
 
 namespace kravix {
 namespace {
-
-using Shape = WeaponModelPart::Shape;
-
-// Parts in the weapon's frame: x right, y up, z along the barrel, the firing hand's grip at the
-// origin.
-class Parts {
-  public:
-    explicit Parts(std::vector<WeaponModelPart>& out) : out_(out) {}
-    void Box(const Vector3& size, const Vector3& at, const char* paint, const Vector3& rot = {}) {
-        Add(Shape::Box, size, at, paint, rot);
-    }
-    void Round(const Vector3& size, const Vector3& at, const char* paint, const Vector3& rot = {}) {
-        Add(Shape::Rounded, size, at, paint, rot);
-    }
-    // A cylinder of `diameter` lying along z.
-    void Tube(float diameter, float length, const Vector3& at, const char* paint,
-              const Vector3& rot = {}) {
-        Add(Shape::Cylinder, {diameter, diameter, length}, at, paint, rot);
-    }
-
-  private:
-    void Add(Shape shape, const Vector3& size, const Vector3& at, const char* paint,
-             const Vector3& rot) {
-        WeaponModelPart p;
-        p.shape = shape;
-        p.size = size;
-        p.center = at;
-        p.rot = rot;
-        p.paint = paint;
-        out_.push_back(std::move(p));
-    }
-    std::vector<WeaponModelPart>& out_;
-};
 
 // The x rotation that swings a part's downward axis forward by `degrees` (a magazine's rake, a
 // grip's slant back is negative).
@@ -485,6 +454,7 @@ WeaponKitAnchors ExpandWeaponKit(const DataJson& kit, float sightLine, DataReade
     if (type == "revolver") return BuildRevolver(kit, r, p);
     if (type == "knife" || type == "machete" || type == "shovel")
         return BuildBlade(type, kit, r, p);
+    if (auto tool = ExpandToolKit(type, p)) return *tool;
     r.Fail("kit", "names a type that does not exist: " + type);
     return {};
 }

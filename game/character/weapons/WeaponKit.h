@@ -20,6 +20,8 @@ struct WeaponKitAnchors {
     std::optional<Vector3> shells;
     // Where the supporting hand holds the handguard, pump or blade's handle.
     std::optional<Vector3> leftHand;
+    // Tools are pictured standing as they are held, y up, rather than along their longest side.
+    bool upright = false;
 };
 
 // Reads the "kit" object of a weapon's model; `sightLine` is the height of the line of sight the

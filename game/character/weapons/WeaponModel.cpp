@@ -234,6 +234,7 @@ std::shared_ptr<WeaponModel> WeaponModel::Parse(const DataJson& doc, DataReader&
     if (kit) anchors = ExpandWeaponKit(*kit, sightLine, r, m->parts);
     if (const DataJson* parts = r.Array(*model, "parts", !kit)) ReadParts(*parts, r, *m);
     m->muzzle = anchors.muzzle;
+    m->upright = anchors.upright;
     r.Vec3(*model, "muzzle", m->muzzle, !kit);
     m->shells = model->contains("shells") ? ReadOptionalVec3(*model, "shells", r) : anchors.shells;
     if (const DataJson* lh = r.Object(*model, "leftHand")) {
@@ -250,9 +251,16 @@ std::shared_ptr<WeaponModel> WeaponModel::Parse(const DataJson& doc, DataReader&
     return m;
 }
 
+void DrawWeaponPaints(const WeaponModel& model, size_t camo, Transform* parent,
+                      const Vector3& offset) {
+    const WeaponCamo& look = model.camos[camo < model.camos.size() ? camo : 0];
+    for (const auto& [paint, mesh] : model.paintMeshes)
+        Child(paint, parent, offset)
+            ->AddComponent<MeshRenderer>(mesh, look.paints.find(paint)->second);
+}
+
 GameObject* BuildWeaponModel(const WeaponModel& model, size_t camo, const std::string& name,
                              Transform* parent) {
-    const WeaponCamo& look = model.camos[camo < model.camos.size() ? camo : 0];
     GameObject* root = GameObject::Create(name, parent);
     auto* hook = root->AddComponent<WeaponHook>();
     // The muzzle comes first so that its effect is the first one found under the model. Its right
@@ -262,9 +270,7 @@ GameObject* BuildWeaponModel(const WeaponModel& model, size_t camo, const std::s
         AddShellEjection(Child("shells", root->transform(), *model.shells, {0, 90, 0}));
         hook->tracer = AddTracer(Child("tracer", root->transform(), model.muzzle));
     }
-    for (const auto& [paint, mesh] : model.paintMeshes)
-        Child(paint, root->transform(), Vector3::zero())
-            ->AddComponent<MeshRenderer>(mesh, look.paints.find(paint)->second);
+    DrawWeaponPaints(model, camo, root->transform(), Vector3::zero());
     auto* grip = root->AddComponent<WeaponLeftHand>();
     grip->animId = model.leftHandAnim;
     if (model.leftHand)

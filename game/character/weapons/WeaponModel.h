@@ -58,6 +58,8 @@ struct WeaponModel {
     Vector3 muzzle;
     // Where spent cases fly out, for firearms.
     std::optional<Vector3> shells;
+    // Its icon keeps y up.
+    bool upright = false;
     std::string leftHandAnim;
     std::optional<IKPosition> leftHand;
     std::optional<Vector3> slide;
@@ -76,6 +78,11 @@ IKPosition ReadPose(const DataJson& o, const char* key, DataReader& r, bool requ
 // Registers one template per camouflage under base + "/kamo" + k and stores their paths.
 void RegisterWeaponTemplates(const std::shared_ptr<WeaponModel>& model, const std::string& base,
                              const std::string& name);
+
+// The model's meshes in camouflage `camo` alone, one child per paint moved by `offset`: the look
+// of a weapon without its hook, hands and effects.
+void DrawWeaponPaints(const WeaponModel& model, size_t camo, Transform* parent,
+                      const Vector3& offset);
 
 // Builds camouflage `camo` of the model under `parent`; the root is named `name`.
 GameObject* BuildWeaponModel(const WeaponModel& model, size_t camo, const std::string& name,

@@ -308,6 +308,9 @@ CombatHud BuildCombatHud(Transform* parent, const PlayerReferences& refs) {
     CombatHud hud;
     RectTransform* root = Layer("hud", parent);
     hud.updater = root->gameObject()->AddComponent<UIUpdater>();
+    // A soft darkening of the view's corners, under every plate, marker and control.
+    hud.vignette = Picture("vignette", root->transform(), "hud/shade", {}, {});
+    hud.vignette->rectTransform()->Stretch();
     hud.plates = Layer("plates", root->transform())->transform();
     hud.damageParent = Layer("damageMarkers", root->transform())->transform();
     BuildHealth(hud, root->transform(), refs);

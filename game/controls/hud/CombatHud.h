@@ -12,6 +12,7 @@
 namespace kravix {
 
 class GameObject;
+class Image;
 class UIUpdater;
 class Crosshair;
 class DamageManager;
@@ -25,6 +26,8 @@ struct PlayerReferences;
 
 struct CombatHud {
     Ref<UIUpdater> updater;
+    // The view's constant vignette; the low-health one lies over it.
+    Ref<Image> vignette;
     Ref<GameObject> crosshairPanel;
     // The hip-fire crosshair (its parent is the panel) and the grenade one.
     Ref<GameObject> crosshair;

@@ -133,6 +133,11 @@ std::shared_ptr<Sprite> Draw(std::string_view name) {
         p.Fill(Polygon({{48, 2}, {92, 56}, {48, 42}, {4, 56}}), Color(0.94f, 0.16f, 0.15f, 0.85f));
         return p.ToSprite();
     }
+    if (name == "shade") {
+        IconPainter p(256, 144);
+        p.Fill(Gradient(256, 144, 0.3f), Color(0.0f, 0.0f, 0.0f, 0.42f));
+        return p.ToSprite();
+    }
     if (name == "vignette") {
         IconPainter p(256, 144);
         p.Fill(Gradient(256, 144, 0.55f), Color(kRed.r, kRed.g, kRed.b, 0.7f));

@@ -54,55 +54,59 @@ class FirstPersonDrawTest : public TrainingDrawnTest,
             }
         return n;
     }
+    // Draws the held item with and without the model: in view, off the middle and the counter.
+    void ExpectCentreAndCounterClear() {
+        const auto [cls, slot, shape] = GetParam();
+        Build(cls);
+        if (slot != 0) Select(slot);
+        g.controls.switchView->act = true;
+        Run(0.8f);
+        ASSERT_TRUE(g.camera->isFirstPerson);
+        ASSERT_TRUE(weapon() && weapon()->w_hook);
+        // Where the ammunition counter is, read while the HUD is laid out.
+        Vector3 corners[4];
+        RectTransform::Of(g.hud.ammo->target->gameObject())->GetWorldCorners(corners);
+        const PixelImage hud = DrawFrame(kFrame);
+        ShowCanvases(false);
+        const PixelImage with = DrawFrame(kFrame);
+        GameObject* model = weapon()->w_hook->gameObject();
+        model->SetActive(false);
+        std::vector<SkinnedMeshRenderer*> bodies;
+        for (SkinnedMeshRenderer* r :
+             st()->gameObject()->GetComponentsInChildren<SkinnedMeshRenderer>())
+            if (r->enabled()) {
+                r->SetEnabled(false);
+                bodies.push_back(r);
+            }
+        const PixelImage without = DrawFrame(kFrame);
+        model->SetActive(true);
+        for (SkinnedMeshRenderer* r : bodies)
+            r->SetEnabled(true);
+        ShowCanvases(true);
+        ASSERT_EQ(with.width, shape.width);
+        if (const char* dir = std::getenv("KRAVIX_TEST_SHOTS")) {
+            const std::string name = "first_person_" + std::to_string(cls) + "_" +
+                                     std::to_string(slot) + "_" + shape.name + ".png";
+            WritePng(std::filesystem::path(dir) / name, hud);
+        }
+        const int w = shape.width, h = shape.height;
+        EXPECT_GT(Changed(with, without, 0, 0, w, h), w * h / 100)
+            << "the weapon and the hands are in view";
+        // A square a fifth of the screen's height round the crosshair.
+        const int half = h / 10;
+        EXPECT_LE(Changed(with, without, w / 2 - half, h / 2 - half, w / 2 + half, h / 2 + half), 0)
+            << "the middle of the screen is clear";
+        const int x0 = static_cast<int>(std::min(corners[0].x, corners[2].x));
+        const int x1 = static_cast<int>(std::max(corners[0].x, corners[2].x));
+        const int y0 = static_cast<int>(std::min(corners[0].y, corners[2].y));
+        const int y1 = static_cast<int>(std::max(corners[0].y, corners[2].y));
+        ASSERT_GT(x1 - x0, 4);
+        EXPECT_LE(Changed(with, without, x0, y0, x1, y1), 0) << "the ammunition counter is clear";
+    }
 };
 
 TEST_P(FirstPersonDrawTest, TheWeaponLeavesTheCentreAndTheAmmunitionCounterClear) {
-    const auto [cls, slot, shape] = GetParam();
-    Build(cls);
-    if (slot != 0) Select(slot);
-    g.controls.switchView->act = true;
-    Run(0.8f);
-    ASSERT_TRUE(g.camera->isFirstPerson);
-    ASSERT_TRUE(weapon() && weapon()->w_hook);
-    // Where the ammunition counter is, read while the HUD is laid out.
-    Vector3 corners[4];
-    RectTransform::Of(g.hud.ammo->target->gameObject())->GetWorldCorners(corners);
-    const PixelImage hud = DrawFrame(kFrame);
-    ShowCanvases(false);
-    const PixelImage with = DrawFrame(kFrame);
-    GameObject* model = weapon()->w_hook->gameObject();
-    model->SetActive(false);
-    std::vector<SkinnedMeshRenderer*> bodies;
-    for (SkinnedMeshRenderer* r :
-         st()->gameObject()->GetComponentsInChildren<SkinnedMeshRenderer>())
-        if (r->enabled()) {
-            r->SetEnabled(false);
-            bodies.push_back(r);
-        }
-    const PixelImage without = DrawFrame(kFrame);
-    model->SetActive(true);
-    for (SkinnedMeshRenderer* r : bodies)
-        r->SetEnabled(true);
-    ShowCanvases(true);
-    ASSERT_EQ(with.width, shape.width);
-    if (const char* dir = std::getenv("KRAVIX_TEST_SHOTS")) {
-        const std::string name = "first_person_" + std::to_string(cls) + "_" +
-                                 std::to_string(slot) + "_" + shape.name + ".png";
-        WritePng(std::filesystem::path(dir) / name, hud);
-    }
-    const int w = shape.width, h = shape.height;
-    EXPECT_GT(Changed(with, without, 0, 0, w, h), w * h / 100)
-        << "the weapon and the hands are in view";
-    // A square a fifth of the screen's height round the crosshair.
-    const int half = h / 10;
-    EXPECT_LE(Changed(with, without, w / 2 - half, h / 2 - half, w / 2 + half, h / 2 + half), 0)
-        << "the middle of the screen is clear";
-    const int x0 = static_cast<int>(std::min(corners[0].x, corners[2].x));
-    const int x1 = static_cast<int>(std::max(corners[0].x, corners[2].x));
-    const int y0 = static_cast<int>(std::min(corners[0].y, corners[2].y));
-    const int y1 = static_cast<int>(std::max(corners[0].y, corners[2].y));
-    ASSERT_GT(x1 - x0, 4);
-    EXPECT_LE(Changed(with, without, x0, y0, x1, y1), 0) << "the ammunition counter is clear";
+    ExpectCentreAndCounterClear();
 }
 
 TEST_P(FirstPersonDrawTest, AimingLinesTheSightsUpOnTheCentre) {
@@ -138,15 +142,16 @@ TEST_P(FirstPersonDrawTest, AimingLinesTheSightsUpOnTheCentre) {
         << "the sights are on the centre";
 }
 
+std::string ClassSlotShape(const ::testing::TestParamInfo<std::tuple<int, int, Shape>>& info) {
+    return "class" + std::to_string(std::get<0>(info.param)) + "_slot" +
+           std::to_string(std::get<1>(info.param)) + "_" + std::get<2>(info.param).name;
+}
+
 INSTANTIATE_TEST_SUITE_P(ClassesAndShapes, FirstPersonDrawTest,
                          ::testing::Combine(::testing::Values(1, 2, 3, 4), ::testing::Values(0),
                                             ::testing::Values(Shape{"4x3", 640, 480},
                                                               Shape{"21x9", 1050, 450})),
-                         [](const auto& info) {
-                             return "class" + std::to_string(std::get<0>(info.param)) + "_slot" +
-                                    std::to_string(std::get<1>(info.param)) + "_" +
-                                    std::get<2>(info.param).name;
-                         });
+                         ClassSlotShape);
 
 // The pistol, the same for every class.
 INSTANTIATE_TEST_SUITE_P(SidearmAndShapes, FirstPersonDrawTest,
@@ -157,6 +162,20 @@ INSTANTIATE_TEST_SUITE_P(SidearmAndShapes, FirstPersonDrawTest,
                              return "slot" + std::to_string(std::get<1>(info.param)) + "_" +
                                     std::get<2>(info.param).name;
                          });
+
+// The medic's medkit and defibrillator, the engineer's repair kit and mine, the grenade: held,
+// not aimed.
+class ToolFirstPersonDrawTest : public FirstPersonDrawTest {};
+
+TEST_P(ToolFirstPersonDrawTest, TheToolLeavesTheCentreAndTheAmmunitionCounterClear) {
+    ExpectCentreAndCounterClear();
+}
+
+INSTANTIATE_TEST_SUITE_P(ToolsAndShapes, ToolFirstPersonDrawTest,
+                         ::testing::Combine(::testing::Values(2, 3), ::testing::Values(2, 3, 4, 5),
+                                            ::testing::Values(Shape{"4x3", 640, 480},
+                                                              Shape{"21x9", 1050, 450})),
+                         ClassSlotShape);
 
 }  // namespace
 }  // namespace kravix

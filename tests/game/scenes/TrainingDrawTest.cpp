@@ -208,5 +208,57 @@ TEST_F(TrainingDrawTest, AGrenadeBlowsUpInAFireballAndSmoke) {
     EXPECT_NE(body->exp->transform()->Find("debris"), nullptr);
 }
 
+// The constant vignette darkens the corners of the yard and leaves the middle and the HUD's
+// controls as they are: it lies under them.
+TEST_F(TrainingDrawTest, TheVignetteDarkensTheCornersUnderTheHud) {
+    Build(1);
+    Run(0.5f);
+    ASSERT_TRUE(g.hud.vignette);
+    const PixelImage on = Draw();
+    g.hud.vignette->gameObject()->SetActive(false);
+    const PixelImage off = Draw();
+    g.hud.vignette->gameObject()->SetActive(true);
+    ASSERT_EQ(on.width, kWidth);
+    if (const char* dir = std::getenv("KRAVIX_TEST_SHOTS")) {
+        WritePng(std::filesystem::path(dir) / "vignette_on.png", on);
+        WritePng(std::filesystem::path(dir) / "vignette_off.png", off);
+    }
+    // Mean brightness over a square, a sum of the three channels.
+    const auto mean = [](const PixelImage& img, int cx, int cy, int half) {
+        double sum = 0.0;
+        int n = 0;
+        for (int y = cy - half; y < cy + half; ++y)
+            for (int x = cx - half; x < cx + half; ++x) {
+                const Color32 c = img.At(x, y);
+                sum += c.r + c.g + c.b;
+                ++n;
+            }
+        return sum / n;
+    };
+    const int half = 12;
+    const int corners[4][2] = {{half, half},
+                               {kWidth - half, half},
+                               {half, kHeight - half},
+                               {kWidth - half, kHeight - half}};
+    for (const auto& [x, y] : corners) {
+        const Vector3 at{static_cast<float>(x), static_cast<float>(y), 0};
+        if (Changed(on, off, at, half) == 0) continue;  // a control sits on this corner
+        EXPECT_LT(mean(on, x, y, half), mean(off, x, y, half) * 0.85) << x << "," << y;
+    }
+    int darkened = 0;
+    for (const auto& [x, y] : corners)
+        darkened += mean(on, x, y, half) < mean(off, x, y, half) * 0.85;
+    EXPECT_GE(darkened, 2) << "the corners are darker";
+    EXPECT_NEAR(mean(on, kWidth / 2, kHeight / 2, 40), mean(off, kWidth / 2, kHeight / 2, 40), 3.0)
+        << "the middle is as it was";
+    // The HUD is drawn over it: the health bar in the shaded corner keeps its colour.
+    Vector3 bar[4];
+    RectTransform::Of(g.hud.health->healthBar->gameObject())->GetWorldCorners(bar);
+    const Vector3 mid = (bar[0] + bar[2]) * 0.5f;
+    const Color32 a = on.At(static_cast<int>(mid.x), static_cast<int>(mid.y));
+    const Color32 b = off.At(static_cast<int>(mid.x), static_cast<int>(mid.y));
+    EXPECT_EQ(a, b) << "the health bar is not shaded";
+}
+
 }  // namespace
 }  // namespace kravix

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "engine/render/Screenshot.h"
 #include "game/character/weapons/ResourcesManager.h"
 #include "game/character/weapons/Weapon.h"
+#include "game/character/weapons/WeaponIcon.h"
 #include "game/character/weapons/WeaponModel.h"
 #include "tests/engine/core/CoreFixture.h"
 #include "tests/engine/render/Offscreen.h"
@@ -129,6 +131,47 @@ TEST_F(WeaponDrawTest, EveryWeaponOfAClassHasAnOutlineOfItsOwn) {
                 << weapons[i].first << "/" << weapons[i].second << " and " << weapons[j].first
                 << "/" << weapons[j].second;
         }
+}
+
+// The defibrillator, medkit, repair kit, mine and grenade are built from parts like the weapons:
+// each with an outline of its own and an icon of several colours, not a grey box.
+TEST_F(WeaponDrawTest, EveryClassToolHasAnOutlineAndAnIconOfItsOwn) {
+    constexpr int kMode = 7;
+    const int tools[] = {1, 2, 3, 4, 5};
+    std::vector<Silhouette> drawn;
+    for (int id : tools) {
+        auto w = rm.GetWeapon(id, kMode);
+        ASSERT_TRUE(w && w->model) << id;
+        EXPECT_GE(w->model->parts.size(), 12u) << id;
+        drawn.push_back(Draw(kMode, id));
+        EXPECT_GT(Covered(drawn.back()), 1000) << id;
+        const auto icon = RenderWeaponIcon(*w->model, 256, 128);
+        ASSERT_TRUE(icon && icon->texture);
+        const Texture& t = *icon->texture;
+        std::set<int> colours;
+        int filled = 0;
+        for (int y = 0; y < t.height(); ++y)
+            for (int x = 0; x < t.width(); ++x) {
+                const Color32 c = t.GetPixel(x, y);
+                if (c.a == 0) continue;
+                ++filled;
+                colours.insert((c.r / 32) * 64 + (c.g / 32) * 8 + c.b / 32);
+            }
+        EXPECT_GT(filled, 256 * 128 / 8) << id << " fills its icon";
+        EXPECT_GE(colours.size(), 6u) << id << " has an icon of several colours";
+        if (const char* dir = std::getenv("KRAVIX_TEST_SHOTS")) {
+            PixelImage img{t.width(), t.height(), {}};
+            for (int y = 0; y < t.height(); ++y)
+                for (int x = 0; x < t.width(); ++x) {
+                    const Color32 c = t.GetPixel(x, y);
+                    img.rgba.insert(img.rgba.end(), {c.r, c.g, c.b, c.a});
+                }
+            WritePng(std::filesystem::path(dir) / ("icon_7_" + std::to_string(id) + ".png"), img);
+        }
+    }
+    for (size_t i = 0; i < drawn.size(); ++i)
+        for (size_t j = i + 1; j < drawn.size(); ++j)
+            EXPECT_GT(Differ(drawn[i], drawn[j]), 400) << tools[i] << " and " << tools[j];
 }
 
 }  // namespace
