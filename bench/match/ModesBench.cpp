@@ -186,10 +186,11 @@ void FrameAllocations() {
         auto& local = r.nets[i]->roomState()->localPlayer;
         return local ? local->states.get() : nullptr;
     };
-    // Into the running round, past the countdown, and every pool and list warmed.
+    // Into the running round, past the countdown, and every pool and list warmed: long enough
+    // for the master's clock sync and the first hits to have sized their buffers once.
     int frame = 0;
     Run([&] { return !r.game(0).waitStart && !r.game(1).waitStart; }, 20, kFrame);
-    for (int i = 0; i < 600; ++i, ++frame) {
+    for (int i = 0; i < 1500; ++i, ++frame) {
         for (size_t k = 0; k < 2; ++k)
             if (StatesManager* st = own(k)) Drive(st, k, frame);
         Engine::Step(kFrame);

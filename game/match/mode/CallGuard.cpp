@@ -38,10 +38,15 @@ StatesManager* CallGuard::Soldier(int32_t id) const {
     return p ? p->states.get() : nullptr;
 }
 
-bool CallGuard::WithinRate(std::deque<double>& times, double now, double limit, size_t add) {
-    while (!times.empty() && (now - times.front() > 1.0 || now < times.front()))
-        times.pop_front();
+bool CallGuard::WithinRate(std::vector<double>& times, double now, double limit, size_t add) {
+    // A vector, not a deque: once it has held a second's worth it never allocates again.
+    const auto kept = std::find_if(times.begin(), times.end(),
+                                   [now](double t) { return now - t <= 1.0 && now >= t; });
+    times.erase(times.begin(), kept);
     if (static_cast<double>(times.size() + add) > limit) return false;
+    // Room for all the window may hold, so that its growth allocates once, not step by step.
+    const auto most = static_cast<size_t>(std::max(0.0, limit));
+    if (times.capacity() < most) times.reserve(most);
     times.insert(times.end(), add, now);
     return true;
 }

@@ -3,11 +3,11 @@
 // against what an honest client can send at all. A refused call changes nothing; refusals are
 // counted, and logged once per sender so that a rogue client cannot flood the log.
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <set>
 #include <string_view>
+#include <vector>
 
 namespace kravix {
 
@@ -58,14 +58,14 @@ class CallGuard {
     bool Refuse(int32_t sender, std::string_view method, std::string_view why);
     StatesManager* Soldier(int32_t id) const;
     // Records one event at `now` in `times` and tells whether `limit` within a second holds.
-    static bool WithinRate(std::deque<double>& times, double now, double limit, size_t add);
+    static bool WithinRate(std::vector<double>& times, double now, double limit, size_t add);
 
     std::shared_ptr<MultiplayerRoomState> room_;
     uint64_t refused_ = 0;
     std::map<int32_t, uint64_t> bySender_;
     std::set<int32_t> logged_;
-    std::map<int32_t, std::deque<double>> hits_;
-    std::map<int32_t, std::deque<double>> kitUses_;
+    std::map<int32_t, std::vector<double>> hits_;
+    std::map<int32_t, std::vector<double>> kitUses_;
 };
 
 }  // namespace kravix

@@ -103,7 +103,7 @@ void MultiplayerGameMode::SetupMina(const Vector3& pos, const Vector3& ang, int3
     Push3(a, ang);
     a.emplace_back(p);
     a.emplace_back(m);
-    Send("RPC_SetupMina", std::move(a));
+    Send("RPC_SetupMina", a);
 }
 
 void MultiplayerGameMode::Grenade(const Vector3& pos, const Vector3& s, int32_t p, int32_t g) {
@@ -120,13 +120,13 @@ void MultiplayerGameMode::Grenade(const Vector3& pos, const Vector3& s, int32_t 
 void MultiplayerGameMode::ExpGrenade(int32_t g, const Vector3& pos) {
     net::ValueArray a{g};
     Push3(a, pos);
-    Send("RPC_GrenadeEnd", std::move(a));
+    Send("RPC_GrenadeEnd", a);
 }
 
 void MultiplayerGameMode::ExpGrenadeMini(int32_t p, const Vector3& pos) {
     net::ValueArray a{p};
     Push3(a, pos);
-    Send("RPC_GrenadeEndMini", std::move(a));
+    Send("RPC_GrenadeEndMini", a);
 }
 
 bool MultiplayerGameMode::GrenadePosition(int32_t id, Vector3& pos) const {

@@ -184,10 +184,8 @@ bool MultiplayerGameMode::IsMaster() const {
     return network && network->client().IsMasterClient();
 }
 
-void MultiplayerGameMode::Send(const char* method, net::ValueArray args) {
-    if (network)
-        network->client().Rpc(kMatchObjectId, method, net::RpcTarget::AllViaServer,
-                              std::move(args));
+void MultiplayerGameMode::Send(const char* method, std::span<const net::Value> args) {
+    if (network) network->client().Rpc(kMatchObjectId, method, net::RpcTarget::AllViaServer, args);
 }
 
 void MultiplayerGameMode::BroadcastStartMatch() {

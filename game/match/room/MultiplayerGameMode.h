@@ -7,9 +7,11 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -211,7 +213,11 @@ class MultiplayerGameMode : public MatchController, public net::ClientListener {
     // room before the results are written.
     void KeepEndStats();
     void LeaveToMenu();
-    void Send(const char* method, net::ValueArray args);
+    // The arguments are copied into the client's own call buffer: nothing is allocated per call.
+    void Send(const char* method, std::initializer_list<net::Value> args) {
+        Send(method, std::span<const net::Value>(args.begin(), args.size()));
+    }
+    void Send(const char* method, std::span<const net::Value> args);
     void OnDamage(float d, int32_t kID, uint8_t wType, int32_t killType, int32_t dID);
     void OnHeal(int32_t hp, int32_t rId, int32_t netId, bool armour);
     void OnRes(int32_t reserId, int32_t deatherId);

@@ -40,8 +40,16 @@ bool Client::Queue(const M& message, uint8_t channel) {
 }
 
 void Client::Notify(const std::function<void(ClientListener&)>& tell) {
-    // A listener may add or remove listeners while being told.
-    const std::vector<ClientListener*> listeners = listeners_;
+    // A listener may add or remove listeners while being told, so the list is copied; the
+    // outermost telling copies into a buffer kept for it.
+    std::vector<ClientListener*> nested;
+    std::vector<ClientListener*>& listeners = notifyDepth_ == 0 ? notifying_ : nested;
+    listeners.assign(listeners_.begin(), listeners_.end());
+    ++notifyDepth_;
+    struct Done {
+        int& depth;
+        ~Done() { --depth; }
+    } done{notifyDepth_};
     for (ClientListener* l : listeners)
         if (std::find(listeners_.begin(), listeners_.end(), l) != listeners_.end()) tell(*l);
 }
@@ -259,8 +267,19 @@ bool Client::Rpc(int32_t objectId, std::string_view method, RpcTarget target, Va
         Notify([&](ClientListener& l) { l.OnRemoteCall(local); });
         return true;
     }
-    return Queue(
-        CallMethod{objectId, std::string(method), static_cast<uint8_t>(target), std::move(args)});
+    return Rpc(objectId, method, target, std::span<const Value>(args));
+}
+
+bool Client::Rpc(int32_t objectId, std::string_view method, RpcTarget target,
+                 std::span<const Value> args) {
+    if (target == RpcTarget::All)
+        return Rpc(objectId, method, target, ValueArray(args.begin(), args.end()));
+    if (!InRoom()) return false;
+    outgoingCall_.objectId = objectId;
+    outgoingCall_.method.assign(method);
+    outgoingCall_.target = static_cast<uint8_t>(target);
+    outgoingCall_.args.assign(args.begin(), args.end());
+    return Queue(outgoingCall_);
 }
 
 bool Client::RaiseEvent(uint8_t code, Value content, ReceiverGroup receivers, bool reliable) {
@@ -319,26 +338,43 @@ void Client::SerializeStates() {
         ObjectStream& stream = streams_[object.id];
         const auto h = handlers_.find(object.id);
         if (h == handlers_.end() && !stream.ownPose) continue;
-        StreamWriter writer;
-        if (h != handlers_.end() && h->second.write) h->second.write(writer);
+        ValueArray& values = WriteStream(h != handlers_.end() ? &h->second.write : nullptr);
         const int32_t sequence = stream.nextSequence;
         stream.nextSequence = sequence == 0x7FFFFFFF ? 0 : sequence + 1;
-        if (stream.ownPose)
-            Queue(SendStateTransform{object.id, sequence, stream.ownPose->position,
-                                     stream.ownPose->rotation, std::move(writer.values())},
-                  kUnreliableChannel);
-        else
-            Queue(SendState{object.id, sequence, std::move(writer.values())}, kUnreliableChannel);
+        if (stream.ownPose) {
+            outgoingTransform_.objectId = object.id;
+            outgoingTransform_.sequence = sequence;
+            outgoingTransform_.position = stream.ownPose->position;
+            outgoingTransform_.rotation = stream.ownPose->rotation;
+            outgoingTransform_.values.swap(values);
+            Queue(outgoingTransform_, kUnreliableChannel);
+            outgoingTransform_.values.swap(values);
+        } else {
+            QueueState(object.id, sequence, values);
+        }
     }
     if (!IsMasterClient()) return;
     // Scene objects stream from the master client.
     for (auto& [id, h] : handlers_) {
         if (id >= kObjectsPerActor || !h.write) continue;
         ObjectStream& stream = streams_[id];
-        StreamWriter writer;
-        h.write(writer);
-        Queue(SendState{id, stream.nextSequence++, std::move(writer.values())}, kUnreliableChannel);
+        QueueState(id, stream.nextSequence++, WriteStream(&h.write));
     }
+}
+
+ValueArray& Client::WriteStream(const StreamWrite* write) {
+    // One writer serves every stream: its values keep their storage from tick to tick.
+    writer_.values().clear();
+    if (write && *write) (*write)(writer_);
+    return writer_.values();
+}
+
+void Client::QueueState(int32_t objectId, int32_t sequence, ValueArray& values) {
+    outgoingState_.objectId = objectId;
+    outgoingState_.sequence = sequence;
+    outgoingState_.values.swap(values);
+    Queue(outgoingState_, kUnreliableChannel);
+    outgoingState_.values.swap(values);
 }
 
 void Client::FlushOutbox() {

@@ -4,8 +4,10 @@
 // listeners, writes the state streams at the serialization rate and sends at the send rate.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -93,6 +95,14 @@ class Client {
     const std::vector<NetworkedObject>& Objects() const { return objects_; }
     // A remote call on an object (ids below kObjectsPerActor are the scene's).
     bool Rpc(int32_t objectId, std::string_view method, RpcTarget target, ValueArray args);
+    // The same from arguments that stay the caller's; a call through the server copies them
+    // into storage the client keeps.
+    bool Rpc(int32_t objectId, std::string_view method, RpcTarget target,
+             std::span<const Value> args);
+    bool Rpc(int32_t objectId, std::string_view method, RpcTarget target,
+             std::initializer_list<Value> args) {
+        return Rpc(objectId, method, target, std::span<const Value>(args.begin(), args.size()));
+    }
     bool RaiseEvent(uint8_t code, Value content, ReceiverGroup receivers, bool reliable);
 
     // State streams. The writer runs at the serialization rate on the owner (the master client for
@@ -149,6 +159,9 @@ class Client {
 
     // ClientDispatch.cpp
     void OnPacket(const uint8_t* data, size_t size);
+    void Dispatch(MessageSlots& slots, MessageType type);
+    ValueArray& WriteStream(const StreamWrite* write);
+    void QueueState(int32_t objectId, int32_t sequence, ValueArray& values);
     void Handle(Welcome& m);
     void Handle(PlayersOnline& m);
     void Handle(LobbyJoined& m);
@@ -218,6 +231,15 @@ class Client {
 
     std::vector<std::pair<_ENetPacket*, uint8_t>> outbox_;
     std::vector<uint8_t> scratch_;
+    // Reused from packet to packet and call to call, so that steady traffic allocates nothing.
+    MessageSlots incoming_;
+    bool decoding_ = false;
+    CallMethod outgoingCall_;
+    StreamWriter writer_;
+    SendState outgoingState_;
+    SendStateTransform outgoingTransform_;
+    std::vector<ClientListener*> notifying_;
+    int notifyDepth_ = 0;
     int sendRate_ = 30;
     int serializationRate_ = 10;
     // Our clock plus this is the room's clock, on whose ticks streams are written and sends go.

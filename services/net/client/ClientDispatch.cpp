@@ -1,5 +1,6 @@
 // What the client does with each message from the server.
 #include <algorithm>
+#include <memory>
 
 #include "engine/core/Log.h"
 #include "services/net/client/Client.h"
@@ -8,23 +9,50 @@
 namespace kravix::net {
 
 void Client::OnPacket(const uint8_t* data, size_t size) {
-    Decoded decoded = Decode(std::span<const uint8_t>(data, size), Direction::ToClient);
-    if (!decoded.ok()) {
+    // A packet read while another is handled takes slots of its own.
+    std::unique_ptr<MessageSlots> nested;
+    if (decoding_) nested = std::make_unique<MessageSlots>();
+    MessageSlots& slots = nested ? *nested : incoming_;
+    const bool outermost = !decoding_;
+    decoding_ = true;
+    struct Done {
+        bool& flag;
+        bool reset;
+        ~Done() {
+            if (reset) flag = false;
+        }
+    } done{decoding_, outermost};
+    MessageType type = MessageType::Count;
+    const DecodeError error =
+        Decode(std::span<const uint8_t>(data, size), Direction::ToClient, slots, type);
+    if (error != DecodeError::None) {
         ++stats_.malformedPackets;
         Log::Debug(std::string("room service: dropped a malformed packet: ") +
-                   DecodeErrorName(decoded.error));
+                   DecodeErrorName(error));
         return;
     }
-    std::visit(
-        [&]<class M>(M& m) {
-            if constexpr (Message<M>) {
-                if constexpr (M::kDirection == Direction::ToClient) {
-                    // Before the welcome nothing else is expected.
-                    if (phase_ == Phase::Ready || std::is_same_v<M, Welcome>) Handle(m);
-                }
-            }
-        },
-        decoded.message);
+    Dispatch(slots, type);
+}
+
+void Client::Dispatch(MessageSlots& slots, MessageType type) {
+    const auto handle = [&]<class M>(M& m) {
+        if constexpr (M::kDirection == Direction::ToClient) {
+            // Before the welcome nothing else is expected.
+            if (phase_ == Phase::Ready || std::is_same_v<M, Welcome>) Handle(m);
+        }
+    };
+    switch (type) {
+#define KRAVIX_NET_DISPATCH(Name, Dir) \
+    case MessageType::Name:            \
+        handle(slots.Name##Slot);      \
+        return;
+#define KRAVIX_NET_DISPATCH_SKIP(...)
+        KRAVIX_NET_MESSAGES(KRAVIX_NET_DISPATCH, KRAVIX_NET_DISPATCH_SKIP, KRAVIX_NET_DISPATCH_SKIP)
+#undef KRAVIX_NET_DISPATCH
+#undef KRAVIX_NET_DISPATCH_SKIP
+        case MessageType::Count:
+            return;
+    }
 }
 
 void Client::Handle(Welcome& m) {
@@ -230,8 +258,13 @@ void Client::Handle(ObjectCreated& m) {
 
 void Client::Handle(MethodCalled& m) {
     if (!InRoom()) return;
-    const RemoteCall call{m.objectId, std::move(m.method), std::move(m.args), m.sender};
-    Notify([&](ClientListener& l) { l.OnRemoteCall(call); });
+    // The message's storage is lent to the call and taken back, for the next packet to reuse.
+    RemoteCall call{m.objectId, {}, {}, m.sender};
+    call.method.swap(m.method);
+    call.args.swap(m.args);
+    Notify([&](ClientListener& l) { l.OnRemoteCall(std::as_const(call)); });
+    m.method.swap(call.method);
+    m.args.swap(call.args);
 }
 
 void Client::Handle(EventRaised& m) {

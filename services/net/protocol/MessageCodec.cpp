@@ -109,22 +109,31 @@ struct Reader {
 };
 
 template <Message M>
-Decoded DecodeAs(ByteReader& r, Direction direction) {
-    Decoded out;
-    if (M::kDirection != direction) {
-        out.error = DecodeError::WrongDirection;
-        return out;
-    }
-    M message;
+DecodeError ReadInto(ByteReader& r, Direction direction, M& message) {
+    if (M::kDirection != direction) return DecodeError::WrongDirection;
     Reader reader{r};
     VisitFields(message, reader);
-    if (!reader.ok)
-        out.error = DecodeError::BadField;
-    else if (!r.AtEnd())
-        out.error = DecodeError::TrailingBytes;
-    else
-        out.message = std::move(message);
+    if (!reader.ok) return DecodeError::BadField;
+    if (!r.AtEnd()) return DecodeError::TrailingBytes;
+    return DecodeError::None;
+}
+
+template <Message M>
+Decoded DecodeAs(ByteReader& r, Direction direction) {
+    Decoded out;
+    M message;
+    out.error = ReadInto(r, direction, message);
+    if (out.ok()) out.message = std::move(message);
     return out;
+}
+
+// The checks every packet passes before its body is read.
+DecodeError CheckPacket(std::span<const uint8_t> packet, Direction direction) {
+    const size_t limit =
+        direction == Direction::ToServer ? kMaxClientPacketBytes : kMaxServerPacketBytes;
+    if (packet.empty()) return DecodeError::Empty;
+    if (packet.size() > limit) return DecodeError::TooLarge;
+    return DecodeError::None;
 }
 
 }  // namespace
@@ -168,16 +177,8 @@ const char* MessageName(MessageType type) {
 
 Decoded Decode(std::span<const uint8_t> packet, Direction direction) {
     Decoded out;
-    const size_t limit =
-        direction == Direction::ToServer ? kMaxClientPacketBytes : kMaxServerPacketBytes;
-    if (packet.empty()) {
-        out.error = DecodeError::Empty;
-        return out;
-    }
-    if (packet.size() > limit) {
-        out.error = DecodeError::TooLarge;
-        return out;
-    }
+    out.error = CheckPacket(packet, direction);
+    if (!out.ok()) return out;
     ByteReader r(packet.subspan(1));
     switch (static_cast<MessageType>(packet[0])) {
 #define KRAVIX_NET_DECODE(Name, Dir) \
@@ -185,11 +186,27 @@ Decoded Decode(std::span<const uint8_t> packet, Direction direction) {
         return DecodeAs<Name>(r, direction);
         KRAVIX_NET_MESSAGES(KRAVIX_NET_DECODE, KRAVIX_NET_SKIP, KRAVIX_NET_SKIP)
 #undef KRAVIX_NET_DECODE
-#undef KRAVIX_NET_NAME
-#undef KRAVIX_NET_SKIP
         default:
             out.error = DecodeError::UnknownType;
             return out;
+    }
+}
+
+DecodeError Decode(std::span<const uint8_t> packet, Direction direction, MessageSlots& slots,
+                   MessageType& type) {
+    if (const DecodeError e = CheckPacket(packet, direction); e != DecodeError::None) return e;
+    ByteReader r(packet.subspan(1));
+    type = static_cast<MessageType>(packet[0]);
+    switch (type) {
+#define KRAVIX_NET_DECODE(Name, Dir) \
+    case MessageType::Name:          \
+        return ReadInto(r, direction, slots.Name##Slot);
+        KRAVIX_NET_MESSAGES(KRAVIX_NET_DECODE, KRAVIX_NET_SKIP, KRAVIX_NET_SKIP)
+#undef KRAVIX_NET_DECODE
+#undef KRAVIX_NET_NAME
+#undef KRAVIX_NET_SKIP
+        default:
+            return DecodeError::UnknownType;
     }
 }
 

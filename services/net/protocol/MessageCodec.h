@@ -34,6 +34,20 @@ struct Decoded {
 
 // Decodes one packet that must travel in `direction`.
 Decoded Decode(std::span<const uint8_t> packet, Direction direction);
+// One message of every type, for a reader that keeps them from packet to packet: a packet
+// decoded into its type's slot reuses the storage of that type's last one.
+struct MessageSlots {
+#define KRAVIX_NET_SLOT(Name, Dir) Name Name##Slot;
+#define KRAVIX_NET_SLOT_SKIP(...)
+    KRAVIX_NET_MESSAGES(KRAVIX_NET_SLOT, KRAVIX_NET_SLOT_SKIP, KRAVIX_NET_SLOT_SKIP)
+#undef KRAVIX_NET_SLOT
+#undef KRAVIX_NET_SLOT_SKIP
+};
+
+// Decodes one packet into the slot of its `type`; on an error that slot is left partly read
+// and must not be used.
+DecodeError Decode(std::span<const uint8_t> packet, Direction direction, MessageSlots& slots,
+                   MessageType& type);
 
 namespace wire {
 

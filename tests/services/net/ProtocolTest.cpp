@@ -151,6 +151,43 @@ TEST(NetCodec, DecoderDropsBrokenPackets) {
               DecodeError::TooLarge);
 }
 
+// Kept slots are reused packet after packet: a shorter call after a longer one, or one after a
+// broken packet, must come out whole with nothing left over from before.
+TEST(NetCodec, KeptSlotsReadEachPacketWhole) {
+    const MethodCalled calls[] = {
+        {2, 7, "RPC_SyncGameTime", {Value(12.5f)}},
+        {3, 7, "Damage", {Value(30.0f), Value(int32_t{3}), Value(int32_t{1})}},
+        {2, 8, "RPC_End", {}},
+        {4, 7, "RPC_SyncGameTime", {Value(11.0f)}},
+    };
+    MessageSlots slots;
+    for (const MethodCalled& call : calls) {
+        std::vector<uint8_t> bytes = Bytes(call);
+        MessageType type = MessageType::Count;
+        // The same packet cut short first: refused as the one-shot decoder refuses it.
+        const std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 1);
+        EXPECT_EQ(Decode(cut, Direction::ToClient, slots, type),
+                  Decode(cut, Direction::ToClient).error);
+        ASSERT_EQ(Decode(bytes, Direction::ToClient, slots, type), DecodeError::None);
+        ASSERT_EQ(type, MessageType::MethodCalled);
+        const MethodCalled& got = slots.MethodCalledSlot;
+        EXPECT_EQ(got.sender, call.sender);
+        EXPECT_EQ(got.objectId, call.objectId);
+        EXPECT_EQ(got.method, call.method);
+        EXPECT_EQ(got.args, call.args) << call.method;
+        // Another type in between keeps its own slot.
+        const std::vector<uint8_t> other = Bytes(EventRaised{1, 5, Value(int32_t{9})});
+        ASSERT_EQ(Decode(other, Direction::ToClient, slots, type), DecodeError::None);
+        EXPECT_EQ(type, MessageType::EventRaised);
+        EXPECT_EQ(slots.MethodCalledSlot.method, call.method);
+    }
+    MessageType type = MessageType::Count;
+    EXPECT_EQ(Decode(Bytes(calls[0]), Direction::ToServer, slots, type),
+              DecodeError::WrongDirection);
+    EXPECT_EQ(Decode(std::vector<uint8_t>{250}, Direction::ToClient, slots, type),
+              DecodeError::UnknownType);
+}
+
 TEST(NetCodec, DecoderChecksBoundsItself) {
     struct Case {
         const char* what;
