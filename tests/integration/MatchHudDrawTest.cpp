@@ -23,8 +23,9 @@ namespace {
 class MatchHudDrawTest : public DrawHarness {
   protected:
     // Pixels inside an element's box that are near white (drawn text).
+    // Near-white pixels inside an element's box (small text keeps few pure white ones).
     static int Bright(const PixelImage& img, RectTransform* rt) {
-        return Count(img, rt, [](const Color32& c) { return c.r > 200 && c.g > 200 && c.b > 200; });
+        return Count(img, rt, [](const Color32& c) { return c.r > 180 && c.g > 180 && c.b > 180; });
     }
     // Pixels inside an element's box in the HUD's warning red.
     static int Red(const PixelImage& img, RectTransform* rt) {
