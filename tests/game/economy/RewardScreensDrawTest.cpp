@@ -27,19 +27,26 @@ class RewardDrawTest : public EconomyDrawTest {
         MobileAds::ResetSettings();
         EconomyDrawTest::TearDown();
     }
+    // The screens run headless between pictures (a software-drawn frame every step took most of
+    // the test's time); a window of the shape is opened for each picture alone.
     void Shot(const std::string& name, bool inside = true) {
+        ASSERT_TRUE(Start(shape));
         const PixelImage img = Draw();
+        RenderSystem::Shutdown();
         WritePng(Folder() / (name + "-" + suffix + ".png"), img);
         if (inside) ExpectInside(img);
         // Something is drawn over the backdrop in the screen's middle.
         EXPECT_GT(Unlike(img, 0.25f, 0.3f, 0.75f, 0.7f, Color32(0, 0, 0, 255)), 500) << name;
     }
     std::string suffix;
+    DrawShape shape{};
 };
 
 TEST_F(RewardDrawTest, EveryStateInBothLanguagesAndEveryShape) {
-    for (const DrawShape& shape : kShapes) {
-        if (!Start(shape)) GTEST_SKIP() << "no GL context from SDL's offscreen driver";
+    for (const DrawShape& s : kShapes) {
+        if (!Start(s)) GTEST_SKIP() << "no GL context from SDL's offscreen driver";
+        RenderSystem::Shutdown();
+        shape = s;
         for (int lang = 0; lang < 2; ++lang) {
             gameData::local = lang;
             suffix = std::string(lang ? "en" : "ru") + "-" + shape.name;
