@@ -90,14 +90,7 @@ bool StartMatch(Match& m, size_t n, const test::LinkSettings& link) {
     bench::StartHeadlessGame();
     m.server = std::make_unique<net::EmbeddedServer>(net::EmbeddedServerConfig("kravix"));
     m.proxy = std::make_unique<test::UdpProxy>(m.server->port(), link);
-    net::ClientSettings s;
-    s.serverAddress = "127.0.0.1";
-    s.port = m.proxy->port();
-    for (size_t i = 0; i < n; ++i) {
-        m.nets.push_back(
-            std::make_unique<NetworkSystem>(s, std::make_shared<MultiplayerRoomState>()));
-        m.nets.back()->client().ConnectUsingSettings();
-    }
+    m.nets = bench::ConnectClients(m.proxy->port(), n);
     if (!Run(
             [&] {
                 return std::all_of(m.nets.begin(), m.nets.end(),

@@ -68,14 +68,7 @@ bool Run(const std::function<bool()>& done, double seconds, float step) {
 bool Fill(Room& r, size_t n, float step) {
     bench::StartHeadlessGame();
     r.server = std::make_unique<net::EmbeddedServer>(net::EmbeddedServerConfig("kravix"));
-    net::ClientSettings s;
-    s.serverAddress = "127.0.0.1";
-    s.port = r.server->port();
-    for (size_t i = 0; i < n; ++i) {
-        r.nets.push_back(
-            std::make_unique<NetworkSystem>(s, std::make_shared<MultiplayerRoomState>()));
-        r.nets.back()->client().ConnectUsingSettings();
-    }
+    r.nets = bench::ConnectClients(r.server->port(), n);
     auto all = [&](auto f) { return std::all_of(r.nets.begin(), r.nets.end(), f); };
     if (!Run([&] { return all([](auto& x) { return x->client().IsConnectedAndReady(); }); }, 20,
              step))
