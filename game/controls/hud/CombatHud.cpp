@@ -307,7 +307,10 @@ CombatHud BuildCombatHud(Transform* parent, const PlayerReferences& refs) {
     DamageMarker::RegisterTemplate();
     CombatHud hud;
     RectTransform* root = Layer("hud", parent);
-    hud.updater = root->gameObject()->AddComponent<UIUpdater>();
+    // One updater ticks every HUD of the scene (bots in one process each have theirs): a second
+    // one would take its whole HUD down with it, crosshair and all.
+    hud.updater = UIUpdater::singleton();
+    if (!hud.updater) hud.updater = root->gameObject()->AddComponent<UIUpdater>();
     // A soft darkening of the view's corners, under every plate, marker and control.
     hud.vignette = Picture("vignette", root->transform(), "hud/shade", {}, {});
     hud.vignette->rectTransform()->Stretch();

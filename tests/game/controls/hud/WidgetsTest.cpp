@@ -103,6 +103,20 @@ TEST_F(UpdaterTest, SecondUpdaterRemovesItselfAndElementsTickInOrder) {
     EXPECT_EQ(first->elements[1].get(), hud.damage.get());
 }
 
+// Bots in one process each have a HUD in the same scene: the second HUD stays whole and the one
+// updater ticks its crosshair too, so its shots' spread eases back after each shot.
+TEST_F(UpdaterTest, ASecondHudInTheSceneKeepsItsWidgetsAndTheyTick) {
+    std::shared_ptr<PlayerReferences> otherRefs = PlayerReferences::CreateAssets();
+    CombatHud other = BuildCombatHud(root, *otherRefs);
+    EXPECT_EQ(other.updater.get(), hud.updater.get()) << "one updater for the scene";
+    otherRefs->defaultSpread->value = 10.0f;
+    otherRefs->targetSpread->value = 50.0f;
+    Frames(30, 0.05f);
+    ASSERT_TRUE(other.spread) << "the second HUD's crosshair is still there";
+    EXPECT_NEAR(otherRefs->targetSpread->value, 10.0f, 0.5f);
+    EXPECT_EQ(UIUpdater::singleton(), hud.updater.get());
+}
+
 TEST_F(BoundTextTest, AmmoAndWeaponTextsRefreshOnUpdateUI) {
     refs->curAmmo->value = 27;
     refs->curCarrying->value = 90;
