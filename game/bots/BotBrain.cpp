@@ -19,6 +19,8 @@ constexpr float kStuckJump = 1.2f;
 constexpr float kStuckReplan = 2.5f;
 // An enemy's last sighting is worth walking to for this long.
 constexpr float kSightingMemory = 8.0f;
+// How far along the damage arrow it looks and goes: the arrow gives no distance.
+constexpr float kHitLook = 12.0f;
 // Seconds a lost target keeps the fight on (aim held on his last place).
 constexpr float kLostGrace = 0.6f;
 // The length of one burst cycle.
@@ -31,6 +33,8 @@ constexpr float kSteadySpread = 0.3f;
 // cycle.
 constexpr float kCloseIn = 8.0f;
 constexpr float kRushCycle = 2.5f;
+// Seconds without a shot before it closes in.
+constexpr float kNoShotRush = 1.0f;
 constexpr float kRushShare = 0.6f;
 // Beyond this a bot that crouches at all crouches to fire.
 constexpr float kCrouchToFire = 15.0f;
@@ -68,6 +72,7 @@ void BotBrain::Forget() {
     next_ = 0;
     mainDry_ = false;
     crouchInFight_ = false;
+    aimHeld_ = false;
     firstSite_ = Roll() < 0.5f;
 }
 
@@ -89,8 +94,9 @@ BotControls BotBrain::Think(const BotSenses& s) {
             target_ = 0;
             trackFrom_ = -1.0f;
             crouchInFight_ = false;
+            aimHeld_ = false;
         }
-        Walk(s, c);
+        if (!TurnToHit(s, c)) Walk(s, c);
     }
     Weapons(s, c);
     KeepApart(s, c);
@@ -142,6 +148,7 @@ const BotSeen* BotBrain::PickTarget(const BotSenses& s) {
         seenAt_ = time_;
         trackFrom_ = -1.0f;
         crouchInFight_ = Roll() < skill_.crouch;
+        aimHeld_ = false;
         strafeUntil_ = 0.0f;
     }
     lastSighting_ = best->position;
@@ -158,11 +165,15 @@ void BotBrain::Fight(const BotSenses& s, const BotSeen& e, BotControls& c) {
         c.crouch = c.crouch || crouchedLink_;
         return;
     }
-    if (trackFrom_ < 0.0f) trackFrom_ = time_;
+    if (trackFrom_ < 0.0f) {
+        trackFrom_ = time_;
+        lastShotAt_ = time_;
+    }
     const float tracked = time_ - trackFrom_;
     const float distance = Vector3::Distance(e.position, s.view);
-    // Where he will be by the time the shot is aimed, as far as this bot reads his motion.
-    Vector3 aim = e.position + e.velocity * (skill_.lead * skill_.reaction);
+    // Shots fly at once, but the view follows the aim point a turn's time behind: a good shot
+    // aims that much ahead of a moving target.
+    Vector3 aim = e.position + e.velocity * (skill_.lead * skill_.turnTime);
     if (time_ >= errorUntil_) {
         const float a = Roll() * 6.2831853f;
         errorDir_ = {std::cos(a), std::sin(a)};
@@ -177,16 +188,24 @@ void BotBrain::Fight(const BotSenses& s, const BotSeen& e, BotControls& c) {
 
     const float yawErr = Mathf::DeltaAngle(YawOf(s.forward), YawOf(aim - s.view));
     const float pitchErr = PitchOf(aim - s.view) - PitchOf(s.forward);
-    const bool onTarget =
-        Mathf::Abs(yawErr) < skill_.fireCone && Mathf::Abs(pitchErr) < skill_.fireCone;
-    const float phase = std::fmod(time_ - burstFrom_, kBurstCycle) / kBurstCycle;
+    // How wide the body looks from here: what the view must be within, and what the spread
+    // of the shots must be within, for them to land.
     const float halfWidth = std::atan(kBodyHalfWidth / Mathf::Max(distance, 0.5f)) * kRad2Deg;
+    const float cone = Mathf::Max(halfWidth * skill_.fireCone, kSteadySpread);
+    const bool onTarget = Mathf::Abs(yawErr) < cone && Mathf::Abs(pitchErr) < cone * 2.0f;
+    const float phase = std::fmod(time_ - burstFrom_, kBurstCycle) / kBurstCycle;
     const bool settled = s.spread <= Mathf::Max(halfWidth * skill_.spreadLimit, kSteadySpread);
     // A wall or crate right under the crosshair would take the shots: it steps out first.
     const bool blocked = s.crosshairDistance < distance - kBlockSlack;
-    c.fire = onTarget && settled && !blocked && phase < skill_.burst && s.ammo > 0 &&
-             !s.reloading && !FriendInTheWay(s, e.position);
-    c.aim = skill_.aimRange > 0.0f && distance > skill_.aimRange && s.slot == 0;
+    const bool ready =
+        onTarget && !blocked && s.ammo > 0 && !s.reloading && !FriendInTheWay(s, e.position);
+    c.fire = ready && settled && phase < skill_.burst;
+    if (c.fire) lastShotAt_ = time_;
+    // Down the sights when far, and (once it aims at all) whenever the spread is too wide to
+    // land: held for the rest of the fight rather than toggled shot by shot.
+    if (skill_.aimRange > 0.0f && (distance > skill_.aimRange || (ready && !settled)))
+        aimHeld_ = true;
+    c.aim = aimHeld_ && s.slot == 0;
 
     if (time_ >= strafeUntil_) {
         strafeSide_ = Roll() < skill_.strafe ? (Roll() < 0.5f ? -1.0f : 1.0f) : 0.0f;
@@ -196,11 +215,12 @@ void BotBrain::Fight(const BotSenses& s, const BotSeen& e, BotControls& c) {
         strafeSide_ = Roll() < 0.5f ? -1.0f : 1.0f;
         strafeUntil_ = time_ + 1.0f;
     }
-    // Too far to hit well: close in along the way to him, in rushes between which it stands
-    // and lets its aim settle.
+    // No shot for a while (too far for the gun's spread, or out of the line): close in along
+    // the way to him, in rushes between which it stands and lets its aim settle.
     Vector2 move{strafeSide_, 0.0f};
-    const bool rush = std::fmod(time_ - seenAt_, kRushCycle) < kRushCycle * kRushShare;
-    if (distance > kCloseIn && rush && nav_ && !nav_->nodes.empty()) {
+    const bool rush = distance > kCloseIn && time_ - lastShotAt_ > kNoShotRush &&
+                      std::fmod(time_ - seenAt_, kRushCycle) < kRushCycle * kRushShare;
+    if (rush && nav_ && !nav_->nodes.empty()) {
         if (time_ - closeInAt_ > 1.0f || path_.empty() || next_ >= path_.size()) {
             closeInAt_ = time_;
             PlanTo(s, nav_->Nearest(e.position));
@@ -208,14 +228,35 @@ void BotBrain::Fight(const BotSenses& s, const BotSeen& e, BotControls& c) {
         BotControls walk;
         if (FollowPath(s, walk, false)) move = move * 0.4f + walk.move;
     }
-    // Shots go where they should only from a steady stand: it strafes between bursts.
-    if (c.fire && !(distance > kCloseIn && rush)) {
+    // Shots go where they should only from a steady stand: on target it stops and lets the
+    // spread settle, and strafes between bursts.
+    if (ready && !rush && (settled || phase < skill_.burst)) {
         move = Vector2::zero();
         // Far off, anyone who crouches at all does so to fire: a steadier aim, less of him seen.
         if (skill_.crouch > 0.0f && distance > kCrouchToFire) c.crouch = crouchInFight_ = true;
     }
     if (move.sqrMagnitude() > 1.0f) move = move.normalized();
     c.move = move;
+}
+
+bool BotBrain::TurnToHit(const BotSenses& s, BotControls& c) {
+    if (!s.hurt || !s.fighting) {
+        hurtSince_ = -1.0f;
+        return false;
+    }
+    if (hurtSince_ < 0.0f) hurtSince_ = time_;
+    if (time_ - hurtSince_ < skill_.reaction) return false;
+    // It keeps its feet going and turns the view: the stick follows the view's frame.
+    Walk(s, c);
+    const Vector3 ahead = s.view + s.hitFrom * kHitLook;
+    TurnTowards(s, ahead, skill_.turnTime, c);
+    lastSighting_ = s.feet + s.hitFrom * kHitLook;
+    lastSightingAt_ = time_;
+    if (!chasing_) {
+        chasing_ = true;
+        path_.clear();
+    }
+    return true;
 }
 
 void BotBrain::Weapons(const BotSenses& s, BotControls& c) {

@@ -63,6 +63,9 @@ struct BotSenses {
     // where they are).
     std::vector<BotSeen> enemies;
     std::vector<Vector3> friends;
+    // The HUD's damage arrow: hit lately, and the level way towards whoever hit.
+    bool hurt = false;
+    Vector3 hitFrom;
     BotBombView bomb;
 };
 
@@ -103,6 +106,9 @@ class BotBrain {
     const BotSeen* PickTarget(const BotSenses& s);
     void Fight(const BotSenses& s, const BotSeen& e, BotControls& c);
     void Walk(const BotSenses& s, BotControls& c);
+    // Hit by someone out of sight: after its reaction it turns where the damage arrow points
+    // and makes that way its next goal. False while it has not reacted (or is not hit).
+    bool TurnToHit(const BotSenses& s, BotControls& c);
     // Where the bomb calls it: the loose bomb to pick up, a site to carry it to, a planted bomb
     // to defuse. False when it does not.
     bool BombGoal(const BotSenses& s, Vector3& goal);
@@ -141,7 +147,10 @@ class BotBrain {
     float strafeSide_ = 0.0f;
     float strafeUntil_ = 0.0f;
     bool crouchInFight_ = false;
+    bool aimHeld_ = false;
     float burstFrom_ = 0.0f;
+    float lastShotAt_ = 0.0f;
+    float hurtSince_ = -1.0f;
 
     // The way being walked and progress along it.
     std::vector<int32_t> path_;

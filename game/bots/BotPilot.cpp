@@ -5,8 +5,10 @@
 #include "engine/physics/Physics.h"
 #include "engine/ui/RectTransform.h"
 #include "game/character/camera/CameraHandler.h"
+#include "game/character/combat/ObjectPooler.h"
 #include "game/character/state/StatesManager.h"
 #include "game/common/MultiplayerRoomState.h"
+#include "game/controls/hud/DamageMarker.h"
 #include "game/controls/input/InputHandler.h"
 #include "game/controls/touch/ActionButtons.h"
 #include "game/controls/touch/BombActivatorManager.h"
@@ -31,6 +33,8 @@ constexpr int kBotPointer = -200;
 constexpr int kBotPlantPointer = -201;
 // Taps on the same kind of control at most this often, as a thumb would.
 constexpr float kTapGap = 0.25f;
+// The quickest a thumb taps fire again after lifting.
+constexpr float kRetap = 0.09f;
 
 template <class T>
 bool Usable(const Ref<T>& c) {
@@ -89,6 +93,7 @@ bool BotPilot::Perceive(StatesManager& st) {
     s.carrying = refs && refs->curCarrying ? refs->curCarrying->value : 0;
     s.spread = refs && refs->targetSpread ? refs->targetSpread->value * kSpreadDegrees : 0.0f;
     See(st);
+    SeeHit(*r);
     SeeBomb(*r);
     // Only in a fight does it matter what the crosshair is on.
     s.crosshairDistance = 1e9f;
@@ -142,6 +147,26 @@ void BotPilot::See(StatesManager& st) {
     }
 }
 
+void BotPilot::SeeHit(const MultiplayerRoomState& r) {
+    BotSenses& s = senses_;
+    s.hurt = false;
+    const ObjectPooler* pool = r.objPool.get();
+    if (!pool) return;
+    for (const Pool& p : pool->pool) {
+        if (p.prefab != DamageMarker::kTemplate) continue;
+        for (const Ref<GameObject>& o : p.createdObjects) {
+            const GameObject* go = o.get();
+            const DamageMarker* m =
+                go && go->activeSelf() ? go->GetComponent<DamageMarker>() : nullptr;
+            if (!m) continue;
+            const Vector3 way = Vector3(m->tPos.x - s.feet.x, 0.0f, m->tPos.z - s.feet.z);
+            if (way.sqrMagnitude() < 0.01f) continue;
+            s.hurt = true;
+            s.hitFrom = way.normalized();
+        }
+    }
+}
+
 void BotPilot::SeeBomb(const MultiplayerRoomState& r) {
     BotBombView& v = senses_.bomb;
     v = {};
@@ -174,12 +199,19 @@ void BotPilot::Apply(const BotControls& c) {
     if (fireBut* f = controls.fire.get()) {
         Transform* panel = f->transform()->parent();
         const bool can = !panel || panel->gameObject()->activeInHierarchy();
-        if (c.fire && can && !firing_) {
+        // A semi-automatic weapon (or a reload) lets the button go after each shot: the thumb
+        // lifts and taps again, no faster than a thumb taps.
+        if (firing_ && !f->isFiring) {
+            firing_ = false;
+            fireUpAt_ = now;
+        }
+        if (c.fire && can && !firing_ && now - fireUpAt_ >= kRetap) {
             f->Press();
             firing_ = true;
         } else if ((!c.fire || !can) && firing_) {
             f->Release();
             firing_ = false;
+            fireUpAt_ = now;
         }
     }
     if (now - tapAt_ < kTapGap) return;

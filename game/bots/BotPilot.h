@@ -51,6 +51,8 @@ class BotPilot : public MonoBehaviour {
     void Apply(const BotControls& c);
     void Stick(const Vector2& move);
     void PlantButton(bool hold);
+    // The damage arrows on its HUD.
+    void SeeHit(const MultiplayerRoomState& r);
     void SeeBomb(const MultiplayerRoomState& r);
     void LetGo();
 
@@ -68,6 +70,7 @@ class BotPilot : public MonoBehaviour {
     bool planting_ = false;
     bool wasDead_ = true;
     float tapAt_ = -100.0f;
+    float fireUpAt_ = -100.0f;
     Ref<StatesManager> soldier_;
 };
 

@@ -20,9 +20,11 @@ struct BotSkill {
     float settle = 1.0f;
     // Time constant of a turn towards the aim point, seconds.
     float turnTime = 0.2f;
-    // Share of the target's motion during the reaction time aimed ahead (0 none, 1 all).
+    // Share of the view's lag behind a moving target (his motion over `turnTime`) aimed ahead
+    // (0 none, 1 all).
     float lead = 0.5f;
-    // Fires while the view is within this many degrees of the aim point.
+    // Fires while the view is within this many half widths of the target's body from the aim
+    // point (twice that upwards and downwards, a body being taller than wide).
     float fireCone = 3.0f;
     // Share of fights spent strafing and crouched.
     float strafe = 0.5f;

@@ -121,6 +121,62 @@ TEST(BotBrain, LeadsAMovingTarget) {
     EXPECT_GT(s.forward.x, 0.05f) << "aims ahead of a target running to the right";
 }
 
+// The spread of its shots, as the crosshair shows it, against the target's width: the best
+// bot holds its fire and stands still until a wide spread has settled; the weakest sprays.
+TEST(BotBrain, TheBestWaitsForItsSpreadToSettleStandingStillAndTheWeakestSprays) {
+    const NavGraph g = Line();
+    const BotSkills skills = *BotSkills::Load();
+    struct Case {
+        int level;
+        bool firesWide;
+    };
+    for (const Case k : {Case{5, false}, Case{1, true}}) {
+        SCOPED_TRACE(k.level);
+        BotBrain brain(skills.Level(k.level), &g, 4);
+        BotSenses s = Standing();
+        s.enemies = {{6, {0.0f, 1.6f, 20.0f}, Vector3::zero()}};
+        // 8 degrees open: many times the body's half width (under 1 degree) at 20 m.
+        s.spread = 8.0f;
+        bool firedWide = false;
+        bool stood = false;
+        for (int f = 0; f < 90; ++f) {
+            const BotControls c = brain.Think(s);
+            firedWide = firedWide || c.fire;
+            if (f > 60 && c.move.sqrMagnitude() < 1e-6f) stood = true;
+            TurnView(s, c);
+        }
+        EXPECT_EQ(firedWide, k.firesWide);
+        if (k.firesWide) continue;
+        EXPECT_TRUE(stood) << "stands for the spread to settle";
+        s.spread = 0.4f;
+        bool fired = false;
+        for (int f = 0; f < 30 && !fired; ++f)
+            fired = brain.Think(s).fire;
+        EXPECT_TRUE(fired) << "fires once the spread has settled";
+    }
+}
+
+// Hit by an enemy out of sight, it turns where the HUD's damage arrow points after its
+// reaction time, not before.
+TEST(BotBrain, TurnsWhereTheDamageArrowPointsAfterItsReaction) {
+    const NavGraph g = Line();
+    const BotSkills skills = *BotSkills::Load();
+    const BotSkill& skill = skills.Level(3);
+    BotBrain brain(skill, &g, 8);
+    BotSenses s = Standing();
+    s.hurt = true;
+    s.hitFrom = {0.0f, 0.0f, -1.0f};
+    float turned = -1.0f;
+    for (int f = 0; f < 90; ++f) {
+        const BotControls c = brain.Think(s);
+        if (turned < 0.0f && std::abs(c.turnYaw) > 5.0f) turned = static_cast<float>(f) * kDt;
+        TurnView(s, c);
+    }
+    ASSERT_GE(turned, 0.0f) << "it turns round";
+    EXPECT_GE(turned + kDt * 0.5f, skill.reaction);
+    EXPECT_LT(s.forward.z, -0.9f) << "it faces where the hit came from";
+}
+
 TEST(BotBrain, DrawsThePistolWhenDryInAFightAndGoesBackAndReloadsOnceQuiet) {
     const NavGraph g = Line();
     const BotSkills skills = *BotSkills::Load();
