@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Image.h"
 #include "game/character/combat/DamageRules.h"
 #include "game/character/combat/ObjectPooler.h"
