@@ -23,6 +23,7 @@
 #include "game/bots/BotSquad.h"
 #include "game/character/state/StatesManager.h"
 #include "game/common/MultiplayerRoomState.h"
+#include "game/common/PlayerReferences.h"
 #include "game/match/end/ProfileScope.h"
 #include "game/match/maps/Map.h"
 #include "game/match/room/MultiplayerGameMode.h"
@@ -116,6 +117,32 @@ class BotMatch : public ::testing::Test {
             },
             40.0))
             << "the bots fill their room and the match starts";
+    }
+
+    // Kills and damage each side dealt (Vortane 0, Grimholde 1) over `frames` frames of the
+    // squad's match: damage as the health and armour its victims lost.
+    struct Tally {
+        int kills[2] = {0, 0};
+        float damage[2] = {0.0f, 0.0f};
+    };
+    Tally Play(int frames) {
+        Tally t;
+        std::vector<float> left(squad->bots().size(), 0.0f);
+        int frame = 0;
+        Run([&] { return frame >= frames; }, 120.0,
+            [&] {
+                ++frame;
+                for (size_t i = 0; i < left.size(); ++i) {
+                    const SquadBot& b = squad->bots()[i];
+                    const StatesManager* st = Soldier(b);
+                    const float now = std::max(st->health + st->brone, 0.0f);
+                    if (now < left[i]) t.damage[Grimholde(b) ? 0 : 1] += left[i] - now;
+                    left[i] = now;
+                }
+            });
+        for (const SquadBot& b : squad->bots())
+            t.kills[Grimholde(b) ? 1 : 0] += Soldier(b)->killsForGame;
+        return t;
     }
 
     std::filesystem::path folder;
@@ -317,6 +344,54 @@ TEST_F(BotMatch, SkillFiveBeatsSkillOneOverTenSeededMatches) {
     }
     EXPECT_GT(strongKills, weakKills);
     EXPECT_GT(strongWins, weakWins) << "strong " << strongKills << " weak " << weakKills;
+}
+
+// Every bot of a squad has his HUD in the one scene: each one's crosshair eases back to its
+// resting spread after shots have opened it, so each one's next shots are as tight as a
+// player's.
+TEST_F(BotMatch, EveryBotsCrosshairEasesBackAfterShots) {
+    Start(Options(6, 0, 31));
+    if (HasFatalFailure()) return;
+    // Hands off the controls, so that no new shot opens a crosshair again.
+    for (SquadBot& b : squad->bots()) {
+        b.pilot->SetEnabled(false);
+        b.entry.room->p_references->targetSpread->value = 200.0f;
+    }
+    int frame = 0;
+    Run([&] { return frame >= 30; }, 20.0, [&] { ++frame; });
+    for (SquadBot& b : squad->bots()) {
+        SCOPED_TRACE(b.profile.nikname);
+        const PlayerReferences& refs = *b.entry.room->p_references;
+        EXPECT_LT(refs.targetSpread->value, refs.defaultSpread->value + 5.0f);
+    }
+}
+
+// At equal skill neither side is favoured by entering the room first, by its map side or by
+// sharing the process: over seeded matches each deals about half the damage and kills.
+TEST_F(BotMatch, TeamsAreEvenAtEqualSkillOverSeededMatches) {
+    Tally total;
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        BotSquadOptions o = Options(6, 0, 200 + seed);
+        o.skill = 5;
+        Start(std::move(o));
+        if (HasFatalFailure()) return;
+        const Tally t = Play(30 * 45);
+        for (int side = 0; side < 2; ++side) {
+            total.kills[side] += t.kills[side];
+            total.damage[side] += t.damage[side];
+        }
+        squad.reset();
+        Engine::Reset();
+    }
+    std::printf("Vortane %d kills %.0f damage, Grimholde %d kills %.0f damage\n", total.kills[0],
+                total.damage[0], total.kills[1], total.damage[1]);
+    const float damage = total.damage[0] + total.damage[1];
+    const int kills = total.kills[0] + total.kills[1];
+    ASSERT_GT(damage, 0.0f);
+    ASSERT_GT(kills, 0);
+    EXPECT_NEAR(total.damage[0] / damage, 0.5f, 0.1f) << "each side deals about half the damage";
+    EXPECT_NEAR(static_cast<float>(total.kills[0]) / static_cast<float>(kills), 0.5f, 0.25f);
 }
 
 }  // namespace
