@@ -342,6 +342,8 @@ TEST_F(BotMatch, SkillFiveBeatsSkillOneOverTenSeededMatches) {
         squad.reset();
         Engine::Reset();
     }
+    std::printf("skill 5: %d kills, %d matches won; skill 1: %d kills, %d matches won\n",
+                strongKills, strongWins, weakKills, weakWins);
     EXPECT_GT(strongKills, weakKills);
     EXPECT_GT(strongWins, weakWins) << "strong " << strongKills << " weak " << weakKills;
 }
