@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "game/bots/BotBrain.h"
 #include "game/bots/BotPilot.h"
 #include "game/character/camera/CameraHandler.h"
@@ -135,6 +136,9 @@ void BotSquad::Enter(SquadBot& b) {
         if (auto* c = eye->GetComponent<Camera>()) c->SetEnabled(false);
         if (auto* ears = eye->GetComponent<AudioListener>()) ears->SetEnabled(false);
     }
+    // Nor does it see its screen: the HUD and controls work on, undrawn.
+    if (Transform* ui = b.view.canvas.get())
+        if (auto* canvas = ui->gameObject()->GetComponent<Canvas>()) canvas->SetEnabled(false);
     // Nobody's keys or mouse are this bot's.
     if (DesktopControls* d = b.view.controls.desktop.get()) d->SetEnabled(false);
 
