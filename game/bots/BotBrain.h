@@ -2,9 +2,11 @@
 // A bot's decisions, apart from the scene: from what the bot perceives this frame (its soldier,
 // its view, the HUD's ammunition, the enemies it can see) to what it does with the controls (the
 // stick, the look drag in degrees, fire, aim, crouch, reload, jump, a weapon slot). It walks the
-// map's navigation graph to its objectives, reacts to an enemy after a human delay, aims with an
-// error that shrinks while it keeps tracking, leads moving targets, strafes and crouches in
-// fights, reloads away from the fight and draws the pistol when the main weapon is dry.
+// map's navigation graph to its objectives, turns where the HUD's damage arrow points, reacts to
+// an enemy after a human delay, aims with an error that shrinks while it keeps tracking, leads
+// moving targets, fires only while its view and its shots' spread are within the target's width,
+// strafes and crouches in fights, reloads away from the fight and draws the pistol when the main
+// weapon is dry.
 #include <cstdint>
 #include <random>
 #include <vector>
