@@ -7,6 +7,8 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
@@ -46,6 +48,17 @@ BotSquad::BotSquad(BotSquadOptions options) : options_(std::move(options)) {}
 BotSquad::~BotSquad() {
     for (SquadBot& b : bots_)
         if (b.net && b.net->client().InRoom()) b.net->client().LeaveRoom();
+    // The bots' chat, match and soldiers let go of their clients as they go: so they go first,
+    // while their world is still the scene in play.
+    const Scene& now = SceneManager::GetActiveScene();
+    if (&now != world_ || now.handle != worldHandle_) return;
+    // By id: one root's going may take another with it.
+    std::vector<ObjectId> made;
+    for (const GameObject* go : world_->GetRootGameObjects())
+        if (std::find(before_.begin(), before_.end(), go->GetInstanceId()) == before_.end())
+            made.push_back(go->GetInstanceId());
+    for (ObjectId id : made)
+        if (auto* go = dynamic_cast<GameObject*>(Object::Resolve(id))) Object::DestroyImmediate(go);
 }
 
 bool BotSquad::Start(std::string& error) {
@@ -53,6 +66,11 @@ bool BotSquad::Start(std::string& error) {
         error = "a squad has 1 to " + std::to_string(kMaxSquadBots) + " bots";
         return false;
     }
+    world_ = &SceneManager::GetActiveScene();
+    worldHandle_ = world_->handle;
+    before_.clear();
+    for (const GameObject* go : world_->GetRootGameObjects())
+        before_.push_back(go->GetInstanceId());
     skills_ = BotSkills::Load();
     if (!skills_) {
         error = "the bots' skill levels (bots/skills) cannot be read";

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Object.h"
 #include "game/bots/BotProfile.h"
 #include "game/bots/BotSkill.h"
 #include "game/match/maps/MatchSceneBuilder.h"
@@ -26,6 +27,7 @@ namespace kravix {
 
 class BotPilot;
 class NetworkSystem;
+class Scene;
 
 struct BotSquadOptions {
     std::string address = "127.0.0.1";
@@ -89,6 +91,11 @@ class BotSquad {
     void Ghosts();
 
     BotSquadOptions options_;
+    // The scene its world and bots are made in, and the roots it held before: the squad's own
+    // objects go with it, before the clients they hold.
+    Scene* world_ = nullptr;
+    int worldHandle_ = 0;
+    std::vector<ObjectId> before_;
     std::shared_ptr<BotSkills> skills_;
     MatchScene scene_;
     std::vector<SquadBot> bots_;

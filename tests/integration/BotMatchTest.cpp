@@ -24,6 +24,7 @@
 #include "game/character/state/StatesManager.h"
 #include "game/common/MultiplayerRoomState.h"
 #include "game/common/PlayerReferences.h"
+#include "game/match/chat/ChatManager.h"
 #include "game/match/end/ProfileScope.h"
 #include "game/match/maps/Map.h"
 #include "game/match/room/MultiplayerGameMode.h"
@@ -366,6 +367,23 @@ TEST_F(BotMatch, EveryBotsCrosshairEasesBackAfterShots) {
         const PlayerReferences& refs = *b.entry.room->p_references;
         EXPECT_LT(refs.targetSpread->value, refs.defaultSpread->value + 5.0f);
     }
+}
+
+// The bots' chat, match and soldiers hold their clients: the squad takes them with it, so that
+// nothing left in the scene later reaches a client that is gone.
+TEST_F(BotMatch, ASquadTakesItsObjectsWithItBeforeItsClientsGo) {
+    Start(Options(4, 0, 41));
+    if (HasFatalFailure()) return;
+    std::vector<ObjectId> held;
+    for (SquadBot& b : squad->bots()) {
+        held.push_back(b.entry.chat->gameObject()->GetInstanceId());
+        held.push_back(b.entry.game->gameObject()->GetInstanceId());
+        held.push_back(Soldier(b)->gameObject()->GetInstanceId());
+        held.push_back(b.pilot->gameObject()->GetInstanceId());
+    }
+    squad.reset();
+    for (ObjectId id : held)
+        EXPECT_EQ(Object::Resolve(id), nullptr);
 }
 
 // At equal skill neither side is favoured by entering the room first, by its map side or by
