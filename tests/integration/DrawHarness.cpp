@@ -28,7 +28,7 @@ bool DrawHarness::Open(const Shape& s) {
     // and to give the UI the screen's size, and again for each picture.
     shape_ = s;
     const bool gpu = StartOffscreen(s.width, s.height);
-    RenderSystem::Shutdown();
+    StopOffscreen(s.width, s.height);
     if (!gpu) return false;
     UiSystem::Install();
     return true;
@@ -55,7 +55,7 @@ NetworkSystem& DrawHarness::ConnectShared() {
 PixelImage DrawHarness::Draw(const std::string& file) {
     if (!StartOffscreen(shape_.width, shape_.height)) return {};
     const PixelImage img = CaptureFrame([this] { RunFor(0.05); });
-    RenderSystem::Shutdown();
+    StopOffscreen(shape_.width, shape_.height);
     const char* dir = std::getenv("KRAVIX_SHOTS");
     WritePng(std::filesystem::path(dir && *dir ? dir : ::testing::TempDir()) / file, img);
     return img;
