@@ -23,6 +23,25 @@ class LayerDispatcher : public btCollisionDispatcher {
     }
 };
 
+// The same matrix already at the broad phase, so that such pairs are never kept: a process
+// that runs many clients' views of one match in one world has ten copies of every soldier in
+// the same place, and their pairs took a third of its time. A pair whose layers change while
+// both lie still is seen when either moves; the dispatcher still checks every kept pair.
+class LayerFilter : public btOverlapFilterCallback {
+  public:
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0 ||
+            (b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0)
+            return false;
+        const auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
+        const auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
+        if (!oa || !ob || !oa->getUserPointer() || !ob->getUserPointer()) return true;
+        const int la = LayerOf(oa), lb = LayerOf(ob);
+        return Physics::GetLayerCollisionMask(la).Contains(lb) ||
+               Physics::GetLayerCollisionMask(lb).Contains(la);
+    }
+};
+
 int Depth(const Transform* t) {
     int d = 0;
     for (const Transform* p = t->parent(); p; p = p->parent())
@@ -54,11 +73,13 @@ PhysicsWorld::PhysicsWorld(int sceneHandle)
     : sceneHandle_(sceneHandle),
       config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<LayerDispatcher>(config_.get())),
+      filter_(std::make_unique<LayerFilter>()),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get())) {
     world_->setGravity(ToBt(Physics::gravity()));
+    broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
 }
 
 PhysicsWorld::~PhysicsWorld() {
