@@ -42,8 +42,8 @@ class PhysicsWorld {
     void RemoveBody(Rigidbody* b);
     void AddJoint(Joint* j);
     void RemoveJoint(Joint* j);
-    // Builds the constraints whose bodies are both here and drops the others.
-    void RefreshJoints();
+    // Builds the constraints of `b`'s joints whose bodies are both here and drops the others.
+    void RefreshJointsOf(const Rigidbody* b);
     // Drops every constraint that holds this body, before the body goes.
     void ReleaseJointsOf(const btRigidBody* body);
 
