@@ -54,8 +54,10 @@ NetworkSystem& DrawHarness::ConnectShared() {
 
 PixelImage DrawHarness::Draw(const std::string& file) {
     if (!StartOffscreen(shape_.width, shape_.height)) return {};
-    const PixelImage img = CaptureFrame([this] { RunFor(0.05); });
+    // One frame is drawn for the picture; the rest of the moment runs headless.
+    const PixelImage img = CaptureFrame([] { Engine::Step(1.0f / 60.0f); });
     StopOffscreen(shape_.width, shape_.height);
+    RunFor(0.05);
     const char* dir = std::getenv("KRAVIX_SHOTS");
     WritePng(std::filesystem::path(dir && *dir ? dir : ::testing::TempDir()) / file, img);
     return img;
