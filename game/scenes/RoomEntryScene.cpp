@@ -9,7 +9,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "game/bots/launch/BotLauncher.h"
-#include "game/character/camera/CameraHandler.h"
 #include "game/character/combat/ObjectPooler.h"
 #include "game/character/weapons/ResourcesManager.h"
 #include "game/common/MultiplayerRoomState.h"
@@ -335,11 +334,10 @@ void RegisterRoomEntryStep() {
         WireBombControls(r, view);
         // At the match end the controls stop for good and the camera is the result screen's.
         const Ref<InputHandler> input = view.input;
-        const Ref<CameraHandler> camera = view.camera;
         const Ref<Transform> hudCanvas = view.canvas;
-        Listen(r.game->endGame, r.game->gameObject(), [input, camera, hudCanvas] {
-            if (InputHandler* in = input.get()) in->Disconnect();
-            if (CameraHandler* c = camera.get()) c->SetEnabled(false);
+        Listen(r.game->endGame, r.game->gameObject(), [input, hudCanvas] {
+            if (InputHandler* in = input.get()) in->EndGame();
+            // The chat and the scoreboard go too.
             if (Transform* c = hudCanvas.get())
                 for (int i = 0; i < c->childCount(); ++i)
                     c->GetChild(i)->gameObject()->SetActive(false);
