@@ -24,6 +24,7 @@
 #include "game/match/maps/MatchSceneBuilder.h"
 #include "game/match/mode/BeforeStartRound.h"
 #include "game/match/mode/BombInput.h"
+#include "game/match/mode/BombMarker.h"
 #include "game/match/mode/GameModePtb.h"
 #include "game/match/mode/GameModeTdm.h"
 #include "game/match/mode/bomb.h"
@@ -319,6 +320,8 @@ void WireBombControls(RoomEntry& r, const PlayerView& view) {
         bombInput->joystickPanel = view.controls.joystickPanel;
         bombInput->actionPanel = view.controls.actionPanel;
         bombInput->crosshairPanel = view.hud.crosshairPanel;
+        // Over the world like the name plates, under every control.
+        ptb->bombWaypoint = BuildBombMarker(view.hud.plates.get());
     }
 }
 
