@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
@@ -31,22 +30,22 @@ void WayPoints::Update() {
 
 void WayPoints::PlaceOnScreen(const Camera& c, const Vector3& screen) {
     const Rect view = c.pixelRect();
-    const float margin = std::min(edgeMargin * view.height / 1080.0f, view.height * 0.25f);
     const Vector2 centre = view.center();
-    const Vector2 half{std::max(view.width * 0.5f - margin, 1.0f),
-                       std::max(view.height * 0.5f - margin, 1.0f)};
+    // A target this close to the screen's border already counts as off it.
+    const float margin = view.height * 0.05f;
     Vector2 d{screen.x - centre.x, screen.y - centre.y};
     const bool front = screen.z > 0.0f;
-    onEdge_ = !front || std::abs(d.x) > half.x || std::abs(d.y) > half.y;
+    onEdge_ = !front || std::abs(d.x) > view.width * 0.5f - margin ||
+              std::abs(d.y) > view.height * 0.5f - margin;
     if (onEdge_) {
-        // Behind the camera the projection is mirrored through the centre: turned back, it
-        // points the way the player must turn. Straight behind, the marker sits at the bottom.
-        if (!front) d = Vector2{-d.x, -d.y};
+        const float rx = std::max(view.width * ringWidth, 1.0f);
+        const float ry = std::max(view.height * ringHeight, 1.0f);
+        // Behind the camera the projection is mirrored through the centre: turned back, its
+        // side is the way to turn, and the marker goes to the lower half of the ring.
+        if (!front) d = Vector2{-d.x, -(std::abs(d.y) + ry)};
         if (d.magnitude() < 1e-3f) d = Vector2{0.0f, -1.0f};
-        constexpr float kFar = std::numeric_limits<float>::max();
-        const float kx = d.x != 0.0f ? half.x / std::abs(d.x) : kFar;
-        const float ky = d.y != 0.0f ? half.y / std::abs(d.y) : kFar;
-        d = d * std::min(kx, ky);
+        const float ex = d.x / rx, ey = d.y / ry;
+        d = d * (1.0f / std::sqrt(ex * ex + ey * ey));
     }
     transform()->SetPosition({centre.x + d.x, centre.y + d.y, 0.0f});
     if (GameObject* shown = child.get()) shown->SetActive(true);

@@ -514,7 +514,7 @@ TEST_F(PtbTest, TheBombMarkerShowsAttackersTheBombThenFollowsItsCarrier) {
         ExpectMarkerAt(*a2, head->position() + Vector3(0.0f, GameModePtb::kMarkerOverHead, 0.0f));
     }
 
-    // Behind the camera it is not lost: it keeps to the screen's edge, pointing the way.
+    // Behind the camera it is not lost: it keeps to a ring round the centre, pointing the way.
     const Vector3 away = head->position() + Vector3(0.0f, 1.7f, 10.0f);
     cam->transform()->SetPositionAndRotation(away, Quaternion::LookRotation(Vector3::forward()));
     RunFor(0.2);
@@ -526,7 +526,7 @@ TEST_F(PtbTest, TheBombMarkerShowsAttackersTheBombThenFollowsItsCarrier) {
     const Rect view = cam->pixelRect();
     const Vector3 at = wp->transform()->position();
     EXPECT_TRUE(view.Contains({at.x, at.y}));
-    EXPECT_LT(at.y, view.center().y) << "behind: at the bottom of the screen";
+    EXPECT_LT(at.y, view.center().y) << "behind: in the lower half";
 
     // Dropped: back on the bomb, for the one who dropped it too.
     const Vector3 fell = carrier->transform()->position();

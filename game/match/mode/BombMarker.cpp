@@ -8,9 +8,9 @@
 namespace kravix {
 namespace {
 
-constexpr float kIcon = 72.0f;
+constexpr float kIcon = 56.0f;
 // From the icon's centre to the pointer's, when the marker sits on the edge.
-constexpr float kPointerReach = 54.0f;
+constexpr float kPointerReach = 44.0f;
 
 Image* Picture(const char* name, Transform* parent, std::string_view sprite, Vector2 pos,
                Vector2 size) {
@@ -26,7 +26,7 @@ WayPoints* BuildBombMarker(Transform* parent) {
     auto* wp = rt->gameObject()->AddComponent<WayPoints>();
     wp->child = Picture("child", rt->transform(), "hud/bomb", {}, {kIcon, kIcon})->gameObject();
     RectTransform* holder = UiFactory::CreateRect("edgeArrow", rt->transform(), {}, {0, 0});
-    Picture("pointer", holder->transform(), "hud/edge", {0, kPointerReach}, {40, 30});
+    Picture("pointer", holder->transform(), "hud/edge", {0, kPointerReach}, {34, 26});
     holder->gameObject()->SetActive(false);
     wp->edgeArrow = holder->transform();
     wp->clampToEdge = true;

@@ -35,7 +35,7 @@ class GameModePtb : public MultiplayerGameMode {
     static constexpr Vector3 kHandEuler{-73.0f, 191.75f, -71.37f};
     // How far above the bomb and above the carrier's head the marker floats.
     static constexpr float kMarkerOverBomb = 0.45f;
-    static constexpr float kMarkerOverHead = 0.5f;
+    static constexpr float kMarkerOverHead = 0.6f;
 
     void Awake() override;
 
