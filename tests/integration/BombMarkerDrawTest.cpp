@@ -72,8 +72,7 @@ TEST_P(BombMarkerDrawTest, AnAttackerSeesTheBombMarkerOnTheBombOnItsCarrierAndAt
         const auto me = shared.roomState()->localPlayer;
         Player* mate = nullptr;
         for (Player* p : others)
-            if (shared.roomState()->GetPlayer(p->actor())->isGrimholde == me->isGrimholde)
-                mate = p;
+            if (shared.roomState()->GetPlayer(p->actor())->isGrimholde == me->isGrimholde) mate = p;
         ASSERT_TRUE(mate);
         for (Player* p : others)
             p->entry.waitingRoom->transform()->parent()->gameObject()->SetActive(false);

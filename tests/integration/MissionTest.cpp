@@ -130,11 +130,10 @@ TEST_P(MissionLayoutTest, TheSavedLayoutPlacesTheControlsButKeepsTheirSizes) {
     EXPECT_TRUE(fire->gameObject()->activeSelf());
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, MissionLayoutTest,
-                         ::testing::Values(LayoutCase{false, 1.5f, 2.0f, 0.5f, {-420, 300},
-                                                      {-160, 420}, {-140, 200}},
-                                           LayoutCase{true, 0.7f, 1.3f, 1.25f, {-600, 250},
-                                                      {-300, 520}, {-220, 160}}));
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, MissionLayoutTest,
+    ::testing::Values(LayoutCase{false, 1.5f, 2.0f, 0.5f, {-420, 300}, {-160, 420}, {-140, 200}},
+                      LayoutCase{true, 0.7f, 1.3f, 1.25f, {-600, 250}, {-300, 520}, {-220, 160}}));
 
 // Aiming in the mission view moves no camera: a sniper rifle raises its scope over the follow
 // camera's view, other sights show the aim crosshair; either way of leaving puts it all back.

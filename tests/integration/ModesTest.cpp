@@ -452,9 +452,7 @@ TEST_F(PtbTest, APlantTheBombMatchThroughASideSwap) {
     Ptb(*planter).CallCanselSetupBomb(Id(*planter), true, -site, {-90, 0, 0});
     ASSERT_TRUE(AllSee([&](GameModePtb& g) { return g.bombActivated; }));
     ASSERT_TRUE(RunUntil(
-        [&] {
-            return Everywhere([](Player& p) { return Game(p).roundEnd && Game(p).timerEnd; });
-        },
+        [&] { return Everywhere([](Player& p) { return Game(p).roundEnd && Game(p).timerEnd; }); },
         50.0));
     for (Player* p : ps)
         EXPECT_FALSE(Marked(Ptb(*p))) << "the bomb has gone off";

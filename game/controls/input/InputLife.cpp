@@ -2,8 +2,8 @@
 // panel after it, coming back (revive or respawn) and watching living team mates meanwhile.
 #include "engine/core/GameObject.h"
 #include "engine/physics/CharacterController.h"
-#include "game/character/camera/SniperScope.h"
 #include "game/character/camera/CameraHandler.h"
+#include "game/character/camera/SniperScope.h"
 #include "game/character/rig/AnimatorHook.h"
 #include "game/character/state/StatesManager.h"
 #include "game/common/GameEvent.h"

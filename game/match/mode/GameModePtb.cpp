@@ -8,13 +8,13 @@
 #include "game/character/combat/DamageRules.h"
 #include "game/character/state/StatesManager.h"
 #include "game/common/MultiplayerRoomState.h"
+#include "game/explosives/WayPoints.h"
 #include "game/match/end/MatchPrize.h"
 #include "game/match/maps/Map.h"
 #include "game/match/mode/BeforeStartRound.h"
 #include "game/match/mode/BombHook.h"
 #include "game/match/mode/CallGuard.h"
 #include "game/match/mode/bomb.h"
-#include "game/explosives/WayPoints.h"
 #include "game/match/mode/roundsManager.h"
 
 namespace kravix {
