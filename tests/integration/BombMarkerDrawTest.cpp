@@ -10,9 +10,7 @@
 #include "game/explosives/WayPoints.h"
 #include "game/match/mode/GameModePtb.h"
 #include "game/match/mode/bomb.h"
-#include "game/match/scenes/SessionManager.h"
 #include "game/profile/gameData.h"
-#include "game/scenes/GameScenes.h"
 #include "tests/integration/DrawHarness.h"
 #include "tests/integration/TdmFight.h"
 
@@ -36,31 +34,20 @@ class BombMarkerDrawTest : public DrawHarness {
 
 TEST_P(BombMarkerDrawTest, AnAttackerSeesTheBombMarkerOnTheBombOnItsCarrierAndAtTheEdge) {
     const Shape& shape = kShapes[GetParam()];
-    if (!Open(shape)) GTEST_SKIP() << "no GL context from SDL's offscreen driver";
-    RegisterGameScenes();
-    NetworkSystem& shared = ConnectShared();
+    NetworkSystem* service = OpenForMatch(shape);
+    if (!service) GTEST_SKIP() << "no GL context from SDL's offscreen driver";
+    NetworkSystem& shared = *service;
     ASSERT_TRUE(shared.client().IsConnectedAndReady());
     for (int local : {0, 1}) {
         gameData::local = local;
         const std::string room = local ? "bomb" : "бомба";
         gameData::nikname = local ? "Hawk" : "Сокол";
-        GameObject::Create("SessionManager")->AddComponent<SessionManager>();
-        Choose(room, true, 4, kPtbMap);
-        ASSERT_TRUE(SessionManager::singleton()->LoadLevelFromGameSettings());
-        ASSERT_TRUE(RunUntil([&] {
-            const auto& p = shared.roomState()->localPlayer;
-            return p && p->states && shared.client().InRoom();
-        }));
+        ASSERT_TRUE(EnterMatchScene(shared, room, true, 4, kPtbMap));
         std::vector<Player*> others;
         for (int i = 1; i < 4; ++i) {
-            Player& p = AddPlayer();
-            ASSERT_TRUE(Connect({&p}));
-            gameData::nikname = (local ? "Wolf" : "Волк") + std::to_string(i);
-            Choose(room, false, 4, kPtbMap);
-            Enter(p);
-            ASSERT_TRUE(
-                RunUntil([&] { return p.room().localPlayer && p.room().localPlayer->states; }));
-            others.push_back(&p);
+            Player* p = JoinMatch(room, 4, kPtbMap, (local ? "Wolf" : "Волк") + std::to_string(i));
+            ASSERT_TRUE(p);
+            others.push_back(p);
         }
         auto* game = dynamic_cast<GameModePtb*>(shared.roomState()->mGame.get());
         ASSERT_TRUE(game);
@@ -115,10 +102,7 @@ TEST_P(BombMarkerDrawTest, AnAttackerSeesTheBombMarkerOnTheBombOnItsCarrierAndAt
         EXPECT_LT(p.y, static_cast<float>(shape.height) * 0.5f) << "in the lower half";
         EXPECT_GT(p.y, static_cast<float>(shape.height) * 0.15f) << "clear of the counters";
 
-        shared.client().LeaveRoom();
-        ASSERT_TRUE(RunUntil([&] { return shared.client().IsConnectedAndReady(); }));
-        Engine::Reset();
-        players.clear();
+        ASSERT_TRUE(LeaveMatchScene(shared));
     }
     NetworkSystem::ShutdownShared();
 }
