@@ -186,24 +186,38 @@ INSTANTIATE_TEST_SUITE_P(Sights, MissionAimTest,
                          ::testing::Values(AimCase{4, true, false}, AimCase{4, true, true},
                                            AimCase{1, false, false}, AimCase{1, false, true}));
 
-TEST_F(MissionTest, AShotEndsTheRunLock) {
+// Fire held under the run lock: the shot ends the lock; with nothing to fire the soldier runs on.
+struct RunLockCase {
+    int32_t ammo;
+    bool shot;
+};
+
+class MissionRunLockTest : public MissionTest, public ::testing::WithParamInterface<RunLockCase> {};
+
+TEST_P(MissionRunLockTest, AShotEndsTheRunLockAndHeldFireAloneDoesNot) {
+    const RunLockCase c = GetParam();
     BuildMission();
     // A point ahead at chest height: he faces it and may fire.
     m.camera->rotatePos = soldier().transform()->position() + Vector3(0.0f, 1.4f, 10.0f);
     Run(1.5f);
+    held()->curAmmo = c.ammo;
+    if (c.ammo == 0) held()->curCarrying = 0;
     LockRun();
     Run(0.3f);
     ASSERT_TRUE(m.controls.joysMove->isRunning);
     EXPECT_TRUE(soldier().states.isRunning) << "only the lock sprints in the mission view";
-    const int32_t before = held()->curAmmo;
     m.controls.fire->Press();
     Run(0.1f);
+    EXPECT_EQ(soldier().states.isRunning, !c.shot) << "while fire is held";
     m.controls.fire->Release();
     Run(0.3f);
-    EXPECT_LT(held()->curAmmo, before);
-    EXPECT_FALSE(m.controls.joysMove->isRunning);
-    EXPECT_FALSE(soldier().states.isRunning);
+    EXPECT_EQ(held()->curAmmo < c.ammo, c.shot);
+    EXPECT_EQ(m.controls.joysMove->isRunning, !c.shot);
+    EXPECT_EQ(soldier().states.isRunning, !c.shot);
 }
+
+INSTANTIATE_TEST_SUITE_P(Magazines, MissionRunLockTest,
+                         ::testing::Values(RunLockCase{30, true}, RunLockCase{0, false}));
 
 TEST_F(MissionTest, ThePivotButtonFlipsTheShoulderOncePerPress) {
     BuildMission();

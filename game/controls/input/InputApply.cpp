@@ -132,6 +132,7 @@ void InputHandler::ApplyWeaponLooks() {
         ShowTargetBars(false);
         SetFireFrame(0);
         if (aim) aim->weap = true;
+        AfterSwitch(true);
         return;
     }
     Show(crosshair.get(), false);
@@ -179,6 +180,7 @@ void InputHandler::ApplyWeaponLooks() {
             break;
     }
     if (reload) Show(reload->gameObject(), false);
+    AfterSwitch(false);
 }
 
 void InputHandler::ApplyMovement() {
@@ -239,7 +241,7 @@ void InputHandler::ApplyFiring() {
         return;
     }
     if (IsFirearm(t)) {
-        sprintInput = false;
+        if (FireStopsSprint()) sprintInput = false;
         if (st->CheckShootWeapon(StartupTime(), *weap)) {
             if (st->states.isInteracting) {
                 st->StopReload();

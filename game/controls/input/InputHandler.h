@@ -154,6 +154,10 @@ class InputHandler : public MonoBehaviour {
     virtual void ResetAim();
     // Whether a pump or bolt cycle of a weapon of `type` resumes aiming at its end.
     virtual bool ReaimsAfterCycle(int32_t type) const;
+    // Whether holding fire with a firearm stops a sprint (else only a shot does).
+    virtual bool FireStopsSprint() const { return true; }
+    // The last word on the controls after a switch to a firearm or another weapon.
+    virtual void AfterSwitch(bool /*firearm*/) {}
     // Hides the HUD's groups at the match end.
     void HideHudGroups();
     bool singleMode() const;

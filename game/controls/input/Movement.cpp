@@ -114,6 +114,10 @@ void Movement::ResetAim() {
     Show(crosshair.get(), true);
 }
 
+void Movement::AfterSwitch(bool firearm) {
+    if (!firearm) shootInput = false;
+}
+
 void Movement::Shot() {
     sprintInput = false;
     // A shot ends the run lock, or the soldier would sprint on between the shots of a burst.

@@ -45,6 +45,9 @@ class Movement : public InputHandler {
     void SetupScope() override;
     void ResetAim() override;
     bool ReaimsAfterCycle(int32_t) const override { return true; }
+    bool FireStopsSprint() const override { return false; }
+    // A tool takes no fire held over from the weapon before it.
+    void AfterSwitch(bool firearm) override;
     bool AimRay(Vector3& origin, Vector3& dir) const override;
     void WriteMovement() override;
     // The killer is marked, the camera stays on the soldier.
