@@ -58,19 +58,21 @@ bool Movement::TakePivot() {
     return true;
 }
 
-bool Movement::SniperInHand() const {
+const WeaponPricel* Movement::SniperScopeInHand() const {
     const RuntimeWeapon* w = weap;
     const WeaponHook* hook = w ? w->w_hook.get() : nullptr;
     const WeaponPricel* scope = hook ? hook->w_scope.get() : nullptr;
-    return scope && scope->sniper;
+    return scope && scope->sniper ? scope : nullptr;
+}
+
+bool Movement::SniperInHand() const {
+    return SniperScopeInHand() != nullptr;
 }
 
 void Movement::SetupScope() {
-    const RuntimeWeapon* w = weap;
-    const WeaponHook* hook = w ? w->w_hook.get() : nullptr;
-    const WeaponPricel* scope = hook ? hook->w_scope.get() : nullptr;
     // Ordinary sights do not zoom the mission camera: only a sniper scope takes its view.
-    if (scope && scope->sniper && sc) sc->Init(scope->scopeId, scope->FOV);
+    if (const WeaponPricel* scope = SniperScopeInHand(); scope && sc)
+        sc->Init(scope->scopeId, scope->FOV);
 }
 
 void Movement::LowerSniperScope() {

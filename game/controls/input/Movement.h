@@ -11,6 +11,7 @@ namespace kravix {
 
 class CamHandler;
 class CrosshairPosition;
+class WeaponPricel;
 
 class Movement : public InputHandler {
   public:
@@ -55,7 +56,8 @@ class Movement : public InputHandler {
     void RestoreCamera() override {}
 
   private:
-    // The weapon in hand looks through a sniper scope.
+    // The sniper scope of the weapon in hand, or none.
+    const WeaponPricel* SniperScopeInHand() const;
     bool SniperInHand() const;
     // Takes the scope down: the overlay hidden, the view back to normal.
     void LowerSniperScope();
