@@ -1,7 +1,10 @@
 #include "engine/anim/AnimationClip.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
+#include "engine/core/JsonAsset.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 

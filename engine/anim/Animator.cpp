@@ -1,5 +1,7 @@
 #include "engine/anim/Animator.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 #include "engine/anim/AnimationSystem.h"

@@ -1,7 +1,10 @@
 #include "engine/anim/BodyBuilder.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonAsset.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 

@@ -1,5 +1,8 @@
 #include "engine/anim/UiClip.h"
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/JsonAsset.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 

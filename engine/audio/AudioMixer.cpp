@@ -1,7 +1,10 @@
 #include "engine/audio/AudioMixer.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 
+#include "engine/core/JsonAsset.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/math/Mathf.h"

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/JsonAsset.h"
 #include "engine/core/Log.h"
 
 #ifndef KRAVIX_SOURCE_DATA

@@ -11,18 +11,11 @@
 #include <string_view>
 #include <typeindex>
 
-#include <nlohmann/json.hpp>
-
 namespace kravix {
 
 // A text file: XML documents and other text data.
 struct TextAsset {
     std::string text;
-};
-
-// A JSON data file, keys in file order.
-struct JsonAsset {
-    nlohmann::ordered_json data;
 };
 
 class Resources {

@@ -12,6 +12,13 @@
 namespace kravix {
 namespace {
 
+// The layer taken when the step began (SyncTransforms), which saves the pair tests a walk to the
+// object; one added since is read where it is.
+int StepLayerOf(const btCollisionObject* obj) {
+    const int layer = obj->getUserIndex2();
+    return layer >= 0 ? layer : LayerOf(obj);
+}
+
 // Pairs whose layers the collision matrix keeps apart never reach the narrow phase. The
 // layers are read at every step, so moving an object to another layer counts at once.
 class LayerDispatcher : public btCollisionDispatcher {
@@ -19,7 +26,26 @@ class LayerDispatcher : public btCollisionDispatcher {
     using btCollisionDispatcher::btCollisionDispatcher;
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
         return btCollisionDispatcher::needsCollision(a, b) &&
-               Physics::GetLayerCollisionMask(LayerOf(a)).Contains(LayerOf(b));
+               Physics::GetLayerCollisionMask(StepLayerOf(a)).Contains(StepLayerOf(b));
+    }
+};
+
+// The same matrix already at the broad phase, so that such pairs are never kept: a process
+// that runs many clients' views of one match in one world has ten copies of every soldier in
+// the same place, and their pairs took a third of its time. A pair whose layers change while
+// both lie still is seen when either moves; the dispatcher still checks every kept pair.
+class LayerFilter : public btOverlapFilterCallback {
+  public:
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0 ||
+            (b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0)
+            return false;
+        const auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
+        const auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
+        if (!oa || !ob || !oa->getUserPointer() || !ob->getUserPointer()) return true;
+        const int la = StepLayerOf(oa), lb = StepLayerOf(ob);
+        return Physics::GetLayerCollisionMask(la).Contains(lb) ||
+               Physics::GetLayerCollisionMask(lb).Contains(la);
     }
 };
 
@@ -54,11 +80,13 @@ PhysicsWorld::PhysicsWorld(int sceneHandle)
     : sceneHandle_(sceneHandle),
       config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<LayerDispatcher>(config_.get())),
+      filter_(std::make_unique<LayerFilter>()),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get())) {
     world_->setGravity(ToBt(Physics::gravity()));
+    broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -98,7 +126,7 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
     b->slot_ = static_cast<int>(bodies_.size());
     bodies_.push_back(b);
     MarkFresh(b);
-    RefreshJoints();
+    RefreshJointsOf(b);
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody* b) {
@@ -123,9 +151,12 @@ void PhysicsWorld::RemoveJoint(Joint* j) {
     joints_.erase(std::remove(joints_.begin(), joints_.end(), j), joints_.end());
 }
 
-void PhysicsWorld::RefreshJoints() {
+void PhysicsWorld::RefreshJointsOf(const Rigidbody* b) {
+    // Only a joint on the body's object or one connected to it can take the body: a world of
+    // many ragdolls adds bodies often, and each joint's refresh looks its bodies up.
+    const ObjectId id = b->GetInstanceId();
     for (Joint* j : joints_)
-        j->Refresh();
+        if (j->gameObject() == b->gameObject() || j->connected_.id() == id) j->Refresh();
 }
 
 void PhysicsWorld::ReleaseJointsOf(const btRigidBody* body) {
@@ -150,10 +181,14 @@ void PhysicsWorld::SyncFresh() {
 
 void PhysicsWorld::SyncTransforms() {
     fresh_.clear();
-    for (Collider* c : colliders_)
+    for (Collider* c : colliders_) {
         c->Follow();
-    for (Rigidbody* b : bodies_)
+        if (c->object_) c->object_->setUserIndex2(LayerOf(c->object_.get()));
+    }
+    for (Rigidbody* b : bodies_) {
         b->Follow();
+        b->body_->setUserIndex2(LayerOf(b->body_.get()));
+    }
 }
 
 void PhysicsWorld::Step(float dt) {

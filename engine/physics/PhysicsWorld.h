@@ -42,8 +42,8 @@ class PhysicsWorld {
     void RemoveBody(Rigidbody* b);
     void AddJoint(Joint* j);
     void RemoveJoint(Joint* j);
-    // Builds the constraints whose bodies are both here and drops the others.
-    void RefreshJoints();
+    // Builds the constraints of `b`'s joints whose bodies are both here and drops the others.
+    void RefreshJointsOf(const Rigidbody* b);
     // Drops every constraint that holds this body, before the body goes.
     void ReleaseJointsOf(const btRigidBody* body);
 
@@ -62,6 +62,7 @@ class PhysicsWorld {
     int sceneHandle_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;

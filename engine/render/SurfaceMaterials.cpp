@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/JsonAsset.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 

@@ -1,5 +1,7 @@
 #include "game/bots/BotProfile.h"
 
+#include <nlohmann/json.hpp>
+
 #include <system_error>
 #include <vector>
 

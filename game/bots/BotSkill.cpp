@@ -1,5 +1,7 @@
 #include "game/bots/BotSkill.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 #include "engine/core/Log.h"

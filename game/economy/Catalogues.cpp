@@ -1,5 +1,7 @@
 #include "game/economy/Catalogues.h"
 
+#include <nlohmann/json.hpp>
+
 #include <pugixml.hpp>
 
 #include <algorithm>

@@ -20,6 +20,7 @@
 #include "game/controls/layout/UISettings.h"
 #include "game/controls/settings/SettingsScreen.h"
 #include "game/controls/settings/Settinhs.h"
+#include "game/controls/touch/SimpleButtons.h"
 #include "game/controls/touch/playerRotating.h"
 
 namespace kravix {
@@ -156,6 +157,11 @@ PlayerView BuildPlayerView(const MultiplayerRoomState& room, bool mission) {
     in->sc = sc;
     in->settingBut = v.settings;
     Wire(in, v.controls, v.hud);
+    // The mission view has a single view: no first/third-person button.
+    if (mission && in->switchView) {
+        in->switchView->gameObject()->SetActive(false);
+        in->switchView = nullptr;
+    }
     v.input = in;
     return v;
 }

@@ -9,7 +9,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "game/bots/launch/BotLauncher.h"
-#include "game/character/camera/CameraHandler.h"
 #include "game/character/combat/ObjectPooler.h"
 #include "game/character/weapons/ResourcesManager.h"
 #include "game/common/MultiplayerRoomState.h"
@@ -25,6 +24,7 @@
 #include "game/match/maps/MatchSceneBuilder.h"
 #include "game/match/mode/BeforeStartRound.h"
 #include "game/match/mode/BombInput.h"
+#include "game/match/mode/BombMarker.h"
 #include "game/match/mode/GameModePtb.h"
 #include "game/match/mode/GameModeTdm.h"
 #include "game/match/mode/bomb.h"
@@ -320,6 +320,8 @@ void WireBombControls(RoomEntry& r, const PlayerView& view) {
         bombInput->joystickPanel = view.controls.joystickPanel;
         bombInput->actionPanel = view.controls.actionPanel;
         bombInput->crosshairPanel = view.hud.crosshairPanel;
+        // Over the world like the name plates, under every control.
+        ptb->bombWaypoint = BuildBombMarker(view.hud.plates.get());
     }
 }
 
@@ -335,11 +337,10 @@ void RegisterRoomEntryStep() {
         WireBombControls(r, view);
         // At the match end the controls stop for good and the camera is the result screen's.
         const Ref<InputHandler> input = view.input;
-        const Ref<CameraHandler> camera = view.camera;
         const Ref<Transform> hudCanvas = view.canvas;
-        Listen(r.game->endGame, r.game->gameObject(), [input, camera, hudCanvas] {
-            if (InputHandler* in = input.get()) in->Disconnect();
-            if (CameraHandler* c = camera.get()) c->SetEnabled(false);
+        Listen(r.game->endGame, r.game->gameObject(), [input, hudCanvas] {
+            if (InputHandler* in = input.get()) in->EndGame();
+            // The chat and the scoreboard go too.
             if (Transform* c = hudCanvas.get())
                 for (int i = 0; i < c->childCount(); ++i)
                     c->GetChild(i)->gameObject()->SetActive(false);

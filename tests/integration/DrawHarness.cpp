@@ -8,6 +8,11 @@
 #include "engine/core/Engine.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
+#include "game/character/state/StatesManager.h"
+#include "game/common/MultiplayerRoomState.h"
+#include "game/match/scenes/SessionManager.h"
+#include "game/profile/gameData.h"
+#include "game/scenes/GameScenes.h"
 #include "tests/engine/render/Offscreen.h"
 
 namespace kravix::test {
@@ -28,7 +33,7 @@ bool DrawHarness::Open(const Shape& s) {
     // and to give the UI the screen's size, and again for each picture.
     shape_ = s;
     const bool gpu = StartOffscreen(s.width, s.height);
-    RenderSystem::Shutdown();
+    StopOffscreen(s.width, s.height);
     if (!gpu) return false;
     UiSystem::Install();
     return true;
@@ -52,10 +57,48 @@ NetworkSystem& DrawHarness::ConnectShared() {
     return shared;
 }
 
+NetworkSystem* DrawHarness::OpenForMatch(const Shape& s) {
+    if (!Open(s)) return nullptr;
+    RegisterGameScenes();
+    return &ConnectShared();
+}
+
+bool DrawHarness::EnterMatchScene(NetworkSystem& shared, const std::string& room, bool create,
+                                  uint8_t size, uint8_t map) {
+    GameObject::Create("SessionManager")->AddComponent<SessionManager>();
+    Choose(room, create, size, map);
+    if (!SessionManager::singleton()->LoadLevelFromGameSettings()) return false;
+    return RunUntil([&] {
+        const auto& p = shared.roomState()->localPlayer;
+        return p && p->states && shared.client().InRoom();
+    });
+}
+
+Player* DrawHarness::JoinMatch(const std::string& room, uint8_t size, uint8_t map,
+                               const std::string& nik) {
+    Player& p = AddPlayer();
+    if (!Connect({&p})) return nullptr;
+    gameData::nikname = nik;
+    Choose(room, false, size, map);
+    Enter(p);
+    const bool in = RunUntil([&] { return p.room().localPlayer && p.room().localPlayer->states; });
+    return in ? &p : nullptr;
+}
+
+bool DrawHarness::LeaveMatchScene(NetworkSystem& shared) {
+    shared.client().LeaveRoom();
+    const bool ready = RunUntil([&] { return shared.client().IsConnectedAndReady(); });
+    Engine::Reset();
+    players.clear();
+    return ready;
+}
+
 PixelImage DrawHarness::Draw(const std::string& file) {
     if (!StartOffscreen(shape_.width, shape_.height)) return {};
-    const PixelImage img = CaptureFrame([this] { RunFor(0.05); });
-    RenderSystem::Shutdown();
+    // One frame is drawn for the picture; the rest of the moment runs headless.
+    const PixelImage img = CaptureFrame([] { Engine::Step(1.0f / 60.0f); });
+    StopOffscreen(shape_.width, shape_.height);
+    RunFor(0.05);
     const char* dir = std::getenv("KRAVIX_SHOTS");
     WritePng(std::filesystem::path(dir && *dir ? dir : ::testing::TempDir()) / file, img);
     return img;

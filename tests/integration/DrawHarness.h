@@ -21,6 +21,19 @@ class DrawHarness : public RoomHarness, public ::testing::WithParamInterface<int
     bool Open(const Shape& s);
     // The process's own room service, as the game's scenes use it, connected to the server.
     NetworkSystem& ConnectShared();
+    // `Open`, the game's scenes registered and the shared room service connected; null when
+    // there is no GL context.
+    NetworkSystem* OpenForMatch(const Shape& s);
+    // The lobby's choice of room `room` for `size` players on map `map` (created when `create`)
+    // taken by the process's own player into the real match scene; true once his soldier stands
+    // in the room.
+    bool EnterMatchScene(NetworkSystem& shared, const std::string& room, bool create, uint8_t size,
+                         uint8_t map);
+    // A headless player of his own who joins that room under `nik`; null when he is not in.
+    Player* JoinMatch(const std::string& room, uint8_t size, uint8_t map, const std::string& nik);
+    // The process's own player leaves the room; the scene and the joined players go. True once
+    // his service is back out of the room and ready.
+    bool LeaveMatchScene(NetworkSystem& shared);
     // `seconds` of game time at 60 frames a second (the room's own waits are in real time, and
     // run many more frames while nothing is drawn).
     static void PlayFor(double seconds);

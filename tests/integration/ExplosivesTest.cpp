@@ -143,6 +143,39 @@ TEST_F(ExplosivesTest, AGrenadeCookedForItsWholeFuseGoesOffInTheThrowersHand) {
     EXPECT_EQ(SoldierOf(thrower, thrower)->w_manager.dop4_weapon->curAmmo, 0);
 }
 
+TEST_F(ExplosivesTest, AGrenadeCookedWithNoIdLeftStaysInThePocketAndItsButtonComesBack) {
+    StartField();
+    Player& thrower = *mates.first;
+    Place(thrower, {0, 0, 0});
+    Place(*mates.second, {-3.0f, 0, 0});
+    Place(*enemies.first, {4.6f, 0, 0});
+    Place(*enemies.second, {0, 0, 40});
+    // All 99 of his grenade ids are in use on his client.
+    const int32_t me = thrower.actor();
+    const int32_t mine = Lay(thrower, {0, 0.07f, 30});
+    for (int32_t i = 0; i < 99; ++i)
+        Game(thrower).grenades[me * 100 + i] = Game(thrower).minas[mine];
+    PlayerView& v = ViewOf(thrower);
+    v.controls.switches[5]->click = true;
+    RunFor(0.2);
+    ASSERT_EQ(SoldierOf(thrower, thrower)->w_manager.GetCurrent()->w_actual->weaponType, kGrenade);
+    v.controls.fire->Press();
+    Play(0.5f);
+    EXPECT_FALSE(Shown(v.controls.switches[5]->gameObject())) << "in the hand";
+    Play(4.0f);
+    v.controls.fire->Release();
+    Play(0.5f);
+    EXPECT_TRUE(Shown(v.controls.switches[5]->gameObject())) << "back for another try";
+    EXPECT_EQ(SoldierOf(thrower, thrower)->w_manager.dop4_weapon->curAmmo, 1);
+    EXPECT_FALSE(v.input->isShooting);
+    for (Player* p : ps) {
+        SCOPED_TRACE(p->actor());
+        EXPECT_FALSE(SoldierOf(*p, thrower)->states.isDead) << "nothing went off";
+        EXPECT_FLOAT_EQ(SoldierOf(*p, thrower)->health, kFullHealth);
+    }
+    Game(thrower).grenades.clear();
+}
+
 TEST_F(ExplosivesTest, AThrownGrenadeFliesOnEveryClientAndItsThrowerEndsItWhenTheFuseRunsOut) {
     StartField();
     Player& thrower = *mates.first;

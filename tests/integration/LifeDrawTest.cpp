@@ -25,8 +25,10 @@ class LifeDrawTest : public FieldRoom, public ::testing::WithParamInterface<int>
     // every frame offscreen would take minutes.
     static PixelImage Draw(const Shape& shape, const std::string& file) {
         if (!StartOffscreen(shape.width, shape.height)) return {};
-        const PixelImage img = CaptureFrame([] { Play(0.05f); });
-        RenderSystem::Shutdown();
+        // One frame is drawn for the picture; the rest of the moment runs headless.
+        const PixelImage img = CaptureFrame([] { Play(1.0f / 60.0f); });
+        StopOffscreen(shape.width, shape.height);
+        Play(0.05f - 1.0f / 60.0f);
         const char* dir = std::getenv("KRAVIX_SHOTS");
         WritePng(std::filesystem::path(dir && *dir ? dir : ::testing::TempDir()) / file, img);
         return img;
@@ -49,7 +51,7 @@ TEST_P(LifeDrawTest, TheKillCameraTheDeathPanelAndSpectatingAreDrawn) {
     const Shape& shape = kShapes[GetParam() / 2];
     const int local = GetParam() % 2;
     if (!StartOffscreen(shape.width, shape.height)) GTEST_SKIP() << "no offscreen GPU context";
-    RenderSystem::Shutdown();
+    StopOffscreen(shape.width, shape.height);
     UiSystem::Install();
     gameData::local = local;
     StartField(1, 2, true);

@@ -12,9 +12,7 @@
 #include "game/match/lobby/MapsSelected.h"
 #include "game/match/lobby/MultiplayerLauncher.h"
 #include "game/match/room/MultiplayerConnecter.h"
-#include "game/match/scenes/SessionManager.h"
 #include "game/profile/gameData.h"
-#include "game/scenes/GameScenes.h"
 #include "tests/integration/DrawHarness.h"
 
 namespace kravix::test {
@@ -124,20 +122,15 @@ TEST_P(LobbyDrawTest, EveryScreenOfTheLobbyIsDrawnInBothLanguages) {
 // room over it, the local soldier on his spawn point.
 TEST_P(LobbyDrawTest, TheMatchSceneShowsTheMapTheHudAndTheWaitingRoom) {
     const Shape& shape = kShapes[GetParam()];
-    if (!Open(shape)) GTEST_SKIP() << "no GL context from SDL's offscreen driver";
-    RegisterGameScenes();
-    NetworkSystem& shared = ConnectShared();
+    NetworkSystem* service = OpenForMatch(shape);
+    if (!service) GTEST_SKIP() << "no GL context from SDL's offscreen driver";
+    NetworkSystem& shared = *service;
     ASSERT_TRUE(shared.client().IsConnectedAndReady());
     for (int local : {0, 1}) {
         gameData::local = local;
         gameData::nikname = local ? "Hawk" : "Сокол";
-        GameObject::Create("SessionManager")->AddComponent<SessionManager>();
-        Choose(local ? "english" : "русская", true, 6, static_cast<uint8_t>(local));
-        ASSERT_TRUE(SessionManager::singleton()->LoadLevelFromGameSettings());
-        ASSERT_TRUE(RunUntil([&] {
-            const auto& p = shared.roomState()->localPlayer;
-            return p && p->states && shared.client().InRoom();
-        }));
+        ASSERT_TRUE(EnterMatchScene(shared, local ? "english" : "русская", true, 6,
+                                    static_cast<uint8_t>(local)));
         RunFor(0.5);
         const std::string tag = std::string(local ? "en_" : "ru_") + shape.name;
         PixelImage img = Draw("match_" + tag + ".png");
@@ -152,9 +145,7 @@ TEST_P(LobbyDrawTest, TheMatchSceneShowsTheMapTheHudAndTheWaitingRoom) {
         GameObject* soldier = shared.roomState()->localPlayer->playerInstance.get();
         ASSERT_NE(soldier, nullptr);
         EXPECT_GT(soldier->transform()->position().sqrMagnitude(), 1.0f) << "on a spawn point";
-        shared.client().LeaveRoom();
-        ASSERT_TRUE(RunUntil([&] { return shared.client().IsConnectedAndReady(); }));
-        Engine::Reset();
+        ASSERT_TRUE(LeaveMatchScene(shared));
     }
     NetworkSystem::ShutdownShared();
 }

@@ -12,9 +12,7 @@
 #include "game/controls/hud/PlayerUI.h"
 #include "game/controls/hud/playerInfoTab.h"
 #include "game/match/room/MultiplayerGameMode.h"
-#include "game/match/scenes/SessionManager.h"
 #include "game/profile/gameData.h"
-#include "game/scenes/GameScenes.h"
 #include "tests/integration/DrawHarness.h"
 
 namespace kravix::test {
@@ -35,9 +33,9 @@ class MatchHudDrawTest : public DrawHarness {
 
 TEST_P(MatchHudDrawTest, TheHudShowsPlatesTheFeedAnArrowAndTheScoreboard) {
     const Shape& shape = kShapes[GetParam()];
-    if (!Open(shape)) GTEST_SKIP() << "no GL context from SDL's offscreen driver";
-    RegisterGameScenes();
-    NetworkSystem& shared = ConnectShared();
+    NetworkSystem* service = OpenForMatch(shape);
+    if (!service) GTEST_SKIP() << "no GL context from SDL's offscreen driver";
+    NetworkSystem& shared = *service;
     ASSERT_TRUE(shared.client().IsConnectedAndReady());
     for (int local : {0, 1}) {
         gameData::local = local;
@@ -45,24 +43,13 @@ TEST_P(MatchHudDrawTest, TheHudShowsPlatesTheFeedAnArrowAndTheScoreboard) {
         const char* names[] = {local ? "Hawk" : "Сокол", local ? "Wolf" : "Волк",
                                local ? "Bear" : "Медведь", local ? "Fox" : "Лиса"};
         gameData::nikname = names[0];
-        GameObject::Create("SessionManager")->AddComponent<SessionManager>();
-        Choose(room, true, 4, 0);
-        ASSERT_TRUE(SessionManager::singleton()->LoadLevelFromGameSettings());
-        ASSERT_TRUE(RunUntil([&] {
-            const auto& p = shared.roomState()->localPlayer;
-            return p && p->states && shared.client().InRoom();
-        }));
+        ASSERT_TRUE(EnterMatchScene(shared, room, true, 4, 0));
         // Three more players join one by one, each under his own name.
         std::vector<Player*> others;
         for (int i = 1; i < 4; ++i) {
-            Player& p = AddPlayer();
-            ASSERT_TRUE(Connect({&p}));
-            gameData::nikname = names[i];
-            Choose(room, false, 4, 0);
-            Enter(p);
-            ASSERT_TRUE(
-                RunUntil([&] { return p.room().localPlayer && p.room().localPlayer->states; }));
-            others.push_back(&p);
+            Player* p = JoinMatch(room, 4, 0, names[i]);
+            ASSERT_TRUE(p);
+            others.push_back(p);
         }
         auto* game = dynamic_cast<MultiplayerGameMode*>(shared.roomState()->mGame.get());
         ASSERT_TRUE(game);
@@ -141,10 +128,7 @@ TEST_P(MatchHudDrawTest, TheHudShowsPlatesTheFeedAnArrowAndTheScoreboard) {
         EXPECT_GT(Bright(tab, row->nik->rectTransform()), 10) << "the own row is drawn";
         board->SetActive(false);
 
-        shared.client().LeaveRoom();
-        ASSERT_TRUE(RunUntil([&] { return shared.client().IsConnectedAndReady(); }));
-        Engine::Reset();
-        players.clear();
+        ASSERT_TRUE(LeaveMatchScene(shared));
     }
     NetworkSystem::ShutdownShared();
 }

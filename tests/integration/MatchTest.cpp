@@ -226,8 +226,9 @@ TEST_P(MatchTest, EveryOtherSoldierHasAPlateShownToTeamMatesOnlyAndAHiddenBoard)
 // by whole seconds; across three minutes of match time the master's synchronisations keep every
 // clock within a second of the others. The frames run on a virtual clock paced at four times the
 // wall clock, and the relay's delay and jitter shrink by the same factor, so the link is as slow
-// in match time as in play. It runs alone (SerialTests.cmake names it): frames falling behind the
-// wall clock would make the link faster than in play.
+// in match time as in play. The frames need about a sixth of a core, so the pace holds beside
+// other tests; the run's wall time is printed, since frames falling behind the wall clock would
+// make the link faster than in play.
 TEST_P(MatchTest, EveryClockStaysWithinASecondForThreeMinutesWhileTheClocksDrift) {
     constexpr double kSpeed = 4.0;
     constexpr float kFrame = 1.0f / 60.0f;

@@ -10,12 +10,15 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/UiFactory.h"
 #include "game/character/combat/DamageRules.h"
 #include "game/character/state/StatesManager.h"
 #include "game/common/MultiplayerRoomState.h"
 #include "game/match/end/MatchPrize.h"
 #include "game/match/end/ProfileScope.h"
 #include "game/match/maps/Map.h"
+#include "game/match/mode/BombMarker.h"
 #include "game/match/mode/GameModePtb.h"
 #include "game/match/mode/bomb.h"
 #include "game/match/room/MultiplayerGameMode.h"
@@ -55,10 +58,13 @@ class ModesTest : public RoomHarness {
         const auto size = static_cast<uint8_t>(n);
         Choose("modes", true, size, mapCode);
         Enter(*ps[0]);
+        if (entered) entered(*ps[0]);
         ASSERT_TRUE(RunUntil([&] { return ps[0]->client().InRoom(); }));
         Choose("modes", false, size, mapCode);
-        for (int i = 1; i < n; ++i)
+        for (int i = 1; i < n; ++i) {
             Enter(*ps[i]);
+            if (entered) entered(*ps[i]);
+        }
         // Every slot has its own spawn point, so the soldiers stand apart.
         for (int side = 0; side < 2; ++side) {
             spawn[side] = GameObject::Create("spawnPos")->transform();
@@ -215,6 +221,8 @@ class ModesTest : public RoomHarness {
 
     fs::path root;
     std::vector<Player*> ps;
+    // Runs on each player's room entry, before his soldier registers.
+    std::function<void(Player&)> entered;
     Transform* spawn[2] = {nullptr, nullptr};
     std::map<const Player*, int32_t> ids;
     int32_t Id(const Player& p) const { return ids.at(&p); }
@@ -297,9 +305,49 @@ class PtbTest : public ModesTest {
         return RunUntil([&] { return Everywhere([&](Player& p) { return f(Ptb(p)); }); }, 15.0);
     }
     Vector3 site{10.0f, 0.0f, 0.0f};
+
+    // Every client gets the bomb marker on a screen of its own, all seen through one camera.
+    void WithMarkers() {
+        GameObject* eye = GameObject::Create("Main Camera");
+        eye->tag = "MainCamera";
+        cam = eye->AddComponent<Camera>();
+        entered = [this](Player& p) {
+            Canvas* screen = UiFactory::CreateCanvas("markers");
+            WayPoints* wp = BuildBombMarker(screen->transform());
+            wp->cam = cam;
+            Ptb(p).bombWaypoint = wp;
+        };
+    }
+    static WayPoints* MarkerOf(GameModePtb& g) { return g.bombWaypoint.get(); }
+    static bool Marked(GameModePtb& g) {
+        return g.bombWaypoint && Shown(g.bombWaypoint->gameObject());
+    }
+    // Who sees the marker agrees with who attacks, on every client.
+    void ExpectOnlyAttackersMarked() {
+        for (Player* p : ps) {
+            const bool attacks = Team2(*p, Id(*p)) == Ptb(*p).plantedIsGh;
+            EXPECT_EQ(Marked(Ptb(*p)), attacks) << Id(*p);
+        }
+    }
+    // The camera looks at `at` from a few metres away; the marker then sits where `at` shows.
+    void LookAt(const Vector3& at) {
+        const Vector3 from = at + Vector3(0.0f, 2.0f, -7.0f);
+        cam->transform()->SetPositionAndRotation(from, Quaternion::LookRotation(at - from));
+    }
+    void ExpectMarkerAt(Player& p, const Vector3& world) {
+        WayPoints* wp = MarkerOf(Ptb(p));
+        ASSERT_TRUE(wp && Shown(wp->gameObject()));
+        const Vector3 want = cam->WorldToScreenPoint(world);
+        ASSERT_GT(want.z, 0.0f);
+        EXPECT_NEAR(wp->transform()->position().x, want.x, 1.0f);
+        EXPECT_NEAR(wp->transform()->position().y, want.y, 1.0f);
+        EXPECT_FALSE(wp->onEdge());
+    }
+    Ref<Camera> cam;
 };
 
 TEST_F(PtbTest, APlantTheBombMatchThroughASideSwap) {
+    WithMarkers();
     Start(4, 2);
     for (Player* p : ps) {
         // The two sites, and short rounds so the one won by time does not take long.
@@ -320,6 +368,10 @@ TEST_F(PtbTest, APlantTheBombMatchThroughASideSwap) {
     Player* a2 = Side(true, 1);
     Player* d1 = Side(false, 0);
     ASSERT_TRUE(a1 && a2 && d1);
+    {
+        SCOPED_TRACE("round 1");
+        ExpectOnlyAttackersMarked();
+    }
     Ptb(*a1).PickupBomb();
     ASSERT_TRUE(AllSee([&](GameModePtb& g) { return g.bombPlayerId == Id(*a1); }));
     EXPECT_FALSE(Ptb(*a1).bomba->shown()) << "carried";
@@ -345,10 +397,19 @@ TEST_F(PtbTest, APlantTheBombMatchThroughASideSwap) {
                g.timer->timer_actual->value > GameModePtb::kBombTime - 5;
     }));
     EXPECT_TRUE(Ptb(*a2).imBombActivated);
+    for (Player* p : ps) {
+        // The attackers' marker is on the planted bomb; the defenders still have none.
+        const bool attacker = p == a1 || p == a2;
+        EXPECT_EQ(Marked(Ptb(*p)), attacker) << Id(*p);
+        if (attacker) {
+            EXPECT_EQ(MarkerOf(Ptb(*p))->target.get(), Ptb(*p).bomba->transform());
+        }
+    }
     Ptb(*d1).StartSetupBomb(Id(*d1));
     Ptb(*d1).CallCanselSetupBomb(Id(*d1), true, site, {-90, 0, 0});
     WaitRoundEnd(1);
     for (Player* p : ps) {
+        EXPECT_FALSE(Marked(Ptb(*p))) << "the round is decided";
         EXPECT_EQ(Game(*p).team2Win, 1) << "the defenders defused";
         EXPECT_TRUE(Game(*p).winTeamIsGh);
         EXPECT_EQ(SoldierOf(*p, Id(*d1))->bombDeactCount, 1);
@@ -379,6 +440,10 @@ TEST_F(PtbTest, APlantTheBombMatchThroughASideSwap) {
     WaitRunning();
     for (Player* p : ps)
         EXPECT_TRUE(Ptb(*p).plantedIsGh) << "team 2 attacks after three rounds";
+    {
+        SCOPED_TRACE("round 4, sides changed");
+        ExpectOnlyAttackersMarked();
+    }
     Player* planter = Side(true, 0);
     ASSERT_TRUE(Team2(*ps[0], Id(*planter)));
     Ptb(*planter).PickupBomb();
@@ -386,6 +451,11 @@ TEST_F(PtbTest, APlantTheBombMatchThroughASideSwap) {
     Ptb(*planter).StartSetupBomb(Id(*planter));
     Ptb(*planter).CallCanselSetupBomb(Id(*planter), true, -site, {-90, 0, 0});
     ASSERT_TRUE(AllSee([&](GameModePtb& g) { return g.bombActivated; }));
+    ASSERT_TRUE(RunUntil(
+        [&] { return Everywhere([](Player& p) { return Game(p).roundEnd && Game(p).timerEnd; }); },
+        50.0));
+    for (Player* p : ps)
+        EXPECT_FALSE(Marked(Ptb(*p))) << "the bomb has gone off";
     ASSERT_TRUE(
         RunUntil([&] { return Everywhere([](Player& p) { return Game(p).gameEnded(); }); }, 50.0));
     for (Player* p : ps) {
@@ -401,6 +471,70 @@ TEST_F(PtbTest, APlantTheBombMatchThroughASideSwap) {
         const bool team2 = Team2(*p, Id(*p));
         ExpectPaid(*p, PtbPrize(team2 ? 3 : 1, team2), team2);
     }
+}
+
+TEST_F(PtbTest, TheBombMarkerShowsAttackersTheBombThenFollowsItsCarrier) {
+    WithMarkers();
+    Start(4, 2);
+    WaitRunning();
+    Player* a1 = Side(true, 0);
+    Player* a2 = Side(true, 1);
+    Player* d1 = Side(false, 0);
+    ASSERT_TRUE(a1 && a2 && d1);
+    ExpectOnlyAttackersMarked();
+
+    // On the ground: the attackers' marker sits over the bomb, where the bomb shows.
+    const Vector3 bombAt = Ptb(*a2).bomba->transform()->position();
+    LookAt(bombAt);
+    RunFor(0.2);
+    {
+        SCOPED_TRACE("the bomb on the ground");
+        ExpectMarkerAt(*a2, bombAt + Vector3(0.0f, GameModePtb::kMarkerOverBomb, 0.0f));
+    }
+    EXPECT_FALSE(Marked(Ptb(*d1)));
+
+    // Picked up: it follows the carrier's head on his mates' screens; his own has none.
+    Ptb(*a1).PickupBomb();
+    ASSERT_TRUE(AllSee([&](GameModePtb& g) { return g.bombPlayerId == Id(*a1); }));
+    StatesManager* carrier = SoldierOf(*a2, Id(*a1));
+    ASSERT_TRUE(carrier && carrier->anim);
+    Transform* head = carrier->anim->GetBoneTransform(HumanBodyBones::Head);
+    ASSERT_TRUE(head);
+    EXPECT_EQ(MarkerOf(Ptb(*a2))->target.get(), head);
+    EXPECT_FALSE(Marked(Ptb(*a1))) << "the carrier";
+    EXPECT_FALSE(Marked(Ptb(*d1)));
+    // He walks off; the marker goes with him.
+    carrier->transform()->SetPosition(carrier->transform()->position() + Vector3(3.0f, 0, 2.0f));
+    LookAt(head->position());
+    RunFor(0.2);
+    {
+        SCOPED_TRACE("on the carrier");
+        ExpectMarkerAt(*a2, head->position() + Vector3(0.0f, GameModePtb::kMarkerOverHead, 0.0f));
+    }
+
+    // Behind the camera it is not lost: it keeps to a ring round the centre, pointing the way.
+    const Vector3 away = head->position() + Vector3(0.0f, 1.7f, 10.0f);
+    cam->transform()->SetPositionAndRotation(away, Quaternion::LookRotation(Vector3::forward()));
+    RunFor(0.2);
+    WayPoints* wp = MarkerOf(Ptb(*a2));
+    ASSERT_TRUE(Shown(wp->gameObject()));
+    EXPECT_TRUE(wp->onEdge());
+    EXPECT_TRUE(Shown(wp->child.get()));
+    EXPECT_TRUE(Shown(wp->edgeArrow->gameObject()));
+    const Rect view = cam->pixelRect();
+    const Vector3 at = wp->transform()->position();
+    EXPECT_TRUE(view.Contains({at.x, at.y}));
+    EXPECT_LT(at.y, view.center().y) << "behind: in the lower half";
+
+    // Dropped: back on the bomb, for the one who dropped it too.
+    const Vector3 fell = carrier->transform()->position();
+    Ptb(*a1).BombDropClick(fell, {-90, 0, 0});
+    ASSERT_TRUE(AllSee([&](GameModePtb& g) { return g.bombPlayerId == -1 && g.bomba->shown(); }));
+    for (Player* p : {a1, a2}) {
+        EXPECT_TRUE(Marked(Ptb(*p))) << Id(*p);
+        EXPECT_EQ(MarkerOf(Ptb(*p))->target.get(), Ptb(*p).bomba->transform()) << Id(*p);
+    }
+    EXPECT_FALSE(Marked(Ptb(*d1)));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "game/character/camera/CamerValues.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 

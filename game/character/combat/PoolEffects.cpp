@@ -1,5 +1,7 @@
 #include "game/character/combat/PoolEffects.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>

@@ -1,5 +1,7 @@
 #include "game/character/looks/AudioHelper.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 

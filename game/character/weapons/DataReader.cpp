@@ -1,5 +1,7 @@
 #include "game/character/weapons/DataReader.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 
 #include "engine/core/Resources.h"
@@ -173,6 +175,16 @@ std::optional<DataJson> ReadDataObject(std::string_view path, std::string& error
         return std::nullopt;
     }
     return doc;
+}
+
+std::shared_ptr<void> LoadDataAsset(
+    std::string_view path,
+    const std::function<std::shared_ptr<void>(const DataJson&, std::string&)>& parse) {
+    std::string error;
+    auto doc = ReadDataObject(path, error);
+    std::shared_ptr<void> asset = doc ? parse(*doc, error) : nullptr;
+    if (!asset) Log::Error(error);
+    return asset;
 }
 
 }  // namespace kravix

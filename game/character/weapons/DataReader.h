@@ -3,6 +3,7 @@
 // problem found, with the file and member it is about, so a bad file is refused with one clear
 // line instead of being half used.
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -10,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -65,6 +66,11 @@ class DataReader {
 // The JSON object in the data file at `path` (".json" added), or null with the reason in
 // `error`.
 std::optional<DataJson> ReadDataObject(std::string_view path, std::string& error);
+// The asset `parse` makes of the data object at `path`, or null with the reason logged. Out of
+// line, so that the loaders' header needs only the JSON library's declarations.
+std::shared_ptr<void> LoadDataAsset(
+    std::string_view path,
+    const std::function<std::shared_ptr<void>(const DataJson&, std::string&)>& parse);
 
 // Teaches Resources::Load<T> to read T from its JSON data file with
 // `parse(doc, path, error)`, logging why a file is refused; once per T, however often called.
@@ -72,11 +78,10 @@ template <class T, class Parse>
 void RegisterDataLoader(Parse parse) {
     static const bool registered = [&] {
         Resources::RegisterLoader<T>([parse](std::string_view path) -> std::shared_ptr<T> {
-            std::string error;
-            auto doc = ReadDataObject(path, error);
-            std::shared_ptr<T> asset = doc ? parse(*doc, std::string(path), error) : nullptr;
-            if (!asset) Log::Error(error);
-            return asset;
+            return std::static_pointer_cast<T>(LoadDataAsset(
+                path, [&](const DataJson& doc, std::string& error) -> std::shared_ptr<void> {
+                    return parse(doc, std::string(path), error);
+                }));
         });
         return true;
     }();

@@ -1,5 +1,7 @@
 #include "game/character/weapons/Weapon.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"

@@ -1,5 +1,7 @@
 #include "game/character/weapons/WeaponModel.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string_view>
 
 #include "engine/core/GameObject.h"

@@ -14,6 +14,8 @@ const Color kWhite = Color::white();
 const Color kRed{0.94f, 0.16f, 0.15f, 1.0f};
 const Color kGold{1.0f, 0.78f, 0.2f, 1.0f};
 const Color kShade{0.0f, 0.0f, 0.0f, 0.55f};
+// The accent of the whole game, the lobby's orange.
+const Color kAccent{1.0f, 68.0f / 255.0f, 0.0f, 1.0f};
 
 void Skull(IconPainter& p, Vector2 c, float s, Color col) {
     p.Fill(Circle({c.x, c.y + 8 * s}, 30 * s), col);
@@ -131,6 +133,27 @@ std::shared_ptr<Sprite> Draw(std::string_view name) {
         IconPainter p(96, 64);
         // Pointing down: the arrow sits below the centre and the marker turns it round.
         p.Fill(Polygon({{48, 2}, {92, 56}, {48, 42}, {4, 56}}), Color(0.94f, 0.16f, 0.15f, 0.85f));
+        return p.ToSprite();
+    }
+    // The bomb marker: a round charge with its burning fuse on a dark disc ringed in the accent.
+    if (name == "bomb") {
+        IconPainter p(96, 96);
+        p.Fill(Circle({48, 48}, 46), Color(0.0f, 0.0f, 0.0f, 0.6f));
+        p.Fill(Ring({48, 48}, 41, 5), kAccent);
+        p.Fill(Circle({43, 41}, 20), kWhite);
+        p.Fill(Polygon({{50, 57}, {58, 49}, {65, 56}, {57, 64}}), kWhite);
+        p.Fill(Line({61, 60}, {67, 70}, 3.5f), Color(0.85f, 0.8f, 0.7f, 1.0f));
+        p.Fill(Circle({69, 73}, 7), kAccent);
+        p.Fill(Circle({69, 73}, 3.5f), kGold);
+        // A glint that gives the body its roundness.
+        p.Fill(Circle({36, 49}, 5), Color(0.8f, 0.82f, 0.86f, 1.0f));
+        return p.ToSprite();
+    }
+    // The bomb marker's pointer at the screen's edge, pointing up.
+    if (name == "edge") {
+        IconPainter p(48, 36);
+        p.Fill(Polygon({{24, 35}, {47, 3}, {24, 12}, {1, 3}}), Color(0.0f, 0.0f, 0.0f, 0.55f));
+        p.Fill(Polygon({{24, 31}, {42, 6}, {24, 14}, {6, 6}}), kAccent);
         return p.ToSprite();
     }
     if (name == "shade") {

@@ -132,6 +132,7 @@ void InputHandler::ApplyWeaponLooks() {
         ShowTargetBars(false);
         SetFireFrame(0);
         if (aim) aim->weap = true;
+        AfterSwitch(true);
         return;
     }
     Show(crosshair.get(), false);
@@ -179,10 +180,15 @@ void InputHandler::ApplyWeaponLooks() {
             break;
     }
     if (reload) Show(reload->gameObject(), false);
+    AfterSwitch(false);
 }
 
 void InputHandler::ApplyMovement() {
-    FloatingJoystick* j = joysMove.get();
+    ReadMovement(aimInput ? 0.5f : 1.0f);
+}
+
+void InputHandler::ReadMovement(float aimFactor) {
+    const FloatingJoystick* j = joysMove.get();
     if (!j) return;
     switch (j->moveStopped) {
         case 1: {
@@ -194,12 +200,10 @@ void InputHandler::ApplyMovement() {
         case 2:
             vertical = horizontal = 0.0f;
             break;
-        default: {
-            const float f = aimInput ? 0.5f : 1.0f;
-            vertical = j->Vertical() * f;
-            horizontal = j->Horizontal() * f;
+        default:
+            vertical = j->Vertical() * aimFactor;
+            horizontal = j->Horizontal() * aimFactor;
             break;
-        }
     }
 }
 
@@ -237,7 +241,7 @@ void InputHandler::ApplyFiring() {
         return;
     }
     if (IsFirearm(t)) {
-        sprintInput = false;
+        if (FireStopsSprint()) sprintInput = false;
         if (st->CheckShootWeapon(StartupTime(), *weap)) {
             if (st->states.isInteracting) {
                 st->StopReload();
@@ -392,10 +396,14 @@ Routine InputHandler::SetCanShot() {
     co_await WaitForSeconds{rate > 0.2f ? rate : 0.21f};
     RuntimeWeapon* w = held;
     if (!w) co_return;
-    if (TypeOf(w) == kPumpShotgun && aim && aim->act) aim->click = true;
+    if (ReaimsAfterCycle(TypeOf(w)) && aim && aim->act) aim->click = true;
     w->canShot = true;
     StatesManager* st = states.get();
     if (!st->states.isInteracting && st->a_hook) st->a_hook->interacting = false;
+}
+
+bool InputHandler::ReaimsAfterCycle(int32_t type) const {
+    return type == kPumpShotgun;
 }
 
 Routine InputHandler::JoysMove() {

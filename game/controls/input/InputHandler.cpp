@@ -94,7 +94,7 @@ void InputHandler::Start() {
         c.switchView = switchView.get();
         c.dropBut = dropBut.get();
         c.bombActivateBut = bombActivateBut.get();
-        SetButtonSettings(*s, c);
+        ApplyLayout(*s, c);
     }
     MatchController* game = mGame.get();
     if (!game) {
@@ -117,6 +117,10 @@ void InputHandler::Start() {
         if (InputHandler* in = self.get()) in->InitMultiplayer();
     });
     listener->SetEnabled(true);
+}
+
+void InputHandler::ApplyLayout(Settinhs& s, const LayoutControls& c) {
+    SetButtonSettings(s, c);
 }
 
 void InputHandler::InitMultiplayer() {
@@ -198,7 +202,7 @@ void InputHandler::InitUI() {
         UpdatePlayerReferencesForWeapon(*weap);
         if (weap->w_actual && r->defaultSpread)
             r->defaultSpread->value = weap->w_actual->stats.spread;
-        if (IsFirearm(TypeOf(weap))) SetupScope();
+        SetupScope();
     }
     if (!singleMode() && viewPerson() != 0) ApplyViewRule();
     updateUI = true;
@@ -218,7 +222,7 @@ void InputHandler::ApplyViewRule() {
 
 void InputHandler::SetupScope() {
     CameraHandler* cam = camHandler.get();
-    if (!weap || !cam) return;
+    if (!weap || !cam || !IsFirearm(TypeOf(weap))) return;
     WeaponHook* hook = weap->w_hook.get();
     WeaponPricel* scope = hook ? hook->w_scope.get() : nullptr;
     if (scope && scope->sniper) {
@@ -316,7 +320,7 @@ void InputHandler::GetInpit_Update() {
         shootInput = false;
         ReleaseFire();
     }
-    FloatingJoystick* j = joysMove.get();
+    const FloatingJoystick* j = joysMove.get();
     sprintInput = j && j->runAct;
     reloadInput = reload && reload->isClick;
     ReadSlots();
@@ -406,10 +410,7 @@ void InputHandler::UpdatePlayerReferences() {
     if (!r) return;
     if (r->isCrouching) r->isCrouching->value = st->states.isCrouching;
     if (r->isJumping) r->isJumping->value = !st->states.onGround;
-    if (pivot && pivot->act) {
-        if (r->isLeftPivot) r->isLeftPivot->value = !r->isLeftPivot->value;
-        pivot->act = false;
-    }
+    if (TakePivot() && r->isLeftPivot) r->isLeftPivot->value = !r->isLeftPivot->value;
     CameraHandler* cam = camHandler.get();
     if (switchView && switchView->act && cam) {
         cam->SetFirstPerson();
@@ -432,7 +433,13 @@ void InputHandler::UpdatePlayerReferences() {
     }
 }
 
-void InputHandler::ResetInputs(bool inter) {
+bool InputHandler::TakePivot() {
+    if (!pivot || !pivot->act) return false;
+    pivot->act = false;
+    return true;
+}
+
+void InputHandler::ResetAim() {
     StatesManager* st = states.get();
     PlayerReferences* r = refs();
     CameraHandler* cam = camHandler.get();
@@ -452,6 +459,10 @@ void InputHandler::ResetInputs(bool inter) {
         }
         Show(crosshair.get(), true);
     }
+}
+
+void InputHandler::ResetInputs(bool inter) {
+    ResetAim();
     if (Transform* panel = crosshair ? crosshair->transform()->parent() : nullptr)
         Show(panel->gameObject(), false);
     jumpInput = reloadInput = switchInput = isGrenadeAnim = false;

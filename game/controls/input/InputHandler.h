@@ -36,6 +36,7 @@ class barUI;
 class mina;
 class PlayerUI;
 struct PlayerReferences;
+struct LayoutControls;
 struct MultiplayerRoomState;
 
 class InputHandler : public MonoBehaviour {
@@ -106,19 +107,19 @@ class InputHandler : public MonoBehaviour {
     void InitMultiplayer();
     void Disconnect() { isInit = false; }
     virtual void Init();
-    void InitUI();
+    virtual void InitUI();
     void ResetInputs(bool inter);
     // Single mode always finds an id; a match looks for a free one of the player's 99.
     bool CheckGrenade(int32_t& mId) const;
 
     // The parts of the frame loop, in their order.
-    void GetInpit_Update();
+    virtual void GetInpit_Update();
     virtual void AimPosition();
     void InGame_UpdateStates_Update();
     void UpdatePlayerReferences();
     void UpdatePlayerReferencesForWeapon(const RuntimeWeapon& r);
-    void AimSet(bool c);
-    void Shot();
+    virtual void AimSet(bool c);
+    virtual void Shot();
 
     // A match's life, bound to the room's events: the local soldier died (`localDead`), came
     // back (`localRespawn`), a team mate's body went (`teamPlayerRemove`).
@@ -130,12 +131,36 @@ class InputHandler : public MonoBehaviour {
     virtual void SwitchCamera();
     // A new round (`restartRound`): every routine stops, the main weapon and the whole HUD are
     // back and the camera is on the player's own soldier.
-    void RestartRound();
+    virtual void RestartRound();
+    // The match ended (`endGame`): the loop stops for good, the soldier's capsule is off and the
+    // HUD's groups are hidden; the camera is the result screen's.
+    virtual void EndGame();
 
     PlayerReferences* refs() const;
     MultiplayerRoomState* room() const { return room_.get(); }
 
   protected:
+    // The saved control layout, applied once at the creation step.
+    virtual void ApplyLayout(Settinhs& s, const LayoutControls& c);
+    // The movement input from the joystick, by its stop state; `aimFactor` scales a direct read.
+    void ReadMovement(float aimFactor);
+    // Where the loop reads the joystick into the movement; halved while aiming.
+    virtual void ApplyMovement();
+    // Takes a pending shoulder flip.
+    virtual bool TakePivot();
+    // The weapon in hand's scope on the camera and the scope overlay.
+    virtual void SetupScope();
+    // The aim's part of an input reset.
+    virtual void ResetAim();
+    // Whether a pump or bolt cycle of a weapon of `type` resumes aiming at its end.
+    virtual bool ReaimsAfterCycle(int32_t type) const;
+    // Whether holding fire with a firearm stops a sprint (else only a shot does).
+    virtual bool FireStopsSprint() const { return true; }
+    // The last word on the controls after a switch to a firearm or another weapon.
+    virtual void AfterSwitch(bool /*firearm*/) {}
+    // Hides the HUD's groups at the match end.
+    void HideHudGroups();
+    bool singleMode() const;
     // Where the aim ray starts and where it points; false when there is no camera to aim with.
     virtual bool AimRay(Vector3& origin, Vector3& dir) const;
     // The movement handed to the soldier this frame.
@@ -156,20 +181,17 @@ class InputHandler : public MonoBehaviour {
     void ApplyReload();
     void ApplySwitch();
     void ApplyWeaponLooks();
-    void ApplyMovement();
     void ApplyJump();
     void ApplyFiring();
     void ApplyLanding();
     void ApplyEndOfReload();
     bool AfterTick();
     void ApplySpread();
-    void SetupScope();
     void ApplyViewRule();
     void ReleaseFire();
     void SetFireFrame(int f);
     void EndReloadProgress();
     void ShowTargetBars(bool on);
-    bool singleMode() const;
     uint8_t viewPerson() const;
     float StartupTime() const;
     void PlaySound(const std::string& path) const;

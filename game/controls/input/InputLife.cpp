@@ -1,7 +1,9 @@
 // The input controller's side of a death in a match: the kill camera on the killer, the death
 // panel after it, coming back (revive or respawn) and watching living team mates meanwhile.
 #include "engine/core/GameObject.h"
+#include "engine/physics/CharacterController.h"
 #include "game/character/camera/CameraHandler.h"
+#include "game/character/camera/SniperScope.h"
 #include "game/character/rig/AnimatorHook.h"
 #include "game/character/state/StatesManager.h"
 #include "game/common/GameEvent.h"
@@ -10,6 +12,7 @@
 #include "game/common/PlayerReferences.h"
 #include "game/controls/hud/PlayerUI.h"
 #include "game/controls/input/InputHandler.h"
+#include "game/controls/settings/Settinhs.h"
 #include "game/controls/touch/ActionButtons.h"
 #include "game/controls/touch/ControlLook.h"
 #include "game/controls/touch/InfoTextBar.h"
@@ -215,6 +218,32 @@ void InputHandler::TeamPlayerExit() {
     const StatesManager* watched = t ? t->gameObject()->GetComponentInParent<StatesManager>() : st;
     if (!t || (watched && watched->activeModel && !watched->activeModel->activeSelf()))
         SwitchCamera();
+}
+
+void InputHandler::EndGame() {
+    isInit = false;
+    if (room_ && room_->controller) room_->controller->SetEnabled(false);
+    if (CameraHandler* cam = camHandler.get()) {
+        cam->killerKamera = false;
+        cam->SetEnabled(false);
+    }
+    HideHudGroups();
+}
+
+void InputHandler::HideHudGroups() {
+    auto hideParentOf = [](Component* c) {
+        if (Transform* p = c ? c->transform()->parent() : nullptr) Show(p->gameObject(), false);
+    };
+    hideParentOf(sc.get());
+    ShowParentOf(switch1, false);
+    if (Transform* panel = aim ? aim->transform()->parent() : nullptr)
+        if (Transform* root = panel->parent()) Show(root->gameObject(), false);
+    if (crosshairAim) hideParentOf(crosshairAim->transform());
+    if (Settinhs* s = settingBut.get()) {
+        Transform* p = s->transform()->parent();
+        if (p && p->childCount() > 0) Show(p->GetChild(0)->gameObject(), false);
+        Show(s->gameObject(), false);
+    }
 }
 
 }  // namespace kravix

@@ -218,6 +218,9 @@ void InputHandler::GrenadeInHand() {
     } else if (game && CheckGrenade(id)) {
         if (weap) weap->curAmmo = 0;
         game->ExpGrenadeMini(states->NetID, GrenadeHook());
+    } else if (switch6) {
+        // No id left to tell it with: the grenade stays in the pocket, its button comes back.
+        Show(switch6->gameObject(), true);
     }
     if (switch1) switch1->click = true;
     isGrenadeAnim = true;

@@ -36,10 +36,35 @@ void Move(RectTransform* rt, LayoutControl control, IntPair pos) {
     rt->SetAnchoredPosition(ToAnchored(pos));
 }
 
-void Apply(RectTransform* rt, LayoutControl control, const UISettings& r) {
+void Apply(RectTransform* rt, LayoutControl control, const UISettings& r, bool sizes) {
     const LayoutSlot& slot = SlotOf(control);
     Move(rt, control, r.*slot.pos);
-    Resize(rt, r.*slot.size);
+    if (sizes) Resize(rt, r.*slot.size);
+}
+
+// Everything but the main fire button, which each form places its own way.
+void ApplyRest(const UISettings& r, const LayoutControls& c, bool sizes) {
+    if (c.fire1 && r.fire1Enabled) {
+        Apply(RectOf(c.fire1), LayoutControl::fire1, r, sizes);
+        c.fire1->isActive = true;
+        c.fire1->gameObject()->SetActive(true);
+    }
+    if (c.jump2 && r.jump2Enabled) {
+        Apply(RectOf(c.jump2), LayoutControl::jump2, r, sizes);
+        c.jump2->gameObject()->SetActive(true);
+        c.jump2->isEnabled = true;
+    }
+    Apply(RectOf(c.aim), LayoutControl::aim, r, sizes);
+    if (c.reload) {
+        Transform* group = c.reload->transform()->parent();
+        Apply(group ? RectOf(group->gameObject()) : nullptr, LayoutControl::reload, r, sizes);
+    }
+    Apply(RectOf(c.sit), LayoutControl::crouch, r, sizes);
+    Apply(RectOf(c.jump), LayoutControl::jump, r, sizes);
+    Apply(RectOf(c.pivot), LayoutControl::pivot, r, sizes);
+    Apply(RectOf(c.switchView), LayoutControl::switchView, r, sizes);
+    Apply(RectOf(c.dropBut), LayoutControl::bombDrop, r, sizes);
+    Apply(RectOf(c.bombActivateBut), LayoutControl::bombSetup, r, sizes);
 }
 
 }  // namespace
@@ -48,7 +73,6 @@ void SetButtonSettings(Settinhs& settingBut, const LayoutControls& c) {
     settingBut.LoadData();
     if (!settingBut.UIValues) return;
     const UISettings& r = *settingBut.UIValues;
-
     if (c.fire) {
         Resize(RectOf(c.fire), r.fire2Size);
         if (r.fire2Static) {
@@ -57,27 +81,20 @@ void SetButtonSettings(Settinhs& settingBut, const LayoutControls& c) {
             c.fire->gameObject()->SetActive(true);
         }
     }
-    if (c.fire1 && r.fire1Enabled) {
-        Apply(RectOf(c.fire1), LayoutControl::fire1, r);
-        c.fire1->isActive = true;
-        c.fire1->gameObject()->SetActive(true);
+    ApplyRest(r, c, true);
+}
+
+void SetButtonPositions(Settinhs& settingBut, const LayoutControls& c) {
+    settingBut.LoadData();
+    if (!settingBut.UIValues) return;
+    const UISettings& r = *settingBut.UIValues;
+    if (c.fire) {
+        Move(RectOf(c.fire), LayoutControl::fire2, r.fire2Pos);
+        c.fire->isStatic = true;
+        c.fire->isRight = false;
+        c.fire->gameObject()->SetActive(true);
     }
-    if (c.jump2 && r.jump2Enabled) {
-        Apply(RectOf(c.jump2), LayoutControl::jump2, r);
-        c.jump2->gameObject()->SetActive(true);
-        c.jump2->isEnabled = true;
-    }
-    Apply(RectOf(c.aim), LayoutControl::aim, r);
-    if (c.reload) {
-        Transform* group = c.reload->transform()->parent();
-        Apply(group ? RectOf(group->gameObject()) : nullptr, LayoutControl::reload, r);
-    }
-    Apply(RectOf(c.sit), LayoutControl::crouch, r);
-    Apply(RectOf(c.jump), LayoutControl::jump, r);
-    Apply(RectOf(c.pivot), LayoutControl::pivot, r);
-    Apply(RectOf(c.switchView), LayoutControl::switchView, r);
-    Apply(RectOf(c.dropBut), LayoutControl::bombDrop, r);
-    Apply(RectOf(c.bombActivateBut), LayoutControl::bombSetup, r);
+    ApplyRest(r, c, false);
 }
 
 }  // namespace kravix

@@ -36,5 +36,8 @@ struct LayoutControls {
 // disabled second fire or jump button keeps its scene place and size and stays hidden; a
 // floating main fire button keeps its scene place.
 void SetButtonSettings(Settinhs& settingBut, const LayoutControls& controls);
+// The mission view's form: the saved places only, every control keeps its scene size, and the
+// main fire button always sits at its place, fixed there, and shown (no look finger on it).
+void SetButtonPositions(Settinhs& settingBut, const LayoutControls& controls);
 
 }  // namespace kravix

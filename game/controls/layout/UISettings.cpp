@@ -1,9 +1,12 @@
 #include "game/controls/layout/UISettings.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "engine/core/JsonAsset.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/io/JsonText.h"

@@ -77,12 +77,18 @@ void MultiplayerGameMode::GameEnd() {
             st->EndGame(false);
         } else {
             winners.push_back(p.get());
-            points.push_back(PodiumPoints(Counters(*st)));
         }
         // The soldiers stay as scenery: nothing drives them from the room any more.
         if (auto* hook = st->gameObject()->GetComponent<MultiplayerControllerHook>())
             Object::Destroy(hook);
     }
+    // Equal points keep the order of the players' numbers, which every client shares: the
+    // room's list is in each client's order of arrival.
+    std::sort(
+        winners.begin(), winners.end(),
+        [](const PlayerContainer2* a, const PlayerContainer2* b) { return a->netID < b->netID; });
+    for (const PlayerContainer2* w : winners)
+        points.push_back(PodiumPoints(Counters(*w->states)));
     if (network) {
         network->ReleaseObjects();
         if (network->client().InRoom()) network->client().LeaveRoom(true);

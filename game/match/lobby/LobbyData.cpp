@@ -1,5 +1,7 @@
 #include "game/match/lobby/LobbyData.h"
 
+#include <nlohmann/json.hpp>
+
 #include <charconv>
 
 #include "game/character/weapons/DataReader.h"

@@ -1,5 +1,7 @@
 #include "game/match/maps/MapData.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 
 #include "engine/core/Resources.h"

@@ -1,5 +1,7 @@
 #include "game/match/maps/NavGraph.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdlib>
 #include <fstream>
 #include <limits>

@@ -8,6 +8,7 @@
 #include "game/character/combat/DamageRules.h"
 #include "game/character/state/StatesManager.h"
 #include "game/common/MultiplayerRoomState.h"
+#include "game/explosives/WayPoints.h"
 #include "game/match/end/MatchPrize.h"
 #include "game/match/maps/Map.h"
 #include "game/match/mode/BeforeStartRound.h"
@@ -50,6 +51,39 @@ void GameModePtb::SetPlayerSpawnPosition() {
     plantedIsGh = ((team1Win + team2Win) / 3) % 2 == 1;
     SpawnIn(LocalAttacks() ? spawnPos1.get() : spawnPos2.get());
     checkBomb = !inLobby && LocalAttacks();
+    // The sides may just have changed: only the attackers see where the bomb is.
+    if (checkBomb)
+        MarkBomb();
+    else
+        HideMarker();
+}
+
+void GameModePtb::MarkBomb() {
+    WayPoints* wp = bombWaypoint.get();
+    bomb* b = bomba.get();
+    if (!wp || !b) return;
+    wp->target = b->transform();
+    wp->offset = Vector3(0.0f, kMarkerOverBomb, 0.0f);
+    wp->gameObject()->SetActive(true);
+}
+
+void GameModePtb::MarkCarrier(int32_t i, StatesManager& st) {
+    WayPoints* wp = bombWaypoint.get();
+    if (!wp) return;
+    // The carrier himself knows he has it (the drop button): a marker on his own head would
+    // sit on his camera.
+    if (IsLocal(i)) {
+        HideMarker();
+        return;
+    }
+    Transform* head = st.anim ? st.anim->GetBoneTransform(HumanBodyBones::Head) : nullptr;
+    wp->target = head ? head : st.transform();
+    wp->offset = Vector3(0.0f, head ? kMarkerOverHead : 1.8f + kMarkerOverHead, 0.0f);
+    wp->gameObject()->SetActive(true);
+}
+
+void GameModePtb::HideMarker() {
+    if (WayPoints* wp = bombWaypoint.get()) wp->gameObject()->SetActive(false);
 }
 
 void GameModePtb::ResTimeEnd(int32_t id) {
@@ -120,6 +154,7 @@ void GameModePtb::Blast() {
     blastOpen_ = true;
     if (bomb* b = bomba.get()) b->Explode();
     checkBomb = false;
+    HideMarker();
     if (imBombActivated) bombExpCount += 1;
     if (boom) boom->Raise();
     // Each client tells the blast on its own soldier, as for any explosive.
@@ -150,6 +185,8 @@ void GameModePtb::EndRoundInfo() {
     // The master's result may come before this client's own clock has run out: a planted bomb
     // goes off here all the same.
     if (timerEnd && bombActivated) Blast();
+    // The round is decided: the marker goes until the next round's spawn.
+    HideMarker();
     if (BeforeStartRound* a = textManager.get()) {
         if (team1Count > 0 && team2Count > 0)
             a->EndForPtb(LocalWon(), timerEnd, bombActivated, winTeamIsGh == plantedIsGh);
@@ -170,6 +207,7 @@ void GameModePtb::BombPickup(int32_t i) {
     if (st->audioSource) st->audioSource->Bomb(0);
     if (!LocalAttacks()) return;
     checkBomb = false;
+    if (!roundEnd) MarkCarrier(i, *st);
     if (BeforeStartRound* a = textManager.get()) a->BombUp(true);
     if (IsLocal(i) && bombaPickuped) bombaPickuped->Raise();
 }
@@ -183,6 +221,7 @@ void GameModePtb::BombDrop(const Vector3& p, const Vector3& a) {
     carrier_ = -1;
     if (!LocalAttacks()) return;
     checkBomb = true;
+    if (!roundEnd) MarkBomb();
     if (BeforeStartRound* t = textManager.get()) t->BombUp(false);
 }
 
@@ -234,6 +273,7 @@ void GameModePtb::CanselSetupBomb(int32_t id, bool end, const Vector3& pos, cons
         checkBomb = false;
         st->bombSetupCount += 1;
         if (BeforeStartRound* a = textManager.get()) a->SetForBombPlaced();
+        if (LocalAttacks()) MarkBomb();
         timer->SetTime(kBombTime);
         if (b) bombPos = b->transform()->position();
     } else if (end && bombActivated && alive) {

@@ -8,10 +8,13 @@
 namespace kravix {
 
 class bomb;
+class WayPoints;
 
 class GameModePtb : public MultiplayerGameMode {
   public:
     Ref<bomb> bomba;
+    // The attackers' marker on the bomb, its carrier's head or the planted bomb; the scene's.
+    Ref<WayPoints> bombWaypoint;
     std::shared_ptr<GameEvent> bombaPickuped = std::make_shared<GameEvent>();
     std::shared_ptr<GameEvent> localSetupBomb = std::make_shared<GameEvent>();
     std::shared_ptr<GameEvent> localCanselSetupBomb = std::make_shared<GameEvent>();
@@ -30,6 +33,9 @@ class GameModePtb : public MultiplayerGameMode {
     // Where the bomb sits in the planter's right hand.
     static constexpr Vector3 kHandPos{-0.194f, 0.033f, 0.084f};
     static constexpr Vector3 kHandEuler{-73.0f, 191.75f, -71.37f};
+    // How far above the bomb and above the carrier's head the marker floats.
+    static constexpr float kMarkerOverBomb = 0.45f;
+    static constexpr float kMarkerOverHead = 0.6f;
 
     void Awake() override;
 
@@ -61,6 +67,10 @@ class GameModePtb : public MultiplayerGameMode {
     void Win(bool team2);
     void BombToController();
     void Blast();
+    // The marker on the loose or planted bomb, on the carrier `i`, or hidden.
+    void MarkBomb();
+    void MarkCarrier(int32_t i, StatesManager& st);
+    void HideMarker();
     // The death panel's first child (the revive countdown) or its second (spectating).
     void ShowDeathView(int child);
     // Set once this round has a winner here, so a second wipe-out or the clock does not score

@@ -1,6 +1,8 @@
 #include <ostream>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/BodyBuilder.h"
 #include "tests/engine/anim/AnimTestUtil.h"
 

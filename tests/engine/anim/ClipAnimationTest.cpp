@@ -1,4 +1,6 @@
 #include "engine/anim/ClipAnimation.h"
+
+#include <nlohmann/json.hpp>
 #include "engine/anim/UiClip.h"
 #include "engine/core/GameObject.h"
 #include "tests/engine/core/CoreFixture.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonAsset.h"
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/core/Engine.h"
+#include "engine/input/Screen.h"
 #include "engine/render/RenderSystem.h"
 
 namespace kravix {
@@ -18,6 +19,13 @@ inline bool StartOffscreen(int width, int height) {
     o.window.height = height;
     o.window.hidden = true;
     return RenderSystem::Start(o) && RenderSystem::Get().hasGpu();
+}
+
+// Closes the window and keeps its shape for the headless frames that follow, so that the UI is
+// laid out between pictures as it is in them.
+inline void StopOffscreen(int width, int height) {
+    RenderSystem::Shutdown();
+    Screen::SetSize(width, height);
 }
 
 // The pixels of the frame that `step` draws.

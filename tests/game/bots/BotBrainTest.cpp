@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "game/bots/BotBrain.h"
 #include "game/bots/BotSkill.h"
 #include "game/match/maps/NavGraph.h"

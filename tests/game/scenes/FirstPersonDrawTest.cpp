@@ -66,9 +66,9 @@ class FirstPersonDrawTest : public TrainingDrawnTest,
         // Where the ammunition counter is, read while the HUD is laid out.
         Vector3 corners[4];
         RectTransform::Of(g.hud.ammo->target->gameObject())->GetWorldCorners(corners);
-        const PixelImage hud = DrawFrame(kFrame);
+        const PixelImage hud = Picture();
         ShowCanvases(false);
-        const PixelImage with = DrawFrame(kFrame);
+        const PixelImage with = Picture();
         GameObject* model = weapon()->w_hook->gameObject();
         model->SetActive(false);
         std::vector<SkinnedMeshRenderer*> bodies;
@@ -78,7 +78,7 @@ class FirstPersonDrawTest : public TrainingDrawnTest,
                 r->SetEnabled(false);
                 bodies.push_back(r);
             }
-        const PixelImage without = DrawFrame(kFrame);
+        const PixelImage without = Picture();
         model->SetActive(true);
         for (SkinnedMeshRenderer* r : bodies)
             r->SetEnabled(true);
@@ -126,10 +126,10 @@ TEST_P(FirstPersonDrawTest, AimingLinesTheSightsUpOnTheCentre) {
         return;
     }
     ShowCanvases(false);
-    const PixelImage with = DrawFrame(kFrame);
+    const PixelImage with = Picture();
     GameObject* model = weapon()->w_hook->gameObject();
     model->SetActive(false);
-    const PixelImage without = DrawFrame(kFrame);
+    const PixelImage without = Picture();
     model->SetActive(true);
     ShowCanvases(true);
     if (const char* dir = std::getenv("KRAVIX_TEST_SHOTS"))

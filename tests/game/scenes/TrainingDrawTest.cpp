@@ -30,7 +30,7 @@ class TrainingDrawTest : public TrainingDrawnTest {
         if (!OpenWindow(kWidth, kHeight))
             GTEST_SKIP() << "no GL context from SDL's offscreen driver";
     }
-    static PixelImage Draw() { return DrawFrame(kFrame); }
+    PixelImage Draw() const { return Picture(); }
     // Pixels of a box around a UI element's pivot that differ between the two frames.
     static int Changed(const PixelImage& a, const PixelImage& b, const Vector3& at, int half) {
         int n = 0;

@@ -79,17 +79,32 @@ class TrainingTest : public CoreTest {
 // The training ground drawn through SDL's offscreen driver, with its UI.
 class TrainingDrawnTest : public TrainingTest {
   protected:
-    // A hidden window of w x h with the UI installed; false when there is no GL context (the
-    // test then skips).
-    static bool OpenWindow(int width, int height) {
-        if (!StartOffscreen(width, height)) return false;
+    // Learns that there is a GL context (false: the test skips) and gives the UI a w x h screen.
+    // The ground runs headless between pictures: drawing every frame in software would take most
+    // of the test's time, so each picture opens a hidden window of its own.
+    bool OpenWindow(int width, int height) {
+        width_ = width;
+        height_ = height;
+        const bool gpu = StartOffscreen(width, height);
+        StopOffscreen(width, height);
+        if (!gpu) return false;
         UiSystem::Install();
         return true;
+    }
+    // One frame of `dt` drawn in a window of the test's shape.
+    PixelImage Picture(float dt = kFrame) const {
+        if (!StartOffscreen(width_, height_)) return {};
+        PixelImage img = DrawFrame(dt);
+        StopOffscreen(width_, height_);
+        return img;
     }
     void TearDown() override {
         TrainingTest::TearDown();
         RenderSystem::Shutdown();
     }
+
+  private:
+    int width_ = 0, height_ = 0;
 };
 
 }  // namespace kravix

@@ -63,7 +63,7 @@ TEST_F(TrainingViewsDrawTest, EveryQualityLevelDrawsTheYardFromEveryPlaceInBothV
                 if (g.camera->isFirstPerson != first) g.controls.switchView->act = true;
                 Run(0.2f);
                 ASSERT_EQ(g.camera->isFirstPerson, first);
-                const PixelImage img = DrawFrame(kFrame);
+                const PixelImage img = Picture();
                 ASSERT_EQ(img.width, kWidth);
                 const std::string name = "training_q" + std::to_string(q) + "_" +
                                          std::to_string(p) + (first ? "_first" : "_third");

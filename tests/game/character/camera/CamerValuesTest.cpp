@@ -1,6 +1,8 @@
 // The camera tuning asset: defaults of a new asset, the authored file, and bad files.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Resources.h"
 #include "game/character/camera/CamerValues.h"
 #include "tests/engine/core/CoreFixture.h"

@@ -1,5 +1,7 @@
 #include "game/controls/layout/UISettings.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/Resources.h"

@@ -2,6 +2,8 @@
 // to break every rule it enforces.
 
 #include "engine/core/Transform.h"
+
+#include <nlohmann/json.hpp>
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
