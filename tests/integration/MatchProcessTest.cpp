@@ -71,13 +71,15 @@ TEST_P(MatchProcessTest, AClientProcessKilledMidMatchIsRemovedEverywhere) {
         if (playerInfoTab* row = entry->infoTab.get()) leftovers.emplace_back(row->gameObject());
     }
     child.Kill();
+    // ENet gives a silent peer up after at most 30 s of unanswered reliable data (sooner on a
+    // clean link); the removal then crosses the lossy link to every client.
     ASSERT_TRUE(RunUntil(
         [&] {
             for (Player* p : ps)
                 if (p->room().GetPlayer(gone) || p->net->FindSoldier(gone)) return false;
             return true;
         },
-        40.0));
+        60.0));
     RunFor(0.2);
     for (Player* p : ps) {
         SCOPED_TRACE(p->actor());
