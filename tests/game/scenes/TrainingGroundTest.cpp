@@ -88,6 +88,23 @@ TEST_F(TrainingGroundTest, TheAssaultSoldierWalksShootsADummyDownReloadsAndThrow
     EXPECT_TRUE(body->end);
 }
 
+TEST_F(TrainingGroundTest, TheHudNamesTheWeaponInTheInterfaceLanguage) {
+    gameData::local = 1;
+    Build(1);
+    ASSERT_TRUE(g.hud.weaponName && g.hud.weaponName->target);
+    const Weapon& rifle = *weapon()->w_actual;
+    ASSERT_FALSE(rifle.weaponNameEn.empty());
+    EXPECT_EQ(g.hud.weaponName->target->text(), rifle.weaponNameEn);
+    // The pistol's English name replaces the rifle's when it is drawn.
+    Select(1);
+    ASSERT_NE(weapon()->w_actual.get(), &rifle);
+    EXPECT_EQ(g.hud.weaponName->target->text(), weapon()->w_actual->weaponNameEn);
+    // Russian chosen in the settings shows the Russian name on the next frames.
+    gameData::local = 0;
+    Run(0.1f);
+    EXPECT_EQ(g.hud.weaponName->target->text(), weapon()->w_actual->weaponName);
+}
+
 TEST_F(TrainingGroundTest, KeysAndTheMouseDriveTheSameControls) {
     UiSystem::Install();
     Input::Reset();
