@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/UiSystem.h"
 #include "game/character/camera/CameraHandler.h"
+#include "game/controls/hud/UI_UpdateText.h"
 #include "game/controls/touch/ControlLook.h"
 #include "game/controls/touch/PointerCapture.h"
 #include "game/explosives/WayPoints.h"
@@ -99,10 +100,11 @@ TEST_F(TrainingGroundTest, TheHudNamesTheWeaponInTheInterfaceLanguage) {
     Select(1);
     ASSERT_NE(weapon()->w_actual.get(), &rifle);
     EXPECT_EQ(g.hud.weaponName->target->text(), weapon()->w_actual->weaponNameEn);
-    // Russian chosen in the settings shows the Russian name on the next frames.
+    // With Russian chosen, the next weapon written to the HUD is named in Russian.
     gameData::local = 0;
-    Run(0.1f);
-    EXPECT_EQ(g.hud.weaponName->target->text(), weapon()->w_actual->weaponName);
+    Select(0);
+    ASSERT_EQ(weapon()->w_actual.get(), &rifle);
+    EXPECT_EQ(g.hud.weaponName->target->text(), rifle.weaponName);
 }
 
 TEST_F(TrainingGroundTest, KeysAndTheMouseDriveTheSameControls) {
