@@ -4,10 +4,13 @@
 #include <string_view>
 
 #include "engine/core/Resources.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiFactory.h"
 #include "game/character/body/SkinContainer.h"
 #include "game/character/weapons/Weapon.h"
 #include "game/common/Localized.h"
 #include "game/economy/Catalogues.h"
+#include "game/economy/EntryView.h"
 #include "tests/engine/core/CoreFixture.h"
 
 namespace kravix {
@@ -88,6 +91,30 @@ TEST_F(NamesTest, EveryCamouflageAndShopSkinHasAnEnglishName) {
     ASSERT_FALSE(shop->skins.empty());
     for (const ShopSkin& s : shop->skins)
         ExpectEnglish(DisplayName(s), s.name, "shop skin " + s.name);
+}
+
+TEST_F(NamesTest, EveryWeaponNameStaysOnOneLineOfItsInventoryTile) {
+    RegisterWeaponLoader();
+    Canvas* canvas = UiFactory::CreateCanvas("Canvas");
+    // The slot buttons hold the three carried weapons (folders 1 to 6); the list tiles hold all.
+    const struct {
+        Vector2 size;
+        int lastFolder;
+    } tiles[] = {{{230, 150}, 6}, {{345, 162}, 7}};
+    for (const auto& tile : tiles) {
+        EntryView view = CreateEntryView(canvas->transform(), tile.size);
+        const float room = view.name->rectTransform()->rect().width;
+        ForEachFile("weapons", tile.lastFolder, [&](const std::string& path) {
+            auto w = Resources::Load<Weapon>(path);
+            ASSERT_TRUE(w) << path;
+            for (int32_t language : {0, 1}) {
+                InterfaceLanguage::local = language;
+                view.Show(DisplayName(*w), nullptr, {});
+                EXPECT_EQ(view.name->text(), DisplayName(*w));
+                EXPECT_LE(view.name->preferredWidth(), room) << path << " " << DisplayName(*w);
+            }
+        });
+    }
 }
 
 TEST_F(NamesTest, TheShownNameFollowsTheLanguageAndFallsBackToRussian) {
