@@ -23,6 +23,12 @@ inline std::string_view Tr(std::string_view ru, std::string_view en) {
     return InterfaceLanguage::English() ? en : ru;
 }
 
+// A name from the data in the interface language: `en` when English is chosen and the data
+// gives one, else the Russian `ru`.
+inline std::string_view LocalName(std::string_view ru, std::string_view en) {
+    return InterfaceLanguage::English() && !en.empty() ? en : ru;
+}
+
 // A static label's English form. The scene is built with the Russian text; when created, the
 // label switches to `local` if the interface is English.
 class Localized : public MonoBehaviour {

@@ -73,6 +73,7 @@ KamoCatalogue ReadKamoCatalogue(std::string_view path) {
 
 struct NameList {
     std::vector<std::string> names;
+    std::vector<std::string> namesEn;
 };
 
 bool HasNew(pugi::xml_node n) {
@@ -113,6 +114,7 @@ ShopCatalogue ReadShop() {
         for (pugi::xml_node s : doc.document_element().children("skin")) {
             ShopSkin skin;
             skin.name = s.attribute("name").value();
+            skin.nameEn = s.attribute("nameEn").value();
             skin.isNew = HasNew(s);
             if (Number("shop/skins", "class", s.attribute("class").value(), skin.cls) &&
                 Number("shop/skins", "icon", s.attribute("icon").value(), skin.icon) &&
@@ -245,21 +247,36 @@ std::shared_ptr<const KamoCatalogue> KamoCatalogue::Load(std::string_view path) 
     return Cached<KamoCatalogue>(path, [&] { return ReadKamoCatalogue(path); });
 }
 
-const std::vector<std::string>& KamoNames() {
+namespace {
+
+const NameList& KamoNameList() {
     auto list = Cached<NameList>("weapons/kamoName", [] {
         NameList l;
         pugi::xml_document doc;
         if (ReadDocument("weapons/kamoName", doc))
-            for (pugi::xml_node k : doc.document_element().children("kamo"))
+            for (pugi::xml_node k : doc.document_element().children("kamo")) {
                 l.names.emplace_back(k.child("name").text().get());
+                l.namesEn.emplace_back(k.child("nameEn").text().get());
+            }
         return l;
     });
-    return list->names;
+    return *list;
+}
+
+}  // namespace
+
+const std::vector<std::string>& KamoNames() {
+    return KamoNameList().names;
 }
 
 std::string_view KamoName(int32_t i) {
-    const auto& names = KamoNames();
-    return i >= 0 && static_cast<size_t>(i) < names.size() ? std::string_view(names[i]) : "";
+    const NameList& list = KamoNameList();
+    if (i < 0 || static_cast<size_t>(i) >= list.names.size()) return "";
+    return LocalName(list.names[i], list.namesEn[i]);
+}
+
+std::string_view DisplayName(const ShopSkin& s) {
+    return LocalName(s.name, s.nameEn);
 }
 
 std::shared_ptr<const boxData> boxData::Load(std::string_view path) {

@@ -40,9 +40,9 @@ struct KamoCatalogue {
     static std::shared_ptr<const KamoCatalogue> Load(std::string_view path);
 };
 
-// The camouflage names in document order ("weapons/kamoName").
+// The camouflage names in document order ("weapons/kamoName"), in Russian.
 const std::vector<std::string>& KamoNames();
-// The name of index i, or "" for an index outside the list.
+// The name of index i in the interface language, or "" for an index outside the list.
 std::string_view KamoName(int32_t i);
 
 // A box ("kravix/" + id) or case ("keys/" + id) asset as the shop reads it.
@@ -88,8 +88,12 @@ struct ShopSkin {
     int32_t price = 0;
     int32_t coin = 2;
     std::string name;
+    std::string nameEn;
     bool isNew = false;
 };
+
+// The skin offer's name in the interface language.
+std::string_view DisplayName(const ShopSkin& s);
 
 // The four offer catalogues: "shop/boxes", "shop/prices", "shop/skins", "shop/keyses" (the
 // cases use ShopBox as well).

@@ -6,9 +6,24 @@
 #include "game/economy/ScreenKit.h"
 
 namespace kravix {
+namespace {
+
+constexpr int kNameSize = 26;
+constexpr int kSmallestNameSize = 16;
+
+// A long name (English ones run longer) gets a smaller letter to stay on one line of its tile.
+void SetName(Text& name, std::string_view title) {
+    name.SetText(title);
+    name.fontSize = kNameSize;
+    const float room = name.rectTransform()->rect().width;
+    while (name.fontSize > kSmallestNameSize && name.preferredWidth() > room)
+        --name.fontSize;
+}
+
+}  // namespace
 
 void EntryView::Show(std::string_view title, std::shared_ptr<Sprite> sprite, const EntryState& s) {
-    if (name) name->SetText(title);
+    if (name) SetName(*name, title);
     if (picture) picture->sprite = std::move(sprite);
     if (state) state->SetText(s.text);
     if (icon) {
@@ -19,7 +34,7 @@ void EntryView::Show(std::string_view title, std::shared_ptr<Sprite> sprite, con
 }
 
 void EntryView::CopyFrom(const EntryView& other) {
-    if (name && other.name) name->SetText(other.name->text());
+    if (name && other.name) SetName(*name, other.name->text());
     if (picture && other.picture) picture->sprite = other.picture->sprite;
     if (state && other.state) state->SetText(other.state->text());
     if (icon && other.icon) {
@@ -44,7 +59,7 @@ EntryView CreateEntryView(Transform* parent, Vector2 size) {
     v.picture = UiFactory::CreateImage("picture", t, {0, 14}, {w - 40, h - 62});
     v.picture->preserveAspect = true;
     v.picture->raycastTarget = false;
-    v.name = Label("name", t, {0, -h / 2 + 22}, {w - 20, 40}, "", 26);
+    v.name = Label("name", t, {0, -h / 2 + 22}, {w - 20, 40}, "", kNameSize);
     v.state =
         Label("state", t, {w / 2 - 120, h / 2 - 22}, {180, 34}, "", 22, TextAnchor::MiddleRight);
     Image* icon = UiFactory::CreateImage("countIcon", t, {w / 2 - 18, h / 2 - 22}, {30, 30});

@@ -19,12 +19,12 @@ std::string WeaponTitle(int32_t folder, int32_t number) {
     RegisterWeaponLoader();
     auto w =
         Resources::Load<Weapon>("weapons/" + std::to_string(folder) + "/" + std::to_string(number));
-    return w ? w->weaponName : std::string(Tr("Оружие", "Weapon"));
+    return std::string(w ? DisplayName(*w) : Tr("Оружие", "Weapon"));
 }
 
 std::string SkinTitle(int32_t cl, int32_t number) {
     for (const ShopSkin& s : ShopCatalogue::Load()->skins)
-        if (s.cls == cl && s.icon == number) return s.name;
+        if (s.cls == cl && s.icon == number) return std::string(DisplayName(s));
     return std::string(Tr("Скин", "Skin")) + " " + std::to_string(number + 1);
 }
 

@@ -217,7 +217,7 @@ void sclad::create(int32_t cl) {
                 picture = Path("sclad/", f.folder, k->file);
                 entry->kamoAct = worn;
             }
-        entry->view.Show(entry->weaponStats ? entry->weaponStats->weaponName : "",
+        entry->view.Show(entry->weaponStats ? DisplayName(*entry->weaponStats) : "",
                          EconomyPicture(picture), EntryDisplay(item, LocalNow()));
         if (id == selected && !chosen) {
             chosen = entry;
@@ -255,7 +255,7 @@ void sclad::fillSlotButton(int32_t slot, int32_t cl) {
         if (const KamoOffer* k = w->Find(ItemInt(item, element.c_str())))
             picture = Path("sclad/", f.folder, k->file);
     }
-    butWeapon[slot].view.Show(weapon ? weapon->weaponName : "", EconomyPicture(picture),
+    butWeapon[slot].view.Show(weapon ? DisplayName(*weapon) : "", EconomyPicture(picture),
                               EntryDisplay(item, LocalNow()));
 }
 
@@ -546,7 +546,7 @@ void sclad::skins() {
         entry->skin = LoadSkin(cl, n);
         const std::string picture =
             id == 0 ? std::string("sclad/skins/no") : Path("sclad/skins/", cl, std::to_string(n));
-        entry->view.Show(entry->skin ? entry->skin->skinName : "", EconomyPicture(picture),
+        entry->view.Show(entry->skin ? DisplayName(*entry->skin) : "", EconomyPicture(picture),
                          EntryDisplay(item, LocalNow()));
         if (id == equipped && !chosen) chosen = entry;
     }

@@ -163,8 +163,9 @@ void shop::skinCr() {
         shopButton* o = addOffer(
             key, s.cls,
             EconomyPicture("sclad/skins/" + std::to_string(s.cls) + "/" + std::to_string(s.icon)),
-            s.name, has ? ScreenText(kOwnedText) : std::to_string(s.price), s.coin, s.isNew, !has);
-        o->boxName = s.name;
+            DisplayName(s), has ? ScreenText(kOwnedText) : std::to_string(s.price), s.coin, s.isNew,
+            !has);
+        o->boxName = DisplayName(s);
         o->price = std::to_string(s.price);
         o->weapId = std::to_string(s.icon);
         ++key;

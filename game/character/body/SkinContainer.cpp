@@ -6,6 +6,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Templates.h"
 #include "game/character/body/SoldierModel.h"
+#include "game/common/Localized.h"
 
 namespace kravix {
 namespace {
@@ -90,6 +91,7 @@ std::shared_ptr<SkinContainer> SkinContainer::Parse(const DataJson& doc, const s
     auto s = std::make_shared<SkinContainer>();
     r.Int(doc, "id", s->id, true, 0);
     r.Text(doc, "skinName", s->skinName, true);
+    r.Text(doc, "skinNameEn", s->skinNameEn);
     r.Bool(doc, "isFemale", s->isFemale, true);
     r.Int(doc, "skinTone", s->skinTone, false, 0, 15);
     ReadTeam(doc, "vortane", r, s->vortane);
@@ -123,6 +125,10 @@ void RegisterSkinLoader() {
         return true;
     }();
     (void)registered;
+}
+
+std::string_view DisplayName(const SkinContainer& s) {
+    return LocalName(s.skinName, s.skinNameEn);
 }
 
 }  // namespace kravix

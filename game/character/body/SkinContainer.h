@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/anim/BodyBuilder.h"
 #include "engine/anim/HumanBodyBones.h"
@@ -16,6 +17,8 @@ namespace kravix {
 struct SkinContainer {
     int32_t id = 0;
     std::string skinName;
+    // The English name; empty shows the Russian one in English too.
+    std::string skinNameEn;
     bool isFemale = false;
     // Template paths of the body models for Vortane and for Grimholde.
     std::string skin;
@@ -39,5 +42,8 @@ struct SkinContainer {
 
 // Teaches Resources::Load<SkinContainer> to read "skins/<class>/<id>" files; safe to call often.
 void RegisterSkinLoader();
+
+// The skin's name in the interface language.
+std::string_view DisplayName(const SkinContainer& s);
 
 }  // namespace kravix

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "game/character/weapons/WeaponIcon.h"
+#include "game/common/Localized.h"
 
 namespace kravix {
 namespace {
@@ -77,6 +78,7 @@ std::shared_ptr<Weapon> Weapon::Parse(const DataJson& doc, const std::string& pa
     r.Int(doc, "id", w->id, true, 0);
     r.Int(doc, "weaponType", w->weaponType, true, 0, 11);
     r.Text(doc, "weaponName", w->weaponName, true);
+    r.Text(doc, "weaponNameEn", w->weaponNameEn);
     r.Text(doc, "icon", w->icon, true);
     const bool firearm = IsFirearm(w->weaponType);
     w->m_h_ik = ReadPose(doc, "m_h_ik", r, true);
@@ -120,6 +122,10 @@ void RegisterWeaponLoader() {
         return true;
     }();
     (void)registered;
+}
+
+std::string_view DisplayName(const Weapon& w) {
+    return LocalName(w.weaponName, w.weaponNameEn);
 }
 
 }  // namespace kravix

@@ -90,6 +90,8 @@ struct Weapon {
     int32_t id = 0;
     int32_t weaponType = 0;
     std::string weaponName;
+    // The English name; empty shows the Russian one in English too.
+    std::string weaponNameEn;
     IKPosition m_h_ik;
     IKPosition m_h_ik_aim;
     IKPosition m_h_ik_reload;
@@ -113,5 +115,8 @@ struct Weapon {
 
 // Teaches Resources::Load<Weapon> to read "weapons/<mode>/<id>" files; safe to call often.
 void RegisterWeaponLoader();
+
+// The weapon's name in the interface language.
+std::string_view DisplayName(const Weapon& w);
 
 }  // namespace kravix

@@ -244,8 +244,8 @@ void InputHandler::UpdatePlayerReferencesForWeapon(const RuntimeWeapon& w) {
         std::optional<std::string>& name = r->currentWeapon->value;
         if (!w.w_actual)
             name.emplace();
-        else if (name != w.w_actual->weaponName)
-            name = w.w_actual->weaponName;
+        else if (const std::string_view shown = DisplayName(*w.w_actual); name != shown)
+            name = std::string(shown);
     }
 }
 

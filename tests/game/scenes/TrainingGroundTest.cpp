@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/UiSystem.h"
 #include "game/character/camera/CameraHandler.h"
+#include "game/controls/hud/UI_UpdateText.h"
 #include "game/controls/touch/ControlLook.h"
 #include "game/controls/touch/PointerCapture.h"
 #include "game/explosives/WayPoints.h"
@@ -86,6 +87,24 @@ TEST_F(TrainingGroundTest, TheAssaultSoldierWalksShootsADummyDownReloadsAndThrow
     Run(2.6f);
     EXPECT_TRUE(body->exp->activeSelf());
     EXPECT_TRUE(body->end);
+}
+
+TEST_F(TrainingGroundTest, TheHudNamesTheWeaponInTheInterfaceLanguage) {
+    gameData::local = 1;
+    Build(1);
+    ASSERT_TRUE(g.hud.weaponName && g.hud.weaponName->target);
+    const Weapon& rifle = *weapon()->w_actual;
+    ASSERT_FALSE(rifle.weaponNameEn.empty());
+    EXPECT_EQ(g.hud.weaponName->target->text(), rifle.weaponNameEn);
+    // The pistol's English name replaces the rifle's when it is drawn.
+    Select(1);
+    ASSERT_NE(weapon()->w_actual.get(), &rifle);
+    EXPECT_EQ(g.hud.weaponName->target->text(), weapon()->w_actual->weaponNameEn);
+    // With Russian chosen, the next weapon written to the HUD is named in Russian.
+    gameData::local = 0;
+    Select(0);
+    ASSERT_EQ(weapon()->w_actual.get(), &rifle);
+    EXPECT_EQ(g.hud.weaponName->target->text(), rifle.weaponName);
 }
 
 TEST_F(TrainingGroundTest, KeysAndTheMouseDriveTheSameControls) {
