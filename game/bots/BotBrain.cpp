@@ -69,6 +69,7 @@ void BotBrain::Forget() {
     mainDry_ = false;
     crouchInFight_ = false;
     firstSite_ = Roll() < 0.5f;
+    tools_ = {};
 }
 
 BotControls BotBrain::Think(const BotSenses& s) {
@@ -81,6 +82,10 @@ BotControls BotBrain::Think(const BotSenses& s) {
         return c;
     }
     const BotSeen* e = s.fighting ? PickTarget(s) : nullptr;
+    if (Tools(s, e, c)) {
+        if (e) lastFightAt_ = time_;
+        return c;
+    }
     if (e) {
         lastFightAt_ = time_;
         Fight(s, *e, c);

@@ -90,6 +90,7 @@ bool BotPilot::Perceive(StatesManager& st) {
     s.spread = refs && refs->targetSpread ? refs->targetSpread->value * kSpreadDegrees : 0.0f;
     See(st);
     SeeBomb(*r);
+    SeeTools(st);
     // Only in a fight does it matter what the crosshair is on.
     s.crosshairDistance = 1e9f;
     if (!s.enemies.empty()) {

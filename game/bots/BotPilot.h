@@ -52,6 +52,8 @@ class BotPilot : public MonoBehaviour {
     void Stick(const Vector2& move);
     void PlantButton(bool hold);
     void SeeBomb(const MultiplayerRoomState& r);
+    // The tools in its slots and the team mates they serve (BotToolSight.cpp).
+    void SeeTools(StatesManager& st);
     void LetGo();
 
     std::unique_ptr<BotBrain> brain_;
