@@ -36,9 +36,12 @@ constexpr float kLowestLook = -30.0f;
 constexpr float kFineStep = 0.6f;
 constexpr float kReadyTool = 6.0f;
 constexpr float kLookAtMate = 3.0f;
-// Seconds a job on a team mate may take before it is given up, and the rest after.
-constexpr float kMateJobTime = 20.0f;
-constexpr float kMateJobRest = 5.0f;
+// Seconds a job on a team mate may take before it is given up, and the rest after; a job that
+// makes no progress for `kNoProgress` (not nearer, no tool on him) is given up too.
+constexpr float kMateJobTime = 15.0f;
+constexpr float kMateJobRest = 15.0f;
+constexpr float kNoProgress = 6.0f;
+constexpr float kNearer = 0.5f;
 // Where the tool is pointed: a standing mate's chest, the middle of a downed one's body.
 constexpr float kChestUp = 1.1f;
 constexpr float kBodyUp = 0.0f;
@@ -67,7 +70,7 @@ constexpr float kThrowTime = 3.0f;
 constexpr float kChestHeight = 1.2f;
 // Within this of its spot it lays the mine; it gives the laying up after this long.
 constexpr float kMineStand = 0.8f;
-constexpr float kMineTime = 45.0f;
+constexpr float kMineTime = 30.0f;
 
 Vector3 Flat(const Vector3& v) {
     return {v.x, 0.0f, v.z};
@@ -94,6 +97,20 @@ bool Has(const BotToolView& t, int slot, int32_t kind) {
 
 int32_t Charge(const BotToolView& t, int slot) {
     return t.charge[static_cast<size_t>(slot)];
+}
+
+// Notes the distance left; false once it has not shrunk (nor `onIt` held) for too long.
+bool Progressing(BotToolJob& job, float distance, bool onIt, float now) {
+    if (onIt || distance < job.nearest - kNearer) {
+        job.nearest = std::min(job.nearest, distance);
+        job.progressAt = now;
+    }
+    return now - job.progressAt <= kNoProgress;
+}
+
+void StartProgress(BotToolJob& job, float now) {
+    job.nearest = 1e9f;
+    job.progressAt = now;
 }
 
 }  // namespace
@@ -160,7 +177,10 @@ bool BotBrain::Tools(const BotSenses& s, const BotSeen* enemy, BotControls& c) {
             return Throw(s, c);
         }
         // The fight comes first; a mine to lay waits for its end.
-        if (tools_.kind != Job::mine) tools_.kind = Job::none;
+        if (tools_.kind == Job::mine)
+            tools_.progressAt = time_;
+        else
+            tools_.kind = Job::none;
         return false;
     }
     if ((tools_.kind == Job::none || tools_.kind == Job::mine) && time_ >= tools_.restUntil)
@@ -172,7 +192,10 @@ bool BotBrain::Tools(const BotSenses& s, const BotSeen* enemy, BotControls& c) {
     if (tools_.kind == Job::none && !tools_.mineGivenUp && Has(t, kSlotMine, kMine) &&
         t.button[kSlotMine]) {
         if (!tools_.spotChosen) ChooseMineSpot(s);
-        if (tools_.hasSpot) tools_.kind = Job::mine;
+        if (tools_.hasSpot) {
+            tools_.kind = Job::mine;
+            StartProgress(tools_, time_);
+        }
     }
     if (tools_.kind == Job::mine) {
         if (LayMine(s, c)) return true;
@@ -271,6 +294,7 @@ bool BotBrain::ChooseMateJob(const BotSenses& s) {
     tools_.mate = who;
     tools_.since = time_;
     tools_.pressAt = -1.0f;
+    StartProgress(tools_, time_);
     return true;
 }
 
@@ -286,13 +310,14 @@ bool BotBrain::MateJob(const BotSenses& s, BotControls& c) {
     else if (m)
         going = !m->down && Charge(t, slot) > 0 &&
                 (tools_.kind == Job::heal ? m->health < kFullHealth : m->armour < kFullArmour);
-    if (going && time_ - tools_.since > kMateJobTime) {
-        tools_.restUntil = time_ + kMateJobRest;
-        going = false;
-    }
     if (!going) return false;
     const Vector3 aim = m->feet + Vector3::up() * (revive ? kBodyUp : kChestUp);
     const float d = Flat(m->feet - s.feet).magnitude();
+    if (time_ - tools_.since > kMateJobTime ||
+        !Progressing(tools_, d, t.onMate && t.inHand == tool, time_)) {
+        tools_.restUntil = time_ + kMateJobRest;
+        return false;
+    }
     const float reach = Vector3::Distance(aim, s.view);
     if (d > kLookAtMate || (reach > kViewReach && d > kToolStand)) {
         WalkTo(s, m->feet, c);
@@ -329,7 +354,12 @@ bool BotBrain::LayMine(const BotSenses& s, BotControls& c) {
         tools_.mineGivenUp = true;
         return false;
     }
-    if (Flat(tools_.spot - s.feet).magnitude() > kMineStand) {
+    const float d = Flat(tools_.spot - s.feet).magnitude();
+    if (!Progressing(tools_, d, false, time_)) {
+        tools_.mineGivenUp = true;
+        return false;
+    }
+    if (d > kMineStand) {
         WalkTo(s, tools_.spot, c);
         return true;
     }

@@ -62,6 +62,10 @@ struct BotToolJob {
     float grenadeAt = -100.0f;
     // A team mate job given up rests until then.
     float restUntil = 0.0f;
+    // The nearest it has come to where the job takes it, and when it last got nearer (or, by
+    // the team mate, had the tool on him).
+    float nearest = 0.0f;
+    float progressAt = 0.0f;
 };
 
 // The direction to launch from `from` at `speed` so that the throw lands on `to`: the lower arc,
