@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/math/Mathf.h"
+#include "game/bots/BotAngles.h"
 #include "game/match/maps/NavGraph.h"
 
 namespace kravix {
@@ -40,19 +41,6 @@ constexpr float kBlockSlack = 1.5f;
 constexpr float kPersonalSpace = 1.2f;
 // Quiet seconds before a reload of a half-empty magazine or the switch back to the main weapon.
 constexpr float kQuietReload = 2.0f;
-
-float YawOf(const Vector3& v) {
-    return std::atan2(v.x, v.z) * kRad2Deg;
-}
-
-float PitchOf(const Vector3& v) {
-    const float m = v.magnitude();
-    return m > 1e-6f ? std::asin(Mathf::Clamp(v.y / m, -1.0f, 1.0f)) * kRad2Deg : 0.0f;
-}
-
-Vector3 Flat(const Vector3& v) {
-    return {v.x, 0.0f, v.z};
-}
 
 }  // namespace
 

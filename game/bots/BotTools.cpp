@@ -5,6 +5,7 @@
 
 #include "engine/math/Mathf.h"
 #include "engine/physics/Physics.h"
+#include "game/bots/BotAngles.h"
 #include "game/bots/BotBrain.h"
 #include "game/character/combat/DamageRules.h"
 #include "game/character/weapons/RuntimeWeapon.h"
@@ -16,7 +17,6 @@ namespace {
 
 using Job = BotToolJob::Kind;
 
-constexpr float kRad2Deg = 57.29578f;
 // Hurt team mates it goes to within this, and how hurt: below this health or armour.
 constexpr float kMateRange = 30.0f;
 constexpr float kHurt = 100.0f;
@@ -39,7 +39,7 @@ constexpr float kLookAtMate = 3.0f;
 // Seconds a job on a team mate may take before it is given up, and the rest after; a job that
 // makes no progress for `kNoProgress` (not nearer, no tool on him) is given up too.
 constexpr float kMateJobTime = 15.0f;
-constexpr float kMateJobRest = 15.0f;
+constexpr float kMateJobRest = 30.0f;
 constexpr float kNoProgress = 6.0f;
 constexpr float kNearer = 0.5f;
 // Where the tool is pointed: a standing mate's chest, the middle of a downed one's body.
@@ -71,19 +71,6 @@ constexpr float kChestHeight = 1.2f;
 // Within this of its spot it lays the mine; it gives the laying up after this long.
 constexpr float kMineStand = 0.8f;
 constexpr float kMineTime = 30.0f;
-
-Vector3 Flat(const Vector3& v) {
-    return {v.x, 0.0f, v.z};
-}
-
-float YawOf(const Vector3& v) {
-    return std::atan2(v.x, v.z) * kRad2Deg;
-}
-
-float PitchOf(const Vector3& v) {
-    const float m = v.magnitude();
-    return m > 1e-6f ? std::asin(Mathf::Clamp(v.y / m, -1.0f, 1.0f)) * kRad2Deg : 0.0f;
-}
 
 const BotMate* FindMate(const BotToolView& t, int32_t netID) {
     for (const BotMate& m : t.mates)
