@@ -127,6 +127,15 @@ class BotToolScene : public BotField {
             Hit(*enemies[0], *mate, head);
         ASSERT_TRUE(enough(*Soldier(*mate)));
     }
+    // The enemy's client holds one of the worker's 99 mines (or grenades).
+    bool EnemyHolds(bool mine) {
+        const MultiplayerGameMode& g = *enemies[0]->entry.game;
+        for (int32_t i = 0; i < 99; ++i) {
+            const int32_t id = Actor(*worker) * 100 + i;
+            if (mine ? g.HasMina(id) : g.HasGrenade(id)) return true;
+        }
+        return false;
+    }
     size_t Refused() {
         size_t n = 0;
         for (SquadBot& b : squad->bots())
@@ -179,13 +188,8 @@ TEST_F(BotToolScene, AnEngineerRepairsATeamMatesArmourAndLaysAMine) {
     const float worn = Soldier(*mate)->brone;
     EXPECT_TRUE(Run([&] { return Soldier(*mate)->brone >= worn + 10.0f; }, 15.0))
         << "repaired from " << worn << " to " << Soldier(*mate)->brone;
-    const int32_t owner = Actor(*worker);
-    auto laid = [&] {
-        for (int32_t i = 0; i < 99; ++i)
-            if (enemies[0]->entry.game->HasMina(owner * 100 + i)) return true;
-        return false;
-    };
-    EXPECT_TRUE(Run(laid, 15.0)) << "the enemy's client holds the engineer's mine";
+    EXPECT_TRUE(Run([&] { return EnemyHolds(true); }, 15.0))
+        << "the enemy's client holds the engineer's mine";
     EXPECT_EQ(Refused(), 0u);
 }
 
@@ -211,13 +215,8 @@ TEST_F(BotToolScene, ABotThrowsAGrenadeAtTwoEnemiesStandingTogether) {
     Place(*enemies[0], At(a));
     Place(*enemies[1], At(b));
     worker->pilot->SetEnabled(true);
-    const int32_t owner = Actor(*worker);
-    auto thrown = [&] {
-        for (int32_t i = 0; i < 99; ++i)
-            if (enemies[0]->entry.game->HasGrenade(owner * 100 + i)) return true;
-        return false;
-    };
-    ASSERT_TRUE(Run(thrown, 10.0)) << "the enemy's client holds the bot's grenade";
+    ASSERT_TRUE(Run([&] { return EnemyHolds(false); }, 10.0))
+        << "the enemy's client holds the bot's grenade";
     // From here on only the grenade's blast can hurt them.
     worker->pilot->SetEnabled(false);
     const float before[2] = {Soldier(*enemies[0])->health, Soldier(*enemies[1])->health};
