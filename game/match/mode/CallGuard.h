@@ -34,7 +34,7 @@ class CallGuard {
 
     explicit CallGuard(std::shared_ptr<MultiplayerRoomState> room) : room_(std::move(room)) {}
 
-    // "Damage" at `now` seconds (the receiver's clock).
+    // "Damage" at `now` seconds (the receiver's frame clock, real seconds in play).
     bool Damage(int32_t sender, float d, int32_t kID, uint8_t wType, int32_t killType, int32_t dID,
                 double now);
     // "RPC_AddHp" (armour false) and "RPC_AddBr" (armour true).

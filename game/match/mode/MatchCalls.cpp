@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Resources.h"
 #include "engine/ui/Image.h"
 #include "game/character/combat/DamageRules.h"
@@ -41,6 +42,10 @@ void MultiplayerGameMode::OnRemoteCall(const net::RemoteCall& call) {
     const net::Player* master = network->client().MasterClient();
     const int32_t masterId = master ? master->actorNumber : 0;
     auto i = [&](size_t k) { return a[k].AsInt(); };
+    // Rates are judged on the frames' own clock: real seconds in play, never held back by a
+    // stall's clamp, and the virtual seconds of a run that goes faster than real time, whose
+    // shooters fire on that same clock.
+    const double now = Time::realtimeSinceStartup;
     if (m == "PRC_BroadcastStartMatch") {
         if (!Shaped(a, {}) || !guard_->Master(from, masterId, m) || !inLobby) return;
         inLobby = false;
@@ -64,12 +69,12 @@ void MultiplayerGameMode::OnRemoteCall(const net::RemoteCall& call) {
             return;
         const float d = a[0].AsFloat();
         const uint8_t w = a[2].AsByte();
-        if (!guard_->Damage(from, d, i(1), w, i(3), i(4), net::Client::Now())) return;
+        if (!guard_->Damage(from, d, i(1), w, i(3), i(4), now)) return;
         OnDamage(d, i(1), w, i(3), i(4));
     } else if (m == "RPC_AddHp" || m == "RPC_AddBr") {
         if (!Shaped(a, {ValueType::Int, ValueType::Int, ValueType::Int})) return;
         const bool armour = m == "RPC_AddBr";
-        if (!guard_->Heal(from, i(0), i(1), i(2), armour, net::Client::Now())) return;
+        if (!guard_->Heal(from, i(0), i(1), i(2), armour, now)) return;
         OnHeal(i(0), i(1), i(2), armour);
     } else if (m == "RPC_Res") {
         if (!Shaped(a, {ValueType::Int, ValueType::Int}) || !guard_->Res(from, i(0), i(1))) return;

@@ -1,6 +1,9 @@
 // The match controller applying received calls: damage through armour, kills counted once with
 // their kinds, suicides, heals with their caps, and revives that come too late.
+#include <algorithm>
+
 #include "game/character/combat/DamageRules.h"
+#include "game/match/mode/CallGuard.h"
 #include "game/match/room/MultiplayerGameMode.h"
 #include "game/match/room/NetworkSystem.h"
 #include "game/match/room/PlayerRegistry.h"
@@ -125,6 +128,27 @@ TEST_F(MatchCallsTest, ARevivePassesOnceAndNotAfterTheRound) {
     EXPECT_EQ(b->countRes, 1);
     Call(2, "RPC_Res", {int32_t{2}, int32_t{1}});
     EXPECT_EQ(b->countRes, 1) << "the living are not revived";
+}
+
+// Frames run on the virtual clock many times faster than real time, as a test's match does: a
+// shooter's hits at his weapon's rate are judged on that clock and pass, while a burst faster
+// than the weapon fires within one frame is still refused.
+TEST_F(MatchCallsTest, HitRatesAreJudgedOnTheFramesClockNotTheWallClock) {
+    const WeaponStat& s = a->w_manager.m_weapon->w_actual->stats;
+    const float rate = std::max(s.fireRate, 0.01f);
+    const float hit = OneHit() * 0.01f;
+    c->brone = 0;
+    c->health = 1e6f;
+    for (int i = 0; i < 90; ++i) {
+        Engine::Step(rate);
+        Hit(1, hit, kKillBody, 3);
+    }
+    EXPECT_EQ(game->guard().refused(), 0u) << "honest hits over " << 90 * rate << " s";
+    Engine::Step(1.5f);
+    const int burst = static_cast<int>((1.0f / rate + 1.0f) * CallGuard::kHitSlack) + 4;
+    for (int i = 0; i < burst; ++i)
+        Hit(1, hit, kKillBody, 3);
+    EXPECT_GE(game->guard().refusedFrom(1), 4u) << "a burst beyond the weapon's rate";
 }
 
 TEST_F(MatchCallsTest, CallsOfTheWrongShapeAreDropped) {
