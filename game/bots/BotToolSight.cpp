@@ -6,7 +6,6 @@
 #include "game/bots/BotPilot.h"
 #include "game/character/state/StatesManager.h"
 #include "game/common/MultiplayerRoomState.h"
-#include "game/controls/input/InputHandler.h"
 #include "game/controls/touch/ControlLook.h"
 #include "game/controls/touch/SimpleButtons.h"
 
@@ -50,7 +49,6 @@ void BotPilot::SeeTools(StatesManager& st) {
     t.inHand = KindOf(held);
     t.onMate = controls.bline && IsShown(controls.bline.get());
     t.reviving = st.reser;
-    t.grenadeHeld = input->grenadeTime != 0.0f;
     t.hand = held && held->w_hook ? held->w_hook->transform()->position()
                                   : senses_.feet + Vector3::up() * kEyes;
     t.mates.clear();

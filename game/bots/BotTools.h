@@ -35,9 +35,8 @@ struct BotToolView {
     int32_t inHand = -1;
     // The tool's target bar is up: the tool in hand points at a team mate within its reach.
     bool onMate = false;
-    // The soldier's revive move is under way; a grenade is in his hand (pin out).
+    // The soldier's revive move is under way.
     bool reviving = false;
-    bool grenadeHeld = false;
     // Where a throw leaves the hand.
     Vector3 hand;
     std::vector<BotMate> mates;
