@@ -4,7 +4,9 @@
 // plates of the downed ones still counting down their revive window.
 #include "engine/physics/Collider.h"
 #include "game/bots/BotPilot.h"
+#include "game/character/combat/DamageRules.h"
 #include "game/character/state/StatesManager.h"
+#include "game/character/weapons/Weapon.h"
 #include "game/common/MultiplayerRoomState.h"
 #include "game/controls/touch/ControlLook.h"
 #include "game/controls/touch/SimpleButtons.h"
@@ -52,6 +54,9 @@ void BotPilot::SeeTools(StatesManager& st) {
     t.hand = held && held->w_hook ? held->w_hook->transform()->position()
                                   : senses_.feet + Vector3::up() * kEyes;
     t.mates.clear();
+    // Only a kit's owner looks whether a hurt team mate is in sight: a line of sight each.
+    const int32_t kit = t.kind[kSlotDop1];
+    const bool looks = kit == kMedKit || kit == kArmourKit;
     const Vector3 eye = senses_.feet + Vector3::up() * kEyes;
     for (const auto& p : room->all_players) {
         StatesManager* other = p ? p->states.get() : nullptr;
@@ -66,7 +71,8 @@ void BotPilot::SeeTools(StatesManager& st) {
             m.down = other->activeModel && other->activeModel->activeSelf();
             if (!m.down) continue;
             m.feet = Body(*other, m.feet);
-        } else {
+        } else if (looks && (m.health < kFullHealth || m.armour < kFullArmour) &&
+                   (m.feet - senses_.feet).sqrMagnitude() < kBotMateRange * kBotMateRange) {
             m.seen = BotCanSee(eye, m.feet + Vector3::up() * kMateChest);
         }
         t.mates.push_back(m);

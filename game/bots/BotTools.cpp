@@ -17,8 +17,7 @@ namespace {
 
 using Job = BotToolJob::Kind;
 
-// Hurt team mates it goes to within this, and how hurt: below this health or armour.
-constexpr float kMateRange = 30.0f;
+// How hurt a team mate it goes to is: below this health or armour.
 constexpr float kHurt = 100.0f;
 constexpr float kWornArmour = 70.0f;
 // A transfer is worth starting with this much charge.
@@ -257,7 +256,7 @@ bool BotBrain::ChooseMateJob(const BotSenses& s) {
     const bool reviveReady =
         Has(t, kSlotDop2, kReviveTool) && Charge(t, kSlotDop2) >= kReviveCharge;
     Job best = Job::none;
-    float bestD = kMateRange;
+    float bestD = kBotMateRange;
     int32_t who = 0;
     for (const BotMate& m : t.mates) {
         Job k = Job::none;

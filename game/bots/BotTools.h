@@ -14,6 +14,8 @@ namespace kravix {
 struct NavGraph;
 
 inline constexpr int kBotSlots = 6;
+// Team mates farther than this are left to themselves.
+inline constexpr float kBotMateRange = 30.0f;
 
 // A team mate as the screen shows him: where he stands (a downed one: where his body lies), what
 // the tool's target bar reads of him, whether nothing hides him, and whether he is down with his
