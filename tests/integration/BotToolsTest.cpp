@@ -173,7 +173,8 @@ TEST_F(BotToolScene, AMedicRevivesADownedTeamMateWithinTheWindowAndHealsHim) {
     ASSERT_LT(hurt, kFullHealth);
     EXPECT_TRUE(Run([&] { return Soldier(*mate)->health >= hurt + 10.0f; }, 15.0))
         << "healed from " << hurt << " to " << Soldier(*mate)->health;
-    EXPECT_GT(Soldier(*worker)->countAddHp, 0);
+    EXPECT_TRUE(Run([&] { return Soldier(*worker)->countAddHp > 0; }, 5.0))
+        << "his own client counts the heal as the medic's";
     EXPECT_EQ(Refused(), 0u);
 }
 
