@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/math/Mathf.h"
+#include "game/bots/BotAngles.h"
 #include "game/match/maps/NavGraph.h"
 
 namespace kravix {
@@ -45,19 +46,6 @@ constexpr float kPersonalSpace = 1.2f;
 // Quiet seconds before a reload of a half-empty magazine or the switch back to the main weapon.
 constexpr float kQuietReload = 2.0f;
 
-float YawOf(const Vector3& v) {
-    return std::atan2(v.x, v.z) * kRad2Deg;
-}
-
-float PitchOf(const Vector3& v) {
-    const float m = v.magnitude();
-    return m > 1e-6f ? std::asin(Mathf::Clamp(v.y / m, -1.0f, 1.0f)) * kRad2Deg : 0.0f;
-}
-
-Vector3 Flat(const Vector3& v) {
-    return {v.x, 0.0f, v.z};
-}
-
 }  // namespace
 
 BotBrain::BotBrain(const BotSkill& skill, const NavGraph* nav, uint32_t seed)
@@ -74,6 +62,7 @@ void BotBrain::Forget() {
     crouchInFight_ = false;
     aimHeld_ = false;
     firstSite_ = Roll() < 0.5f;
+    tools_ = {};
 }
 
 BotControls BotBrain::Think(const BotSenses& s) {
@@ -86,6 +75,10 @@ BotControls BotBrain::Think(const BotSenses& s) {
         return c;
     }
     const BotSeen* e = s.fighting ? PickTarget(s) : nullptr;
+    if (Tools(s, e, c)) {
+        if (e) lastFightAt_ = time_;
+        return c;
+    }
     if (e) {
         lastFightAt_ = time_;
         Fight(s, *e, c);

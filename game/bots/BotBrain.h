@@ -14,6 +14,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "game/bots/BotSkill.h"
+#include "game/bots/BotTools.h"
 
 namespace kravix {
 
@@ -69,6 +70,7 @@ struct BotSenses {
     bool hurt = false;
     Vector3 hitFrom;
     BotBombView bomb;
+    BotToolView tools;
 };
 
 struct BotControls {
@@ -130,6 +132,16 @@ class BotBrain {
     static bool FriendInTheWay(const BotSenses& s, const Vector3& target);
     float Roll() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(rng_); }
 
+    // The class tools and the grenade (BotTools.cpp): true when they drive the controls this
+    // frame, the fight and the walk then wait.
+    bool Tools(const BotSenses& s, const BotSeen* enemy, BotControls& c);
+    bool BunchedEnemies(const BotSenses& s, Vector3& at) const;
+    bool Throw(const BotSenses& s, BotControls& c);
+    bool ChooseMateJob(const BotSenses& s);
+    bool MateJob(const BotSenses& s, BotControls& c);
+    bool LayMine(const BotSenses& s, BotControls& c);
+    void ChooseMineSpot(const BotSenses& s);
+
     BotSkill skill_;
     const NavGraph* nav_;
     std::mt19937 rng_;
@@ -172,6 +184,8 @@ class BotBrain {
     float lastFightAt_ = -100.0f;
     float slotAt_ = -100.0f;
     float reloadAt_ = -100.0f;
+
+    BotToolJob tools_;
 };
 
 }  // namespace kravix

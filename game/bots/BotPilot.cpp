@@ -95,6 +95,7 @@ bool BotPilot::Perceive(StatesManager& st) {
     See(st);
     SeeHit(*r);
     SeeBomb(*r);
+    SeeTools(st);
     // Only in a fight does it matter what the crosshair is on.
     s.crosshairDistance = 1e9f;
     if (!s.enemies.empty()) {

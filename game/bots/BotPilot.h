@@ -54,6 +54,8 @@ class BotPilot : public MonoBehaviour {
     // The damage arrows on its HUD.
     void SeeHit(const MultiplayerRoomState& r);
     void SeeBomb(const MultiplayerRoomState& r);
+    // The tools in its slots and the team mates they serve (BotToolSight.cpp).
+    void SeeTools(StatesManager& st);
     void LetGo();
 
     std::unique_ptr<BotBrain> brain_;

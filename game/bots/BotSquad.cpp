@@ -31,6 +31,8 @@ namespace {
 
 // The bots' private layers: none of the game's own.
 constexpr LayerMask kBotLayers = LayerMask(0xFFFF0000u);
+// The layers of the soldiers' capsules and hit boxes.
+constexpr LayerMask kSoldierLayers = LayerMask(0x00000F00u);
 
 int32_t Actor(const SquadBot& b) {
     return b.net ? b.net->client().LocalActorNumber() : 0;
@@ -85,11 +87,13 @@ bool BotSquad::Start(std::string& error) {
         error = "map " + std::to_string(options_.mapCode) + " has no navigation graph";
         return false;
     }
-    // The copies' hit boxes on the bots' layers are for rays only: they touch nothing, so the
-    // copies standing in one another cost the physics step nothing.
+    // The copies' hit boxes on the bots' layers are for rays: they touch no soldier, so the
+    // copies standing in one another cost the physics step nothing. They do lie on the level: a
+    // dead copy's ragdoll falls onto the ground, where a medic finds the body.
     for (int a = kFirstBotLayer; a < kFirstBotLayer + kMaxSquadBots; ++a)
         for (int other = 0; other < 32; ++other)
-            Physics::IgnoreLayerCollision(a, other);
+            if (kBotLayers.Contains(other) || kSoldierLayers.Contains(other))
+                Physics::IgnoreLayerCollision(a, other);
     std::mt19937 rng(options_.seed);
     bots_.resize(static_cast<size_t>(options_.count));
     for (size_t i = 0; i < bots_.size(); ++i) {

@@ -32,94 +32,14 @@
 #include "game/profile/gameData.h"
 #include "services/device/Device.h"
 #include "services/net/server/EmbeddedServer.h"
+#include "tests/integration/BotField.h"
 
 namespace kravix::test {
 namespace {
 
-constexpr float kFrame = 1.0f / 30.0f;
-
-StatesManager* Soldier(const SquadBot& b) {
-    return b.entry.room && b.entry.room->localPlayer ? b.entry.room->localPlayer->states.get()
-                                                     : nullptr;
-}
-
-bool Grimholde(const SquadBot& b) {
-    return b.entry.room && b.entry.room->localPlayer && b.entry.room->localPlayer->isGrimholde;
-}
-
-class BotMatch : public ::testing::Test {
+// Each test's squad on its own server, run on the virtual clock.
+class BotMatch : public BotField {
   protected:
-    void SetUp() override {
-        Engine::Reset();
-        gameData::ResetToInitial();
-        gameData::local = 0;
-        RenderOptions render;
-        render.headless = true;
-        RenderSystem::Start(render);
-        UiSystem::Install();
-        InputSystem::Install();
-        if (NullAudioDevice* d = AudioSystem::Get().nullDevice()) d->SetRecording(false);
-        RegisterMapLoader();
-        folder = std::filesystem::temp_directory_path() /
-                 ("kravix-bots-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        SetPersistentDataPath(folder / "player");
-        server = std::make_unique<net::EmbeddedServer>(net::EmbeddedServerConfig("kravix"));
-        ASSERT_TRUE(server->running());
-    }
-    void TearDown() override {
-        squad.reset();
-        Engine::Reset();
-        server.reset();
-        Resources::UnloadAll();
-        gameData::ResetToInitial();
-        SetPersistentDataPath({});
-        std::filesystem::remove_all(folder);
-    }
-
-    BotSquadOptions Options(int count, uint8_t map, uint32_t seed) {
-        BotSquadOptions o;
-        o.port = server->port();
-        o.count = count;
-        o.mapCode = map;
-        o.maxPlayers = static_cast<uint8_t>(count);
-        o.seed = seed;
-        o.profiles = folder / ("squad-" + std::to_string(seed));
-        return o;
-    }
-
-    // Frames on the virtual clock until `done`, within `seconds` of real time.
-    bool Run(
-        const std::function<bool()>& done, double seconds,
-        const std::function<void()>& each = [] {}) {
-        const auto until =
-            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < until) {
-            squad->Tick();
-            Engine::Step(kFrame);
-            each();
-            if (done()) return true;
-        }
-        return done();
-    }
-
-    // The squad in its room with the match started on every bot.
-    void Start(BotSquadOptions o) {
-        squad = std::make_unique<BotSquad>(std::move(o));
-        std::string error;
-        ASSERT_TRUE(squad->Start(error)) << error;
-        ASSERT_TRUE(Run(
-            [&] {
-                if (!squad->AllEntered()) return false;
-                for (SquadBot& b : squad->bots())
-                    if (b.entry.game->inLobby) return false;
-                return true;
-            },
-            40.0))
-            << "the bots fill their room and the match starts";
-    }
-
     // Kills and damage each side dealt (Vortane 0, Grimholde 1) over `frames` frames of the
     // squad's match: damage as the health and armour its victims lost.
     struct Tally {
@@ -145,10 +65,6 @@ class BotMatch : public ::testing::Test {
             t.kills[Grimholde(b) ? 1 : 0] += Soldier(b)->killsForGame;
         return t;
     }
-
-    std::filesystem::path folder;
-    std::unique_ptr<net::EmbeddedServer> server;
-    std::unique_ptr<BotSquad> squad;
 };
 
 class BotMapMatch : public BotMatch, public ::testing::WithParamInterface<int> {};

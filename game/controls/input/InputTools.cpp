@@ -73,8 +73,11 @@ void InputHandler::ToolTarget(bool hit, GameObject* hitObject, float distance) {
             sameTeam = mate->character && st->character &&
                        mate->character->isGrimholde == st->character->isGrimholde;
         } else {
+            // The tools act on the soldier this client's registry holds under that id, never on
+            // a body it does not know of.
             auto entry = room_->GetPlayer(mate->NetID);
-            sameTeam = entry && room_->localPlayer &&
+            mate = entry ? entry->states.get() : nullptr;
+            sameTeam = mate && mate != st && room_->localPlayer &&
                        entry->isGrimholde == room_->localPlayer->isGrimholde;
         }
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Image.h"
