@@ -206,7 +206,9 @@ TEST_F(BotMatch, AttackersCarryTheBombToASiteAndPlantIt) {
     ASSERT_TRUE(data);
     ASSERT_EQ(data->type, MapType::ptb);
     data->roundTime = 90;
-    data->maxRounds = 3;
+    // Rounds won by wiping the other side out end before any plant: enough of them that one
+    // round comes to the bomb.
+    data->maxRounds = 6;
     BotSquadOptions o = Options(6, 2, 77);
     o.skill = 3;
     Start(std::move(o));
@@ -222,7 +224,12 @@ TEST_F(BotMatch, AttackersCarryTheBombToASiteAndPlantIt) {
         }
         return false;
     };
-    const bool done = Run(planted, 150.0, [] {});
+    auto over = [&] {
+        for (SquadBot& b : squad->bots())
+            if (b.entry.game->gameEnded()) return true;
+        return false;
+    };
+    const bool done = Run([&] { return planted() || over(); }, 150.0, [] {}) && planted();
     for (const std::string& line : squad->Results(true))
         std::printf("%s\n", line.c_str());
     EXPECT_TRUE(carried) << "an attacker picked the bomb up";
