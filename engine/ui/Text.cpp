@@ -6,7 +6,12 @@
 
 namespace kravix {
 
-Text::Text() : font(Font::Default()) {}
+Text::Text() : font(Font::Default()) {
+    // Room for the short texts a HUD changes all the time (counts, clocks, names, feed lines),
+    // so that changing one during play takes no memory.
+    text_.reserve(kKeptChars);
+    layouter_.Reserve(kKeptChars, layout_);
+}
 
 void Text::SetText(std::string_view value) {
     if (value == text_) return;

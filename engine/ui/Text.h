@@ -52,6 +52,7 @@ class Text : public Graphic, public ILayoutElement {
     void Refresh(const Rect& rect, float pixelsPerUnit);
 
     std::string text_;
+    static constexpr size_t kKeptChars = 24;
     TextLayoutResult layout_;
     TextLayouter layouter_;
     // What the cached layout was made for.

@@ -132,6 +132,17 @@ void TextLayouter::Layout(std::string_view text, const TextSettings& s, const Re
     }
 }
 
+void TextLayouter::Reserve(size_t chars, TextLayoutResult& out) {
+    constexpr size_t kLines = 4;
+    chars_.reserve(chars);
+    advance_.reserve(chars);
+    lines_.reserve(kLines);
+    out.glyphs.reserve(chars);
+    out.caretX.reserve(chars + 1);
+    out.caretLine.reserve(chars + 1);
+    out.lineWidths.reserve(kLines);
+}
+
 float TextLayouter::PreferredWidth(std::string_view text, const TextSettings& s) {
     if (!s.font) return 0.0f;
     ParseRichText(text, s.richText, chars_);

@@ -52,6 +52,9 @@ class TextLayouter {
     float PreferredWidth(std::string_view text, const TextSettings& s);
     // Height of all lines when wrapped to `width`.
     float PreferredHeight(std::string_view text, const TextSettings& s, float width);
+    // Room for texts of up to `chars` characters on a few lines, here and in `out`: such a text
+    // is laid out without taking memory, however often it changes.
+    void Reserve(size_t chars, TextLayoutResult& out);
 
   private:
     struct Line {
