@@ -17,11 +17,34 @@ Rect Intersect(const Rect& a, const Rect& b) {
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
+// The graphics of `t`'s whole tree, hidden ones too.
+size_t CountGraphics(const Transform* t) {
+    auto* rt = t->gameObject()->GetComponent<RectTransform>();
+    size_t n = rt && rt->parts().graphic ? 1 : 0;
+    for (const Transform* child : t->children())
+        n += CountGraphics(child);
+    return n;
+}
+
 }  // namespace
 
 void CanvasBatcher::Build(Canvas& canvas) {
     reuse_ = false;
+    Reserve(canvas.transform());
     Run(canvas);
+}
+
+void CanvasBatcher::Reserve(const Transform* top) {
+    const size_t n = CountGraphics(top);
+    for (std::vector<Piece>* p : {&pieces_, &keptPieces_})
+        p->reserve(n);
+    items_.reserve(n);
+    batches_.reserve(n);
+    sorted_.reserve(n * kIndicesPerGraphic);
+    for (UiMesh* m : {&mesh_, &kept_}) {
+        m->vertices.reserve(n * kVerticesPerGraphic);
+        m->indices.reserve(n * kIndicesPerGraphic);
+    }
 }
 
 void CanvasBatcher::Rebuild(Canvas& canvas, std::span<Transform* const> changed) {

@@ -55,6 +55,12 @@ class CanvasBatcher {
         mutable bool made;
         const Matrix4x4& get() const;
     };
+    // Room for every graphic of the tree, hidden ones too, as a full build is made when parts
+    // are shown: showing the rest later (a feed line, the death panel) takes no memory. A quad
+    // and a few more on average; long texts grow their share once.
+    static constexpr size_t kVerticesPerGraphic = 16;
+    static constexpr size_t kIndicesPerGraphic = 24;
+    void Reserve(const Transform* top);
     void Run(Canvas& canvas);
     void Visit(Transform* t, const World& parentWorld, float alpha, bool clipped, const Rect& clip,
                bool changedAbove);

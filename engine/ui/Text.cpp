@@ -9,8 +9,12 @@ namespace kravix {
 Text::Text() : font(Font::Default()) {
     // Room for the short texts a HUD changes all the time (counts, clocks, names, feed lines),
     // so that changing one during play takes no memory.
-    text_.reserve(kKeptChars);
-    layouter_.Reserve(kKeptChars, layout_);
+    Reserve(kKeptChars);
+}
+
+void Text::Reserve(size_t chars) {
+    text_.reserve(chars);
+    layouter_.Reserve(chars, layout_);
 }
 
 void Text::SetText(std::string_view value) {

@@ -19,6 +19,8 @@ class Text : public Graphic, public ILayoutElement {
     Text();
 
     const std::string& text() const { return text_; }
+    // Room for texts of up to `chars` bytes, so that setting one during play takes no memory.
+    void Reserve(size_t chars);
     void SetText(std::string_view value);
 
     std::shared_ptr<Font> font;

@@ -11,8 +11,7 @@
 namespace kravix {
 namespace {
 
-// More rays than any weapon fires in one shot: the update is not honest.
-constexpr int32_t kMaxRays = 32;
+constexpr int32_t kMaxRays = StatesManager::kMostRays;
 
 bool Finite(const Vector3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -160,8 +159,6 @@ bool StatesManager::ReadState(net::StreamReader& in) {
     // An unreplayed shot stays pending until the copy's next frame replays it.
     if (u.shot) {
         broadcastShootWeapon = true;
-        // Room for the most rays once; later shots reuse it.
-        if (rays.capacity() < static_cast<size_t>(kMaxRays)) rays.reserve(kMaxRays);
         rays.assign(u.rays.begin(), u.rays.begin() + static_cast<std::ptrdiff_t>(u.rayCount));
     }
     if (u.hash) {
