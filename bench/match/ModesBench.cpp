@@ -3,10 +3,10 @@
 // integration tests: grenade blasts told by their victims, hits at a pace every weapon allows),
 // divided by the game time it took, from the start call to every client's match end; the median
 // of several whole matches, with the spread. match_frame_allocs: the worst frame's heap
-// allocations over 3600 frames of a running team deathmatch of four bots on map 0 (each a whole
+// allocations over 3600 frames of a running team deathmatch of ten bots on map 0 (each a whole
 // client worked through its on-screen controls; the first one's camera draws on the null
 // backend and its ears hear on the null device), with a grenade blast every five seconds for
-// kills and respawns; the count covers all four clients, not the embedded server's thread.
+// kills and respawns; the count covers all ten clients, not the embedded server's thread.
 // --runs N: whole matches for the ratio; --allocs-only: the allocation figure alone.
 #include <algorithm>
 #include <chrono>
@@ -17,12 +17,12 @@
 #include <thread>
 #include <vector>
 
+#include "bench/common/BotRoom.h"
 #include "bench/common/CountingAllocator.h"
 #include "bench/common/Figures.h"
 #include "bench/common/HeadlessGame.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Engine.h"
-#include "engine/input/InputSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "game/bots/BotSquad.h"
@@ -35,7 +35,6 @@
 #include "game/match/room/MultiplayerRoomData.h"
 #include "game/match/room/NetworkSystem.h"
 #include "game/scenes/RoomEntryScene.h"
-#include "services/device/Device.h"
 #include "services/net/server/EmbeddedServer.h"
 #include "tests/integration/TdmFight.h"
 
@@ -167,34 +166,18 @@ void FullMatchRatio(int runs) {
 // Bots fight a round on map 0; bot 0's client is the player's (it draws and hears).
 void FrameAllocations() {
     bench::StartHeadlessGame();
-    InputSystem::Install();
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("kravix-modes-allocs-" + std::to_string(::getpid()));
-    SetPersistentDataPath(folder / "player");
-    auto server = std::make_unique<net::EmbeddedServer>(net::EmbeddedServerConfig("kravix"));
-    BotSquadOptions o;
-    o.port = server->port();
-    o.count = kBots;
-    o.maxPlayers = kBots;
-    o.seed = 3;
-    o.profiles = folder / "bots";
-    auto squad = std::make_unique<BotSquad>(o);
+    bench::BotRoom room;
     std::string error;
-    if (!squad->Start(error)) {
+    if (!bench::StartBotRoom(room, "kravix-modes-allocs", kBots, 3, error)) {
         std::printf("the squad did not start: %s\n", error.c_str());
         return;
     }
-    auto started = [&] {
-        if (!squad->AllEntered()) return false;
-        for (SquadBot& b : squad->bots())
-            if (b.entry.game->inLobby) return false;
-        return true;
-    };
-    for (int i = 0; i < 3000 && !started(); ++i) {
+    BotSquad* squad = room.squad.get();
+    for (int i = 0; i < 3000 && !bench::BotsInMatch(*squad); ++i) {
         squad->Tick();
         Engine::Step(kBotFrame);
     }
-    if (!started()) {
+    if (!bench::BotsInMatch(*squad)) {
         std::printf("the room did not start\n");
         return;
     }
@@ -279,10 +262,6 @@ void FrameAllocations() {
         kMeasured, total([](const StatesManager& s) { return s.death; }) - deaths0, shots, reloads,
         switches);
     bench::PrintFigure("match_frame_allocs", static_cast<double>(worst), "allocations");
-    squad.reset();
-    Engine::Reset();
-    server.reset();
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

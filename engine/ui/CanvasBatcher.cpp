@@ -17,12 +17,14 @@ Rect Intersect(const Rect& a, const Rect& b) {
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-// The graphics of `t`'s whole tree, hidden ones too.
-size_t CountGraphics(const Transform* t) {
+// The graphics of `t`'s whole tree, hidden ones too, each made ready to draw at `scale`.
+size_t PrepareGraphics(const Transform* t, float scale) {
     auto* rt = t->gameObject()->GetComponent<RectTransform>();
-    size_t n = rt && rt->parts().graphic ? 1 : 0;
+    Graphic* g = rt ? rt->parts().graphic : nullptr;
+    if (g) g->Prepare(scale);
+    size_t n = g ? 1 : 0;
     for (const Transform* child : t->children())
-        n += CountGraphics(child);
+        n += PrepareGraphics(child, scale);
     return n;
 }
 
@@ -30,12 +32,12 @@ size_t CountGraphics(const Transform* t) {
 
 void CanvasBatcher::Build(Canvas& canvas) {
     reuse_ = false;
-    Reserve(canvas.transform());
+    Reserve(canvas);
     Run(canvas);
 }
 
-void CanvasBatcher::Reserve(const Transform* top) {
-    const size_t n = CountGraphics(top);
+void CanvasBatcher::Reserve(Canvas& canvas) {
+    const size_t n = PrepareGraphics(canvas.transform(), canvas.scaleFactor());
     for (std::vector<Piece>* p : {&pieces_, &keptPieces_})
         p->reserve(n);
     items_.reserve(n);

@@ -60,7 +60,7 @@ class CanvasBatcher {
     // and a few more on average; long texts grow their share once.
     static constexpr size_t kVerticesPerGraphic = 16;
     static constexpr size_t kIndicesPerGraphic = 24;
-    void Reserve(const Transform* top);
+    void Reserve(Canvas& canvas);
     void Run(Canvas& canvas);
     void Visit(Transform* t, const World& parentWorld, float alpha, bool clipped, const Rect& clip,
                bool changedAbove);

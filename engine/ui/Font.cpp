@@ -167,6 +167,13 @@ GlyphInfo Font::Glyph(char32_t cp, int pixelSize) {
     return g;
 }
 
+void Font::Prepare(int pixelSize) {
+    pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+    Metrics(pixelSize);
+    std::vector<Cached>& table = tables_[pixelSize];
+    if (table.empty()) table.resize(kTableGlyphs);
+}
+
 FontMetrics Font::Metrics(int pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
     if (auto it = metrics_.find(pixelSize); it != metrics_.end()) return it->second;

@@ -42,6 +42,8 @@ class Font {
 
     GlyphInfo Glyph(char32_t codePoint, int pixelSize);
     FontMetrics Metrics(int pixelSize);
+    // Makes the tables of `pixelSize` now, so that its first glyphs take no memory later.
+    void Prepare(int pixelSize);
     float Kerning(char32_t left, char32_t right, int pixelSize);
 
     const std::shared_ptr<Texture>& atlas() const { return atlas_; }

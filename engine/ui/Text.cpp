@@ -12,6 +12,10 @@ Text::Text() : font(Font::Default()) {
     Reserve(kKeptChars);
 }
 
+void Text::Prepare(float ppu) {
+    if (font) font->Prepare(TextPixelSize(Settings(ppu)));
+}
+
 void Text::Reserve(size_t chars) {
     text_.reserve(chars);
     layouter_.Reserve(chars, layout_);

@@ -47,6 +47,7 @@ class Text : public Graphic, public ILayoutElement {
     const Texture* mainTexture() const override;
     void AppendState(UiState& s) const override;
     void Populate(UiMesh& mesh, const Rect& rect, float pixelsPerUnit) override;
+    void Prepare(float pixelsPerUnit) override;
 
   private:
     TextSettings Settings(float pixelsPerUnit) const;

@@ -43,6 +43,9 @@ struct TextLayoutResult {
     uint32_t atlasGeneration = 0;
 };
 
+// The font's pixel size that `s` lays out at.
+int TextPixelSize(const TextSettings& s);
+
 class TextLayouter {
   public:
     // Lays `text` out in `rect`.
