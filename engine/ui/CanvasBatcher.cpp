@@ -32,7 +32,11 @@ size_t PrepareGraphics(const Transform* t, float scale) {
 
 void CanvasBatcher::Build(Canvas& canvas) {
     reuse_ = false;
-    Reserve(canvas);
+    // Once per canvas: the walk over its whole tree costs what a build does.
+    if (reservedFor_ != &canvas) {
+        Reserve(canvas);
+        reservedFor_ = &canvas;
+    }
     Run(canvas);
 }
 
