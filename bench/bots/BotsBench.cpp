@@ -11,15 +11,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "bench/common/BotRoom.h"
 #include "bench/common/Callgrind.h"
 #include "bench/common/Figures.h"
 #include "bench/common/HeadlessGame.h"
 #include "engine/core/Engine.h"
-#include "engine/input/InputSystem.h"
 #include "game/bots/BotBrain.h"
 #include "game/bots/BotPilot.h"
 #include "game/bots/BotSkill.h"
@@ -27,8 +26,6 @@
 #include "game/match/maps/Map.h"
 #include "game/match/maps/NavGraph.h"
 #include "game/match/room/MultiplayerGameMode.h"
-#include "services/device/Device.h"
-#include "services/net/server/EmbeddedServer.h"
 
 namespace kravix {
 namespace {
@@ -60,36 +57,21 @@ int PinToOneCore() {
 
 int BotsPerCore() {
     bench::StartHeadlessGame();
-    InputSystem::Install();
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("kravix-bots-bench-" + std::to_string(getpid()));
-    SetPersistentDataPath(folder / "player");
-    auto server = std::make_unique<net::EmbeddedServer>(net::EmbeddedServerConfig("kravix"));
-    const int core = PinToOneCore();
-    BotSquadOptions o;
-    o.port = server->port();
-    o.count = kBots;
-    o.maxPlayers = kBots;
-    o.seed = 5;
-    o.profiles = folder / "bots";
-    auto squad = std::make_unique<BotSquad>(o);
+    bench::BotRoom room;
     std::string error;
-    if (!squad->Start(error)) {
+    if (!bench::StartBotRoom(room, "kravix-bots-bench", kBots, 5, error)) {
         std::fprintf(stderr, "bench_bots: %s\n", error.c_str());
         return 1;
     }
-    auto started = [&] {
-        if (!squad->AllEntered()) return false;
-        for (SquadBot& b : squad->bots())
-            if (b.entry.game->inLobby) return false;
-        return true;
-    };
+    // The server's thread is running already; only this one is pinned.
+    const int core = PinToOneCore();
+    BotSquad* squad = room.squad.get();
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!started() && std::chrono::steady_clock::now() < until) {
+    while (!bench::BotsInMatch(*squad) && std::chrono::steady_clock::now() < until) {
         squad->Tick();
         Engine::Step(kFrame);
     }
-    if (!started()) {
+    if (!bench::BotsInMatch(*squad)) {
         std::fprintf(stderr, "bench_bots: the bots' match did not start\n");
         return 1;
     }
@@ -112,10 +94,6 @@ int BotsPerCore() {
     std::printf("bots_per_core runs on core %d: min %.1f median %.1f max %.1f\n", core,
                 perCore.front(), perCore[kRuns / 2], perCore.back());
     bench::PrintFigure("bots_per_core", perCore[kRuns / 2], "bots");
-    squad.reset();
-    Engine::Reset();
-    server.reset();
-    std::filesystem::remove_all(folder);
     return 0;
 }
 

@@ -1,16 +1,16 @@
 #include "bench/common/CountingAllocator.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
 
-std::atomic<long> g_allocations{0};
+// Per thread: a frame's count is the frame's own, not that of a server thread beside it.
+thread_local long t_allocations = 0;
 
 void* Allocate(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    ++t_allocations;
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -39,7 +39,7 @@ void operator delete[](void* p, std::size_t) noexcept {
 namespace kravix::bench {
 
 long AllocationCount() {
-    return g_allocations.load(std::memory_order_relaxed);
+    return t_allocations;
 }
 
 long WorstFrameAllocations(int frames, const std::function<void(int)>& frame) {

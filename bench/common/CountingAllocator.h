@@ -5,13 +5,13 @@
 
 namespace kravix::bench {
 
-// Allocations made by the process so far.
+// Allocations made by the calling thread so far (an embedded server's thread counts apart).
 long AllocationCount();
 
 // At least this many steady frames go into every allocation figure.
 inline constexpr int kAllocationFrames = 1200;
 
-// The most allocations any one of `frames` calls of `frame(i)` made.
+// The most allocations any one of `frames` calls of `frame(i)` made on the calling thread.
 long WorstFrameAllocations(int frames, const std::function<void(int)>& frame);
 
 }  // namespace kravix::bench

@@ -3,11 +3,13 @@
 // integration tests: grenade blasts told by their victims, hits at a pace every weapon allows),
 // divided by the game time it took, from the start call to every client's match end; the median
 // of several whole matches, with the spread. match_frame_allocs: the worst frame's heap
-// allocations over 1200 frames of a running match (two loopback clients whose soldiers run
-// round and fire; the count covers both clients, the embedded server's thread excluded).
+// allocations over 3600 frames of a running team deathmatch of ten bots on map 0 (each a whole
+// client worked through its on-screen controls; the first one's camera draws on the null
+// backend and its ears hear on the null device), with a grenade blast every five seconds for
+// kills and respawns; the count covers all ten clients, not the embedded server's thread.
+// --runs N: whole matches for the ratio; --allocs-only: the allocation figure alone.
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,13 +17,20 @@
 #include <thread>
 #include <vector>
 
+#include "bench/common/BotRoom.h"
 #include "bench/common/CountingAllocator.h"
 #include "bench/common/Figures.h"
 #include "bench/common/HeadlessGame.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "game/bots/BotSquad.h"
+#include "game/character/camera/CameraHandler.h"
+#include "game/character/combat/DamageRules.h"
 #include "game/character/state/StatesManager.h"
 #include "game/common/MultiplayerRoomState.h"
+#include "game/match/mode/CallGuard.h"
 #include "game/match/room/MultiplayerGameMode.h"
 #include "game/match/room/MultiplayerRoomData.h"
 #include "game/match/room/NetworkSystem.h"
@@ -34,7 +43,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr float kFastStep = 1.0f / 20.0f;
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kBotFrame = 1.0f / 30.0f;
+constexpr int kBlastEvery = 150;
+constexpr int kMeasured = 3600;
+constexpr int kBots = 10;
 
 double Since(Clock::time_point t0) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
@@ -151,49 +163,104 @@ void FullMatchRatio(int runs) {
     bench::PrintFigure("match_full_tdm_s_ratio", ratios[ratios.size() / 2], "ratio");
 }
 
-// Soldier of client i runs round a circle of its own and fires every fifth frame.
-void Drive(StatesManager* st, size_t i, int frame) {
-    const float r = 6.0f;
-    const float a = static_cast<float>(frame) * kFrame * 5.0f / r + static_cast<float>(i);
-    const Vector3 at = Vector3(static_cast<float>(i) * 20.0f, 0.0f, 0.0f) +
-                       Vector3(std::cos(a), 0.0f, std::sin(a)) * r;
-    st->transform()->SetPosition(at);
-    st->transform()->SetRotation(Quaternion::Euler(0.0f, -a * 57.29578f, 0.0f));
-    st->states.isRunning = true;
-    st->inp.vertical = 1.0f;
-    st->inp.aimPosition = at + Vector3(-std::sin(a), 0.1f, std::cos(a)) * 10.0f;
-    st->inp.lookPosition = st->inp.aimPosition;
-    if (frame % 5 == 0 && st->w_manager.m_weapon && st->w_manager.m_weapon->w_actual) {
-        st->w_manager.m_weapon->curAmmo = 30;
-        st->ShootWeapon(*st->w_manager.m_weapon);
-    }
-}
-
+// Bots fight a round on map 0; bot 0's client is the player's (it draws and hears).
 void FrameAllocations() {
-    Room r;
-    if (!Fill(r, 2, kFrame)) {
+    bench::StartHeadlessGame();
+    bench::BotRoom room;
+    std::string error;
+    if (!bench::StartBotRoom(room, "kravix-modes-allocs", kBots, 3, error)) {
+        std::printf("the squad did not start: %s\n", error.c_str());
+        return;
+    }
+    BotSquad* squad = room.squad.get();
+    for (int i = 0; i < 3000 && !bench::BotsInMatch(*squad); ++i) {
+        squad->Tick();
+        Engine::Step(kBotFrame);
+    }
+    if (!bench::BotsInMatch(*squad)) {
         std::printf("the room did not start\n");
         return;
     }
-    auto own = [&](size_t i) {
-        auto& local = r.nets[i]->roomState()->localPlayer;
-        return local ? local->states.get() : nullptr;
-    };
-    // Into the running round, past the countdown, and every pool and list warmed: long enough
-    // for the master's clock sync and the first hits to have sized their buffers once.
-    int frame = 0;
-    Run([&] { return !r.game(0).waitStart && !r.game(1).waitStart; }, 20, kFrame);
-    for (int i = 0; i < 1500; ++i, ++frame) {
-        for (size_t k = 0; k < 2; ++k)
-            if (StatesManager* st = own(k)) Drive(st, k, frame);
-        Engine::Step(kFrame);
+    SquadBot& player = squad->bots().front();
+    if (CameraHandler* cam = player.view.camera.get(); cam && cam->camTrans) {
+        GameObject* eye = cam->camTrans->gameObject();
+        if (auto* c = eye->GetComponent<Camera>()) c->SetEnabled(true);
+        if (auto* ears = eye->GetComponent<AudioListener>()) ears->SetEnabled(true);
     }
-    const long worst = bench::WorstFrameAllocations(bench::kAllocationFrames, [&](int) {
-        for (size_t k = 0; k < 2; ++k)
-            if (StatesManager* st = own(k)) Drive(st, k, frame);
-        Engine::Step(kFrame);
-        ++frame;
+    // Past the countdown, and five seconds into the round: every soldier has run and fired.
+    auto running = [&] {
+        for (SquadBot& b : squad->bots())
+            if (!test::TdmFight::Running(*b.entry.game)) return false;
+        return true;
+    };
+    for (int i = 0; i < 600 && !running(); ++i) {
+        squad->Tick();
+        Engine::Step(kBotFrame);
+    }
+    for (int i = 0; i < 150; ++i) {
+        squad->Tick();
+        Engine::Step(kBotFrame);
+    }
+    // Every few seconds one soldier is caught by an enemy's grenade (told by the victim, as
+    // the game does), so that kills, kill camera, feed lines and respawns fall in the frames.
+    auto blast = [&](int frame) {
+        if (frame % kBlastEvery != 0) return;
+        SquadBot& b =
+            squad->bots()[static_cast<size_t>(frame / kBlastEvery) % squad->bots().size()];
+        const auto& self = b.entry.room->localPlayer;
+        StatesManager* st = self ? self->states.get() : nullptr;
+        if (!st || st->states.isDead || !test::TdmFight::Running(*b.entry.game)) return;
+        for (const auto& e : b.entry.room->all_players)
+            if (e && e->isGrimholde != self->isGrimholde) {
+                b.entry.game->SendDamage(CallGuard::kMaxExplosionDamage, e->netID, kSlotGrenade,
+                                         kKillExplosion, self->netID);
+                return;
+            }
+    };
+    // What the soldiers did in the measured frames, read off their state between frames.
+    struct Seen {
+        int32_t ammo = 0;
+        uint8_t slot = 0;
+    };
+    std::vector<Seen> seen(squad->bots().size());
+    long shots = 0, reloads = 0, switches = 0;
+    auto look = [&] {
+        for (size_t k = 0; k < seen.size(); ++k) {
+            const auto& self = squad->bots()[k].entry.room->localPlayer;
+            StatesManager* st = self ? self->states.get() : nullptr;
+            const RuntimeWeapon* w = st ? st->w_manager.GetCurrent() : nullptr;
+            if (!w) continue;
+            if (st->w_manager.wType != seen[k].slot) {
+                ++switches;
+            } else if (w->curAmmo < seen[k].ammo) {
+                shots += seen[k].ammo - w->curAmmo;
+            } else if (w->curAmmo > seen[k].ammo && !st->states.isDead) {
+                ++reloads;
+            }
+            seen[k] = {w->curAmmo, st->w_manager.wType};
+        }
+    };
+    auto total = [&](auto f) {
+        long n = 0;
+        for (SquadBot& b : squad->bots())
+            if (const auto& self = b.entry.room->localPlayer; self && self->states)
+                n += f(*self->states);
+        return n;
+    };
+    look();
+    shots = reloads = switches = 0;
+    const long deaths0 = total([](const StatesManager& s) { return s.death; });
+    const long worst = bench::WorstFrameAllocations(kMeasured, [&](int i) {
+        squad->Tick();
+        blast(i + 1);
+        Engine::Step(kBotFrame);
+        look();
     });
+    std::printf(
+        "in the %d measured frames: %ld deaths (and as many respawns, less those still "
+        "dead), %ld rounds fired, %ld reloads or refills, %ld weapon switches\n",
+        kMeasured, total([](const StatesManager& s) { return s.death; }) - deaths0, shots, reloads,
+        switches);
     bench::PrintFigure("match_frame_allocs", static_cast<double>(worst), "allocations");
 }
 
@@ -202,9 +269,14 @@ void FrameAllocations() {
 
 int main(int argc, char** argv) {
     int runs = 5;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
+    bool allocsOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--allocs-only") == 0)
+            allocsOnly = true;
+    }
     kravix::FrameAllocations();
-    kravix::FullMatchRatio(runs);
+    if (!allocsOnly) kravix::FullMatchRatio(runs);
     return 0;
 }

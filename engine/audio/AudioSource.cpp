@@ -78,9 +78,13 @@ void AudioSource::Refresh() {
         device.Update(v.id, Params(v.scale, false));
 }
 
-void AudioSource::OnEnable() {
-    // Room for the usual overlap of one-shots, made before the first is played.
+AudioSource::AudioSource() {
+    // Room for the usual overlap of one-shots, made with the source: a weapon first drawn
+    // mid-round plays without taking memory.
     shots_.reserve(kUsualShots);
+}
+
+void AudioSource::OnEnable() {
     AudioSystem::Get().Add(this);
 }
 

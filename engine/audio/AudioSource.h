@@ -17,6 +17,7 @@ float LinearRolloff(float distance, float minDistance, float maxDistance);
 
 class AudioSource : public Component {
   public:
+    AudioSource();
     std::shared_ptr<const AudioClip> clip;
     float volume = 1.0f;
     bool loop = false;

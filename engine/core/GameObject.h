@@ -37,6 +37,9 @@ class GameObject : public Object {
     T* GetComponent() const;
     template <class T>
     std::vector<T*> GetComponents() const;
+    // `fn(T*)` for each of this object's components of type T, without making a list.
+    template <class T, class Fn>
+    void ForEachComponent(Fn&& fn) const;
     // This object first, then its children depth first.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
@@ -117,10 +120,15 @@ T* GameObject::GetComponent() const {
 template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
+    ForEachComponent<T>([&out](T* t) { out.push_back(t); });
+    return out;
+}
+
+template <class T, class Fn>
+void GameObject::ForEachComponent(Fn&& fn) const {
     for (const auto& c : components_)
         if (!c->destroying_)
-            if (T* t = c->template As<T>()) out.push_back(t);
-    return out;
+            if (T* t = c->template As<T>()) fn(t);
 }
 
 template <class T>

@@ -9,13 +9,14 @@ MonoBehaviour::~MonoBehaviour() {
     RoutineScheduler::StopAllFor(this);
 }
 
-Coroutine MonoBehaviour::StartCoroutine(Routine routine, std::string name) {
+Coroutine MonoBehaviour::StartCoroutine(Routine routine, const char* name) {
     // An inactive object runs no routines, as it would lose them at once.
     if (!gameObject() || !gameObject()->activeInHierarchy()) {
-        Log::Warning("routine " + name + " not started: its object is inactive");
+        Log::Warning("routine " + std::string(name ? name : "") +
+                     " not started: its object is inactive");
         return {};
     }
-    return RoutineScheduler::Start(this, std::move(routine), std::move(name));
+    return RoutineScheduler::Start(this, std::move(routine), name);
 }
 
 void MonoBehaviour::StopCoroutine(std::string_view name) {

@@ -15,7 +15,7 @@ class MonoBehaviour : public Component {
   public:
     ~MonoBehaviour() override;
 
-    Coroutine StartCoroutine(Routine routine, std::string name = {});
+    Coroutine StartCoroutine(Routine routine, const char* name = "");
     // Ends every running instance started under `name` by this behaviour.
     void StopCoroutine(std::string_view name);
     void StopCoroutine(Coroutine c);

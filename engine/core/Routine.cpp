@@ -1,6 +1,10 @@
 #include "engine/core/Routine.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <new>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
@@ -13,7 +17,7 @@ struct Entry {
     Routine::Handle root;
     ObjectId owner;
     Component* ownerPtr = nullptr;
-    std::string name;
+    const char* name = "";
     uint64_t id = 0;
     bool finished = false;
 };
@@ -26,8 +30,39 @@ struct SchedulerState {
 };
 
 SchedulerState& St() {
-    static SchedulerState s;
+    static SchedulerState s = [] {
+        SchedulerState fresh;
+        // Room for the routines a busy scene runs at once, so starting one takes no memory.
+        fresh.entries.reserve(256);
+        return fresh;
+    }();
     return s;
+}
+
+// Kept routine frames, one list per size class of kFrameStep bytes; larger frames go to the
+// heap. A freed frame's first bytes link it to the next one of its class.
+constexpr std::size_t kFrameStep = 64;
+constexpr std::size_t kFrameClasses = 32;
+
+struct FramePool {
+    std::array<void*, kFrameClasses> free{};
+    ~FramePool() {
+        for (void*& head : free)
+            while (head) {
+                void* next = *static_cast<void**>(head);
+                std::free(head);
+                head = next;
+            }
+    }
+};
+
+FramePool& Frames() {
+    thread_local FramePool pool;
+    return pool;
+}
+
+std::size_t FrameClass(std::size_t n) {
+    return (n + kFrameStep - 1) / kFrameStep;
 }
 
 // Waits built from frame times that add up to the wait end on that frame despite float sums.
@@ -97,19 +132,42 @@ void WaitUntil::await_suspend(Routine::Handle h) {
     h.promise().predicate = std::move(predicate);
 }
 
+void* Routine::promise_type::operator new(std::size_t n) {
+    const std::size_t c = FrameClass(n);
+    if (c >= kFrameClasses) return ::operator new(n);
+    void*& head = Frames().free[c];
+    if (void* p = head) {
+        head = *static_cast<void**>(p);
+        return p;
+    }
+    if (void* p = std::malloc(c * kFrameStep)) return p;
+    throw std::bad_alloc();
+}
+
+void Routine::promise_type::operator delete(void* p, std::size_t n) noexcept {
+    const std::size_t c = FrameClass(n);
+    if (c >= kFrameClasses) {
+        ::operator delete(p);
+        return;
+    }
+    void*& head = Frames().free[c];
+    *static_cast<void**>(p) = head;
+    head = p;
+}
+
 void WaitWhile::await_suspend(Routine::Handle h) {
     h.promise().Suspend(Routine::WaitKind::Until);
     h.promise().predicate = [p = std::move(predicate)] { return !p(); };
 }
 
-Coroutine RoutineScheduler::Start(Component* owner, Routine routine, std::string name) {
+Coroutine RoutineScheduler::Start(Component* owner, Routine routine, const char* name) {
     SchedulerState& s = St();
     if (routine.done()) return {};
     Entry e;
     e.root = routine.release();
     e.owner = owner ? owner->GetInstanceId() : ObjectId{};
     e.ownerPtr = owner;
-    e.name = std::move(name);
+    e.name = name ? name : "";
     e.id = s.nextId++;
     if (owner) ++owner->routineCount_;
     s.entries.push_back(std::move(e));
@@ -122,7 +180,7 @@ Coroutine RoutineScheduler::Start(Component* owner, Routine routine, std::string
     try {
         s.entries[index].root.resume();
     } catch (const std::exception& ex) {
-        Log::Error("routine " + s.entries[index].name + " failed: " + ex.what());
+        Log::Error("routine " + std::string(s.entries[index].name) + " failed: " + ex.what());
         Stop(c);
     }
     s.running = previous;
@@ -149,7 +207,8 @@ void RoutineScheduler::Stop(Component* owner, std::string_view name) {
     SchedulerState& s = St();
     const ObjectId id = owner->GetInstanceId();
     for (size_t i = 0; i < s.entries.size(); ++i)
-        if (!s.entries[i].finished && s.entries[i].owner == id && s.entries[i].name == name)
+        if (!s.entries[i].finished && s.entries[i].owner == id &&
+            std::string_view(s.entries[i].name) == name)
             Finish(i);
     if (s.ticking == 0) Sweep();
 }
@@ -203,7 +262,7 @@ void RoutineScheduler::Tick() {
         try {
             leaf->self().resume();
         } catch (const std::exception& ex) {
-            Log::Error("routine " + s.entries[i].name + " failed: " + ex.what());
+            Log::Error("routine " + std::string(s.entries[i].name) + " failed: " + ex.what());
             Finish(i);
         }
         s.running = previous;

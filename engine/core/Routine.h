@@ -4,6 +4,7 @@
 // or another Routine (runs it to its end first). Routines are started by a MonoBehaviour and run
 // after the frame's Update; every wait lasts at least until the next frame.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -47,6 +48,10 @@ class Routine {
         void return_void() {}
         void unhandled_exception() { throw; }
         void Suspend(WaitKind kind);
+        // Frames come from kept blocks of a few sizes: routines started during play (a shot's
+        // pump stroke, a marker's fade, a death's timers) take no new memory once warmed.
+        static void* operator new(std::size_t n);
+        static void operator delete(void* p, std::size_t n) noexcept;
     };
 
     Routine() = default;
@@ -126,7 +131,8 @@ struct Coroutine {
 // Runs every started routine. Engine-internal; MonoBehaviour is the way to start and stop them.
 class RoutineScheduler {
   public:
-    static Coroutine Start(Component* owner, Routine routine, std::string name);
+    // `name` is a string literal (kept as given, never copied); empty for an unnamed routine.
+    static Coroutine Start(Component* owner, Routine routine, const char* name);
     static void Stop(Component* owner, std::string_view name);
     static void Stop(Coroutine c);
     static void StopAllFor(Component* owner);

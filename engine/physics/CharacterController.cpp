@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kMaxSlides = 4;
 constexpr int kMaxPushes = 4;
+constexpr size_t kUsualPushes = 16;
 // Below this share of the motion going into a surface, the skin is kept along the surface's
 // normal only roughly; the slide that follows sorts it out.
 constexpr float kMinFacing = 0.05f;
@@ -26,44 +27,6 @@ constexpr float kRestTolerance = 1e-4f;
 constexpr float kEdgeProbeInset = 0.01f;
 constexpr float kEdgeProbeHeight = 0.05f;
 
-// Gathers how far the capsule must move to leave what it overlaps.
-class PushCallback : public btCollisionWorld::ContactResultCallback {
-  public:
-    PushCallback(const QueryFilter& filter, const btCollisionObject* probe, bool movingOnly)
-        : filter_(filter), probe_(probe), movingOnly_(movingOnly) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (movingOnly_ && (proxy->m_collisionFilterGroup & btBroadphaseProxy::StaticFilter))
-            return false;
-        return filter_.AcceptsObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
-                             const btCollisionObjectWrapper* w1, int, int i1) override {
-        const bool probeFirst = w0->getCollisionObject() == probe_;
-        const btCollisionObject* other = (probeFirst ? w1 : w0)->getCollisionObject();
-        Collider* c = filter_.Accept(other, probeFirst ? i1 : i0);
-        const float depth = -cp.getDistance();
-        if (!c || depth <= kPenetrationSlop) return 0;
-        const btVector3 n = probeFirst ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
-        const float missing = depth - push.dot(n);
-        if (missing > 0) push += n * missing;
-        touched.push_back({c, probeFirst ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA(), n});
-        return 0;
-    }
-
-    struct Touch {
-        Collider* collider;
-        btVector3 point;
-        btVector3 normal;
-    };
-    btVector3 push{0, 0, 0};
-    std::vector<Touch> touched;
-
-  private:
-    QueryFilter filter_;
-    const btCollisionObject* probe_;
-    bool movingOnly_;
-};
-
 }  // namespace
 
 // One Move's passes: the step lift, the slide along the ground plane, the drop back down. It
@@ -74,9 +37,12 @@ class CharacterController::Mover {
     // made by a touch handler while that list is being delivered gets a list of its own.
     std::vector<Contact> own_;
     std::vector<Contact>& contacts_;
+    // What one push test touched; the controller's, as pushes are read at once.
+    std::vector<Contact>& pushes_;
 
     Mover(CharacterController& cc, btCollisionWorld& world)
         : contacts_(cc.dispatching_ ? own_ : cc.contacts_),
+          pushes_(cc.pushes_),
           world_(world),
           shape_(static_cast<const btConvexShape&>(*cc.object()->getCollisionShape())),
           skin_(std::max(cc.skinWidth, 0.0f)),
@@ -101,10 +67,10 @@ class CharacterController::Mover {
         probe.setCollisionShape(const_cast<btConvexShape*>(&shape_));
         for (int i = 0; i < kMaxPushes; ++i) {
             probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(pos)));
-            PushCallback cb(filter_, &probe, movingOnly && i == 0);
+            PushCallback cb(filter_, &probe, movingOnly && i == 0, pushes_);
             world_.contactTest(&probe, cb);
-            for (const auto& t : cb.touched)
-                Touch(t.collider, FromBt(t.point), FromBt(t.normal));
+            for (const Contact& t : cb.touched)
+                Touch(t.collider.get(), t.point, t.normal);
             if (cb.push.length2() < btScalar(1e-10)) return;
             pos += FromBt(cb.push);
         }
@@ -202,6 +168,47 @@ class CharacterController::Mover {
         }
     }
 
+    // Gathers how far the capsule must move to leave what it overlaps.
+    class PushCallback : public btCollisionWorld::ContactResultCallback {
+      public:
+        // `touched` is the controller's kept list: a push allocates nothing once it has grown.
+        PushCallback(const QueryFilter& filter, const btCollisionObject* probe, bool movingOnly,
+                     std::vector<Contact>& touched)
+            : touched(touched), filter_(filter), probe_(probe), movingOnly_(movingOnly) {
+            touched.clear();
+        }
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            if (movingOnly_ && (proxy->m_collisionFilterGroup & btBroadphaseProxy::StaticFilter))
+                return false;
+            return filter_.AcceptsObject(
+                static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        }
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int,
+                                 int i0, const btCollisionObjectWrapper* w1, int, int i1) override {
+            const bool probeFirst = w0->getCollisionObject() == probe_;
+            const btCollisionObject* other = (probeFirst ? w1 : w0)->getCollisionObject();
+            Collider* c = filter_.Accept(other, probeFirst ? i1 : i0);
+            const float depth = -cp.getDistance();
+            if (!c || depth <= kPenetrationSlop) return 0;
+            const btVector3 n = probeFirst ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+            const float missing = depth - push.dot(n);
+            if (missing > 0) push += n * missing;
+            touched.push_back(
+                {Ref<Collider>(c),
+                 FromBt(probeFirst ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA()),
+                 FromBt(n)});
+            return 0;
+        }
+
+        btVector3 push{0, 0, 0};
+        std::vector<Contact>& touched;
+
+      private:
+        QueryFilter filter_;
+        const btCollisionObject* probe_;
+        bool movingOnly_;
+    };
+
     void Touch(Collider* c, const Vector3& point, const Vector3& normal) {
         for (const Contact& k : contacts_)
             if (k.collider.get() == c) return;
@@ -227,7 +234,10 @@ Transform* ControllerColliderHit::transform() const {
     return collider ? collider->transform() : nullptr;
 }
 
-CharacterController::CharacterController() = default;
+CharacterController::CharacterController() {
+    // Room for the few bodies a capsule overlaps at once, before its first push.
+    pushes_.reserve(kUsualPushes);
+}
 
 void CharacterController::SetHeight(float height) {
     if (!IsFinite(height) || height < 0.0f) {

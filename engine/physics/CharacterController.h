@@ -106,6 +106,7 @@ class CharacterController : public Collider {
     Vector3 velocity_;
     std::vector<Handler> handlers_;
     std::vector<Contact> contacts_;
+    std::vector<Contact> pushes_;
     bool dispatching_ = false;
     // The capsule's centre where the last move left it; false when it may have been placed or
     // reshaped since.

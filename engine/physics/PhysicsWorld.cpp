@@ -125,6 +125,8 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
     b->Enter(*this);
     b->slot_ = static_cast<int>(bodies_.size());
     bodies_.push_back(b);
+    // Room to write every body back, made when it joins rather than in a step.
+    if (writeOrder_.capacity() < bodies_.size()) writeOrder_.reserve(bodies_.capacity());
     MarkFresh(b);
     RefreshJointsOf(b);
 }
@@ -203,15 +205,13 @@ void PhysicsWorld::Step(float dt) {
     // Parents before children: a bone written after its child would drag the child along.
     writeOrder_.clear();
     for (Rigidbody* b : bodies_)
-        if (!b->isKinematic() && b->body_->isActive()) writeOrder_.push_back(b);
-    if (writeOrder_.size() > 1) {
-        std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
-                         [](const Rigidbody* a, const Rigidbody* b) {
-                             return Depth(a->transform()) < Depth(b->transform());
-                         });
-    }
-    for (Rigidbody* b : writeOrder_)
-        b->WriteBack();
+        if (!b->isKinematic() && b->body_->isActive())
+            writeOrder_.push_back({Depth(b->transform()), writeOrder_.size(), b});
+    std::sort(writeOrder_.begin(), writeOrder_.end(), [](const WriteItem& a, const WriteItem& b) {
+        return a.depth != b.depth ? a.depth < b.depth : a.index < b.index;
+    });
+    for (const WriteItem& w : writeOrder_)
+        w.body->WriteBack();
 }
 
 std::vector<Component*> PhysicsWorld::Members() const {

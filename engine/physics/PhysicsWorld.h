@@ -70,7 +70,14 @@ class PhysicsWorld {
     std::vector<Rigidbody*> bodies_;
     std::vector<Joint*> joints_;
     std::vector<ObjectId> fresh_;
-    std::vector<Rigidbody*> writeOrder_;
+    // The bodies to write back this step, by depth and then in their order (kept between steps:
+    // a stable sort would take a buffer of its own every step).
+    struct WriteItem {
+        int depth;
+        size_t index;
+        Rigidbody* body;
+    };
+    std::vector<WriteItem> writeOrder_;
 };
 
 }  // namespace kravix

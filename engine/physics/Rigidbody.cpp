@@ -47,11 +47,12 @@ Rigidbody::~Rigidbody() {
 
 void Rigidbody::OnEnable() {
     if (world_) return;
-    for (Rigidbody* other : gameObject()->GetComponents<Rigidbody>()) {
-        if (other != this && other->world_) {
-            Log::Error("Rigidbody on " + gameObject()->name + ": the object already has a body");
-            return;
-        }
+    bool taken = false;
+    gameObject()->ForEachComponent<Rigidbody>(
+        [&](const Rigidbody* other) { taken = taken || (other != this && other->world_); });
+    if (taken) {
+        Log::Error("Rigidbody on " + gameObject()->name + ": the object already has a body");
+        return;
     }
     PhysicsSystem::Get().WorldFor(gameObject()->scene()).AddBody(this);
 }
@@ -78,13 +79,13 @@ void Rigidbody::Enter(PhysicsWorld& world) {
     builtScale_ = transform()->lossyScale();
     if (!IsFinite(builtScale_)) builtScale_ = Vector3::one();
     colliders_.clear();
-    for (Collider* c : gameObject()->GetComponents<Collider>()) {
-        if (!c->CanJoinBody() || !c->isActiveAndEnabled()) continue;
+    gameObject()->ForEachComponent<Collider>([&](Collider* c) {
+        if (!c->CanJoinBody() || !c->isActiveAndEnabled()) return;
         c->Unregister();
         c->body_ = this;
         c->world_ = &world;
         colliders_.push_back(c);
-    }
+    });
     compound_ = std::make_unique<btCompoundShape>();
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, compound_.get());
     body_ = std::make_unique<btRigidBody>(info);
@@ -122,8 +123,10 @@ void Rigidbody::Leave(bool keepColliders) {
     body_.reset();
     compound_.reset();
     world_ = nullptr;
-    std::vector<Collider*> parts;
-    parts.swap(colliders_);
+    // Through a kept list, so that the body's own keeps its room for the next time it enters.
+    std::vector<Collider*>& parts = leaving_;
+    parts.assign(colliders_.begin(), colliders_.end());
+    colliders_.clear();
     for (Collider* c : parts) {
         c->shape_.reset();
         c->body_ = nullptr;
@@ -153,8 +156,10 @@ void Rigidbody::RebuildShape() {
     if (!body_) return;
     const bool inBullet = body_->isInWorld();
     if (inBullet) world_->bullet().removeRigidBody(body_.get());
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<Vector3> offsets;
+    std::vector<std::unique_ptr<btCollisionShape>>& shapes = shapes_;
+    std::vector<Vector3>& offsets = offsets_;
+    shapes.clear();
+    offsets.clear();
     Vector3 weighted;
     float total = 0.0f;
     for (Collider* c : colliders_) {

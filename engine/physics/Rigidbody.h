@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/math/Quaternion.h"
 
+class btCollisionShape;
 class btCompoundShape;
 class btRigidBody;
 
@@ -91,6 +92,11 @@ class Rigidbody : public Component {
     PhysicsWorld* world_ = nullptr;
     int slot_ = -1;
     std::vector<Collider*> colliders_;
+    // Kept between uses, so that a body leaving and entering again (a ragdoll hidden and shown
+    // on every respawn) takes no memory for its lists.
+    std::vector<Collider*> leaving_;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes_;
+    std::vector<Vector3> offsets_;
     std::unique_ptr<btCompoundShape> compound_;
     std::unique_ptr<btRigidBody> body_;
     Vector3 builtScale_;

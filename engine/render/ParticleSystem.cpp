@@ -9,7 +9,12 @@ namespace kravix {
 namespace {
 
 std::vector<ParticleSystem*>& List() {
-    static std::vector<ParticleSystem*> list;
+    static std::vector<ParticleSystem*> list = [] {
+        std::vector<ParticleSystem*> fresh;
+        // Room for the systems of a full match's soldiers and effects.
+        fresh.reserve(512);
+        return fresh;
+    }();
     return list;
 }
 
@@ -62,6 +67,8 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 void ParticleSystem::Start() {
+    // Room for a burst before the first one: a soldier's first shot takes no memory.
+    particles_.reserve(static_cast<size_t>(std::max(burstCount, 0)));
     if (playOnAwake) Play();
 }
 
@@ -70,6 +77,7 @@ void ParticleSystem::Update() {
 }
 
 void ParticleSystem::OnEnable() {
+    particles_.reserve(static_cast<size_t>(std::max(burstCount, 0)));
     List().push_back(this);
 }
 

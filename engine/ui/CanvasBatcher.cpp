@@ -17,11 +17,40 @@ Rect Intersect(const Rect& a, const Rect& b) {
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
+// The graphics of `t`'s whole tree, hidden ones too, each made ready to draw at `scale`.
+size_t PrepareGraphics(const Transform* t, float scale) {
+    auto* rt = t->gameObject()->GetComponent<RectTransform>();
+    Graphic* g = rt ? rt->parts().graphic : nullptr;
+    if (g) g->Prepare(scale);
+    size_t n = g ? 1 : 0;
+    for (const Transform* child : t->children())
+        n += PrepareGraphics(child, scale);
+    return n;
+}
+
 }  // namespace
 
 void CanvasBatcher::Build(Canvas& canvas) {
     reuse_ = false;
+    // Once per canvas: the walk over its whole tree costs what a build does.
+    if (reservedFor_ != &canvas) {
+        Reserve(canvas);
+        reservedFor_ = &canvas;
+    }
     Run(canvas);
+}
+
+void CanvasBatcher::Reserve(Canvas& canvas) {
+    const size_t n = PrepareGraphics(canvas.transform(), canvas.scaleFactor());
+    for (std::vector<Piece>* p : {&pieces_, &keptPieces_})
+        p->reserve(n);
+    items_.reserve(n);
+    batches_.reserve(n);
+    sorted_.reserve(n * kIndicesPerGraphic);
+    for (UiMesh* m : {&mesh_, &kept_}) {
+        m->vertices.reserve(n * kVerticesPerGraphic);
+        m->indices.reserve(n * kIndicesPerGraphic);
+    }
 }
 
 void CanvasBatcher::Rebuild(Canvas& canvas, std::span<Transform* const> changed) {

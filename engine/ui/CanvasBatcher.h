@@ -55,6 +55,13 @@ class CanvasBatcher {
         mutable bool made;
         const Matrix4x4& get() const;
     };
+    // Room for every graphic of the tree, hidden ones too, made the first time a canvas is
+    // built: showing the rest later (a feed line, the death panel) takes no memory. A quad and
+    // a few more on average; long texts grow their share once.
+    static constexpr size_t kVerticesPerGraphic = 16;
+    static constexpr size_t kIndicesPerGraphic = 24;
+    void Reserve(Canvas& canvas);
+    const Canvas* reservedFor_ = nullptr;
     void Run(Canvas& canvas);
     void Visit(Transform* t, const World& parentWorld, float alpha, bool clipped, const Rect& clip,
                bool changedAbove);

@@ -78,6 +78,9 @@ void Font::ResetAtlas(int side) {
     else
         atlas_->Resize(side, side, Color32(255, 255, 255, 0));
     glyphs_.clear();
+    for (auto& [size, table] : tables_)
+        for (Cached& c : table)
+            c.known = false;
     penX_ = penY_ = 1;
     rowHeight_ = 0;
     ++generation_;
@@ -107,12 +110,33 @@ bool Font::Place(int w, int h, int& x, int& y) {
     return true;
 }
 
+const GlyphInfo* Font::Find(char32_t cp, int pixelSize) const {
+    if (cp < kTableGlyphs) {
+        const auto t = tables_.find(pixelSize);
+        if (t == tables_.end()) return nullptr;
+        const Cached& c = t->second[cp];
+        return c.known ? &c.info : nullptr;
+    }
+    const auto it = glyphs_.find(Key(cp, pixelSize));
+    return it == glyphs_.end() ? nullptr : &it->second;
+}
+
+void Font::Keep(char32_t cp, int pixelSize, const GlyphInfo& g) {
+    if (cp < kTableGlyphs) {
+        std::vector<Cached>& table = tables_[pixelSize];
+        if (table.empty()) table.resize(kTableGlyphs);
+        table[cp] = {g, true};
+        return;
+    }
+    glyphs_[Key(cp, pixelSize)] = g;
+}
+
 GlyphInfo Font::Glyph(char32_t cp, int pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
-    if (auto it = glyphs_.find(Key(cp, pixelSize)); it != glyphs_.end()) return it->second;
+    if (const GlyphInfo* known = Find(cp, pixelSize)) return *known;
     GlyphInfo g;
     if (!SetSize(pixelSize) || FT_Load_Char(Face(face_), cp, FT_LOAD_RENDER)) {
-        glyphs_[Key(cp, pixelSize)] = g;
+        Keep(cp, pixelSize, g);
         return g;
     }
     const FT_GlyphSlot slot = Face(face_)->glyph;
@@ -139,8 +163,15 @@ GlyphInfo Font::Glyph(char32_t cp, int pixelSize) {
         const float side = static_cast<float>(atlas_->width());
         g.uv = {x / side, y / side, g.width / side, g.height / side};
     }
-    glyphs_[Key(cp, pixelSize)] = g;
+    Keep(cp, pixelSize, g);
     return g;
+}
+
+void Font::Prepare(int pixelSize) {
+    pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+    Metrics(pixelSize);
+    std::vector<Cached>& table = tables_[pixelSize];
+    if (table.empty()) table.resize(kTableGlyphs);
 }
 
 FontMetrics Font::Metrics(int pixelSize) {

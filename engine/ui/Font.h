@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/math/Rect.h"
 #include "engine/render/Texture.h"
@@ -41,6 +42,8 @@ class Font {
 
     GlyphInfo Glyph(char32_t codePoint, int pixelSize);
     FontMetrics Metrics(int pixelSize);
+    // Makes the tables of `pixelSize` now, so that its first glyphs take no memory later.
+    void Prepare(int pixelSize);
     float Kerning(char32_t left, char32_t right, int pixelSize);
 
     const std::shared_ptr<Texture>& atlas() const { return atlas_; }
@@ -53,8 +56,21 @@ class Font {
     bool Place(int w, int h, int& x, int& y);
     void ResetAtlas(int side);
 
+    // The glyph of `codePoint` at `pixelSize` when rasterised already, else null.
+    const GlyphInfo* Find(char32_t codePoint, int pixelSize) const;
+    void Keep(char32_t codePoint, int pixelSize, const GlyphInfo& g);
+
     void* face_ = nullptr;  // FT_Face
     int currentSize_ = 0;
+    // The letters the game writes (Latin and Cyrillic lie below U+0500) are kept in one table
+    // per size, made when the size is first used: a name's new letter mid-match takes no
+    // memory. Other code points go in the map.
+    static constexpr char32_t kTableGlyphs = 0x500;
+    struct Cached {
+        GlyphInfo info;
+        bool known = false;
+    };
+    std::unordered_map<int, std::vector<Cached>> tables_;
     std::unordered_map<uint64_t, GlyphInfo> glyphs_;
     std::unordered_map<int, FontMetrics> metrics_;
     std::shared_ptr<Texture> atlas_;

@@ -29,6 +29,9 @@ class Graphic : public Component {
     // Adds the geometry for `rect` (the element's rectangle, in its own space).
     // `pixelsPerUnit` is how many screen pixels one unit covers (the canvas scale).
     virtual void Populate(UiMesh& mesh, const Rect& rect, float pixelsPerUnit) = 0;
+    // Makes ready, while the canvas is built whole, what a first draw at `pixelsPerUnit` would
+    // otherwise make mid-play (a text's font size).
+    virtual void Prepare(float /*pixelsPerUnit*/) {}
     // Whether a point in the element's own space hits it; the whole rectangle by default.
     virtual bool HitLocal(const Vector2& local, const Rect& rect) const {
         return rect.Contains(local);

@@ -137,6 +137,8 @@ RectTransform* LayoutGroup::self() {
 
 void LayoutGroup::CollectChildren() {
     children_.clear();
+    // Room for the hidden children too: showing one later takes no memory.
+    children_.reserve(transform()->childCount());
     for (Transform* c : transform()->children()) {
         GameObject* go = c->gameObject();
         if (!go->activeInHierarchy()) continue;

@@ -6,7 +6,20 @@
 
 namespace kravix {
 
-Text::Text() : font(Font::Default()) {}
+Text::Text() : font(Font::Default()) {
+    // Room for the short texts a HUD changes all the time (counts, clocks, names, feed lines),
+    // so that changing one during play takes no memory.
+    Reserve(kKeptChars);
+}
+
+void Text::Prepare(float ppu) {
+    if (font) font->Prepare(TextPixelSize(Settings(ppu)));
+}
+
+void Text::Reserve(size_t chars) {
+    text_.reserve(chars);
+    layouter_.Reserve(chars, layout_);
+}
 
 void Text::SetText(std::string_view value) {
     if (value == text_) return;

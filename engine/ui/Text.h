@@ -19,6 +19,8 @@ class Text : public Graphic, public ILayoutElement {
     Text();
 
     const std::string& text() const { return text_; }
+    // Room for texts of up to `chars` bytes, so that setting one during play takes no memory.
+    void Reserve(size_t chars);
     void SetText(std::string_view value);
 
     std::shared_ptr<Font> font;
@@ -45,6 +47,7 @@ class Text : public Graphic, public ILayoutElement {
     const Texture* mainTexture() const override;
     void AppendState(UiState& s) const override;
     void Populate(UiMesh& mesh, const Rect& rect, float pixelsPerUnit) override;
+    void Prepare(float pixelsPerUnit) override;
 
   private:
     TextSettings Settings(float pixelsPerUnit) const;
@@ -52,6 +55,7 @@ class Text : public Graphic, public ILayoutElement {
     void Refresh(const Rect& rect, float pixelsPerUnit);
 
     std::string text_;
+    static constexpr size_t kKeptChars = 24;
     TextLayoutResult layout_;
     TextLayouter layouter_;
     // What the cached layout was made for.

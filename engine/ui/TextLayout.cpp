@@ -7,14 +7,14 @@
 namespace kravix {
 namespace {
 
-int PixelSize(const TextSettings& s) {
-    return std::max(
-        1, static_cast<int>(std::lround(static_cast<float>(s.fontSize) * s.pixelsPerUnit)));
-}
-
 constexpr float kNoLimit = std::numeric_limits<float>::infinity();
 
 }  // namespace
+
+int TextPixelSize(const TextSettings& s) {
+    return std::max(
+        1, static_cast<int>(std::lround(static_cast<float>(s.fontSize) * s.pixelsPerUnit)));
+}
 
 float TextLayouter::Advance(const TextSettings& s, size_t i, int px) {
     const char32_t cp = chars_[i].codePoint;
@@ -26,7 +26,7 @@ float TextLayouter::Advance(const TextSettings& s, size_t i, int px) {
 }
 
 void TextLayouter::BreakLines(const TextSettings& s, float maxWidth) {
-    const int px = PixelSize(s);
+    const int px = TextPixelSize(s);
     advance_.resize(chars_.size());
     for (size_t i = 0; i < chars_.size(); ++i)
         advance_[i] = Advance(s, i, px);
@@ -77,7 +77,7 @@ void TextLayouter::Layout(std::string_view text, const TextSettings& s, const Re
     out.width = out.height = out.lineHeight = 0.0f;
     if (!s.font) return;
     ParseRichText(text, s.richText, chars_);
-    const int px = PixelSize(s);
+    const int px = TextPixelSize(s);
     // Rasterising can rebuild the atlas part way; then the layout is done once more.
     for (int attempt = 0; attempt < 2; ++attempt) {
         out.glyphs.clear();
@@ -132,6 +132,17 @@ void TextLayouter::Layout(std::string_view text, const TextSettings& s, const Re
     }
 }
 
+void TextLayouter::Reserve(size_t chars, TextLayoutResult& out) {
+    constexpr size_t kLines = 4;
+    chars_.reserve(chars);
+    advance_.reserve(chars);
+    lines_.reserve(kLines);
+    out.glyphs.reserve(chars);
+    out.caretX.reserve(chars + 1);
+    out.caretLine.reserve(chars + 1);
+    out.lineWidths.reserve(kLines);
+}
+
 float TextLayouter::PreferredWidth(std::string_view text, const TextSettings& s) {
     if (!s.font) return 0.0f;
     ParseRichText(text, s.richText, chars_);
@@ -147,7 +158,7 @@ float TextLayouter::PreferredHeight(std::string_view text, const TextSettings& s
     ParseRichText(text, s.richText, chars_);
     BreakLines(s, s.wrap ? width : kNoLimit);
     const float lineHeight =
-        s.font->Metrics(PixelSize(s)).lineHeight / s.pixelsPerUnit * s.lineSpacing;
+        s.font->Metrics(TextPixelSize(s)).lineHeight / s.pixelsPerUnit * s.lineSpacing;
     return static_cast<float>(lines_.size()) * lineHeight;
 }
 

@@ -43,6 +43,9 @@ struct TextLayoutResult {
     uint32_t atlasGeneration = 0;
 };
 
+// The font's pixel size that `s` lays out at.
+int TextPixelSize(const TextSettings& s);
+
 class TextLayouter {
   public:
     // Lays `text` out in `rect`.
@@ -52,6 +55,9 @@ class TextLayouter {
     float PreferredWidth(std::string_view text, const TextSettings& s);
     // Height of all lines when wrapped to `width`.
     float PreferredHeight(std::string_view text, const TextSettings& s, float width);
+    // Room for texts of up to `chars` characters on a few lines, here and in `out`: such a text
+    // is laid out without taking memory, however often it changes.
+    void Reserve(size_t chars, TextLayoutResult& out);
 
   private:
     struct Line {

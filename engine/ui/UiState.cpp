@@ -78,6 +78,28 @@ bool UiState::SameShape(const UiState& other) const {
     return std::equal(words_.begin(), words_.begin() + head, other.words_.begin());
 }
 
+namespace {
+
+size_t CountNodes(const Transform* t) {
+    size_t n = 1;
+    for (const Transform* child : t->children())
+        n += CountNodes(child);
+    return n;
+}
+
+// Words one node writes at most in the usual case: its pose, parts, graphic and layout settings.
+constexpr size_t kWordsPerNode = 64;
+// The canvas's own words before its nodes (screen, scale, mode, a world matrix).
+constexpr size_t kHeadWords = 24;
+
+}  // namespace
+
+void UiState::ReserveFor(const Transform* root) {
+    const size_t n = CountNodes(root);
+    nodes_.reserve(n);
+    words_.reserve(kHeadWords + n * kWordsPerNode);
+}
+
 void UiState::Capture(Canvas& canvas, UiState& out) {
     out.Clear();
     out.Word(static_cast<uint32_t>(Screen::width));

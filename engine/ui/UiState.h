@@ -87,6 +87,9 @@ class UiState {
 
     // The state of `canvas` and everything under it, as it is now.
     static void Capture(Canvas& canvas, UiState& out);
+    // Room for the state of `root`'s whole tree, hidden parts too: showing them later (a feed
+    // line, the death panel) takes no memory.
+    void ReserveFor(const Transform* root);
     // Writes `subtree`'s part of this state anew, as it is now, using `scratch`; false (and
     // nothing written) when `subtree` is not in it or no longer has the shape it had.
     bool Refresh(Transform* subtree, UiState& scratch);

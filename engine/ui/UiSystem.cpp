@@ -54,6 +54,12 @@ bool UiSystem::LayOut(Canvas& canvas, bool always) {
         whole = !now_.SameShape(canvas.laidOut_);
     }
     if (whole) {
+        // On a canvas's first layout, room for all of its tree, hidden parts too: the frames
+        // that show them later (a feed line, the death panel) take no memory. Once only, as the
+        // walk over the whole tree costs what a layout does.
+        if (!canvas.laidOutValid_)
+            for (UiState* state : {&canvas.laidOut_, &canvas.batched_, &now_, &scratch_})
+                state->ReserveFor(canvas.transform());
         LayoutRebuilder::ForceRebuildLayoutImmediate(canvas.rectTransform());
         UiState::Capture(canvas, canvas.laidOut_);
     } else {

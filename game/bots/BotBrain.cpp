@@ -49,7 +49,9 @@ constexpr float kQuietReload = 2.0f;
 }  // namespace
 
 BotBrain::BotBrain(const BotSkill& skill, const NavGraph* nav, uint32_t seed)
-    : skill_(skill), nav_(nav), rng_(seed) {}
+    : skill_(skill), nav_(nav), rng_(seed) {
+    if (nav_) nav_->Reserve(search_, path_);
+}
 
 void BotBrain::Forget() {
     target_ = 0;
@@ -425,9 +427,8 @@ void BotBrain::PlanTo(const BotSenses& s, int32_t goal) {
     const int32_t from = nav_->Nearest(s.feet);
     const auto n = static_cast<int32_t>(nav_->nodes.size());
     if (from < 0 || goal < 0 || goal >= n) return;
-    path_ = nav_->Path(from, goal);
     // A goal it cannot reach from here: a waypoint next to it instead, next time.
-    if (path_.empty()) path_ = {from};
+    if (!nav_->Path(from, goal, path_, search_)) path_.assign(1, from);
 }
 
 void BotBrain::TurnTowards(const BotSenses& s, const Vector3& point, float turnTime,

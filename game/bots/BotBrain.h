@@ -15,10 +15,9 @@
 #include "engine/math/Vector3.h"
 #include "game/bots/BotSkill.h"
 #include "game/bots/BotTools.h"
+#include "game/match/maps/NavGraph.h"
 
 namespace kravix {
-
-struct NavGraph;
 
 // An enemy soldier in view: where his chest is and how he moves.
 struct BotSeen {
@@ -168,6 +167,7 @@ class BotBrain {
 
     // The way being walked and progress along it.
     std::vector<int32_t> path_;
+    NavSearch search_;
     size_t next_ = 0;
     float bestDistance_ = 0.0f;
     float progressAt_ = 0.0f;

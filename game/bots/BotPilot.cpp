@@ -111,6 +111,11 @@ void BotPilot::See(StatesManager& st) {
     BotSenses& s = senses_;
     s.enemies.clear();
     s.friends.clear();
+    // Room for everyone in the room once, when the room is first seen.
+    const size_t everyone = room->all_players.size();
+    if (s.enemies.capacity() < everyone) s.enemies.reserve(everyone);
+    if (s.friends.capacity() < everyone) s.friends.reserve(everyone);
+    if (tracks_.capacity() < everyone) tracks_.reserve(everyone);
     const Vector3 eye = s.feet + Vector3::up() * kEyeHeight;
     const Vector3 flatFwd = Vector3(s.forward.x, 0.0f, s.forward.z).normalized();
     const float dt = Mathf::Max(s.dt, 1e-3f);

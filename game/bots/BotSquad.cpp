@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 #include <random>
-#include <unordered_map>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
@@ -184,19 +183,20 @@ void BotSquad::Enter(SquadBot& b) {
 }
 
 void BotSquad::Ghosts() {
-    std::unordered_map<int32_t, int> layers;
-    for (size_t i = 0; i < bots_.size(); ++i)
-        if (const int32_t a = Actor(bots_[i])) layers[a] = kFirstBotLayer + static_cast<int>(i);
     for (SquadBot& b : bots_) {
         if (!b.entry.room) continue;
         const int32_t self = Actor(b);
         for (const auto& p : b.entry.room->all_players) {
             if (!p || p->netID == self) continue;
-            auto it = layers.find(p->netID);
+            // Whose copy it is, by a walk over the few bots (nothing kept or allocated).
+            int layer = -1;
+            for (size_t i = 0; i < bots_.size() && layer < 0; ++i)
+                if (const int32_t a = Actor(bots_[i]); a && a == p->netID)
+                    layer = kFirstBotLayer + static_cast<int>(i);
             StatesManager* st = p->states.get();
-            if (it == layers.end() || !st) continue;
+            if (layer < 0 || !st) continue;
             for (const Ref<Collider>& c : st->RagdollColliders())
-                if (Collider* col = c.get()) col->gameObject()->layer = it->second;
+                if (Collider* col = c.get()) col->gameObject()->layer = layer;
             if (Collider* body = st->controllerCollider.get(); body && body->enabled())
                 body->SetEnabled(false);
         }

@@ -1,6 +1,7 @@
 // The soldier's state stream: what the owner writes at the serialization rate and what every
 // remote copy reads back, in one fixed order. Event data (fall, rays, animation hash) goes only
 // in the updates that carry the event.
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -10,8 +11,7 @@
 namespace kravix {
 namespace {
 
-// More rays than any weapon fires in one shot: the update is not honest.
-constexpr int32_t kMaxRays = 32;
+constexpr int32_t kMaxRays = StatesManager::kMostRays;
 
 bool Finite(const Vector3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -66,7 +66,9 @@ struct StateUpdate {
     std::optional<bool> faller;
     bool slide = false;
     bool shot = false;
-    std::vector<ShootingRay> rays;
+    // The shot's rays, kept in place: an update allocates nothing.
+    std::array<ShootingRay, kMaxRays> rays{};
+    size_t rayCount = 0;
     std::optional<int32_t> hash;
     uint8_t wType = 0;
     bool reload = false;
@@ -92,7 +94,7 @@ std::optional<StateUpdate> Parse(net::StreamReader& in) {
         for (int32_t i = 0; i < n && c.ok(); ++i) {
             const Vector3 origin = c.Vec();
             const Vector3 direction = c.Vec();
-            u.rays.push_back({origin, direction});
+            u.rays[u.rayCount++] = {origin, direction};
         }
     }
     if (c.ok() && c.Bool()) u.hash = c.Int();
@@ -157,7 +159,7 @@ bool StatesManager::ReadState(net::StreamReader& in) {
     // An unreplayed shot stays pending until the copy's next frame replays it.
     if (u.shot) {
         broadcastShootWeapon = true;
-        rays = std::move(u.rays);
+        rays.assign(u.rays.begin(), u.rays.begin() + static_cast<std::ptrdiff_t>(u.rayCount));
     }
     if (u.hash) {
         sendAnim = true;

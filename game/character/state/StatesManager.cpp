@@ -37,6 +37,8 @@ void StatesManager::LoadPlayerProfile() {
 }
 
 void StatesManager::Init(bool one) {
+    // Room for any shot's rays, own or replayed, before the first one.
+    rays.reserve(kMostRays);
     NameSoldierLayers();
     if (character && mState && mState->r_manager)
         character->LoadCharacter(character->gCl, *mState->r_manager);

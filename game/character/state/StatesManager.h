@@ -41,6 +41,8 @@ void SetLayerRecursively(GameObject* go, int layer);
 
 class StatesManager : public MonoBehaviour {
   public:
+    // More rays than any weapon fires in one shot: an update that carries more is not honest.
+    static constexpr int32_t kMostRays = 32;
     ControllerStates states;
     InputVariables inp;
     WeaponManager w_manager;

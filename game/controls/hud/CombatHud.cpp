@@ -240,6 +240,7 @@ void BuildAmmo(CombatHud& hud, Transform* root, const PlayerReferences& refs) {
 
 Text* FeedText(const char* name, Transform* row) {
     Text* t = Label(name, row, {}, {10, 40}, "", 26, TextAnchor::MiddleRight);
+    t->Reserve(KillBar::kLineChars);
     t->horizontalOverflow = HorizontalWrapMode::Overflow;
     Pin(t->rectTransform(), {1, 0.5f}, {1, 0.5f}, {});
     t->gameObject()->AddComponent<ContentSizeFitter>()->horizontalFit =

@@ -1,5 +1,8 @@
 #include "game/controls/hud/DamageManager.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -60,9 +63,16 @@ void DamageManager::Tick(float delta) {
 }
 
 void DamageManager::OnKill() {
-    if (killT)
-        killT->SetText(std::string(Tr("УБИЙСТВ: ", "KILLS: ")) +
-                       std::to_string(kills ? kills->value : 0));
+    if (killT) {
+        // Written in place: a kill takes no memory for its banner.
+        std::array<char, 48> line{};
+        const std::string_view head = Tr("УБИЙСТВ: ", "KILLS: ");
+        const size_t n = std::min(head.size(), line.size());
+        std::copy_n(head.begin(), n, line.begin());
+        const auto end =
+            std::to_chars(line.data() + n, line.data() + line.size(), kills ? kills->value : 0).ptr;
+        killT->SetText(std::string_view(line.data(), static_cast<size_t>(end - line.data())));
+    }
     t = 0.0f;
     if (!onKill) {
         onKill = true;

@@ -10,8 +10,9 @@
 namespace kravix {
 namespace {
 
-std::string Coloured(std::string_view name, int team) {
-    std::string s = "<color=";
+// Into the bar's kept line, so that a kill takes no memory.
+const std::string& Coloured(std::string& s, std::string_view name, int team) {
+    s.assign("<color=");
     s += KillBar::TeamColour(team);
     s += ">";
     s += name;
@@ -61,7 +62,7 @@ void KillBar::AddKill(std::string_view k, std::string_view d, int tK, int tD,
     row->Activate();
     float w = 0.0f;
     if (Text* victim = row->deather.get()) {
-        victim->SetText(Coloured(d, tD));
+        victim->SetText(Coloured(line_, d, tD));
         LayoutRebuilder::ForceRebuildLayoutImmediate(victim->rectTransform());
         w = victim->rectTransform()->size().x;
     }
@@ -84,7 +85,7 @@ void KillBar::AddKill(std::string_view k, std::string_view d, int tK, int tD,
         }
     }
     if (Text* killer = row->killer.get()) {
-        killer->SetText(Coloured(k, tK));
+        killer->SetText(Coloured(line_, k, tK));
         killer->rectTransform()->SetAnchoredPosition({x, 0.0f});
     }
 }

@@ -3,6 +3,7 @@
 // newest, laid out right to left from the feed's edge (victim, head-shot icon, weapon, killer),
 // shown for 4 s and faded out in half a second.
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "engine/core/MonoBehaviour.h"
@@ -34,6 +35,10 @@ class KillBar : public MonoBehaviour {
     // Gap between the pieces of a row, and the scale of its icons.
     static constexpr float kGap = 20.0f;
     static constexpr float kIconScale = 0.6f;
+    // The longest name of a row with its colour tags (a nickname of 16 letters, two bytes each).
+    static constexpr size_t kLineChars = 64;
+
+    KillBar() { line_.reserve(kLineChars); }
 
     // k killer, d victim, tK and tD their sides (2 local, 1 team mate, else enemy), i the
     // weapon's icon, head a head shot.
@@ -41,6 +46,9 @@ class KillBar : public MonoBehaviour {
                  const std::shared_ptr<Sprite>& i, bool head);
 
     static std::string_view TeamColour(int team);
+
+  private:
+    std::string line_;
 };
 
 }  // namespace kravix

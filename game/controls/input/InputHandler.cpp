@@ -177,13 +177,20 @@ void InputHandler::InitUI() {
     r->Init();
     weap = WeaponHandle(st->w_manager.GetCurrentHandle());
     CameraHandler* cam = camHandler.get();
+    WeaponManager& wm = st->w_manager;
     if (cam && weap && weap->w_actual) {
         cam->recoil = weap->w_actual->recoil;
+        // Room for the longest pattern of his firearms: switching between them takes no memory.
+        for (const RuntimeWeapon* w : {wm.m_weapon.get(), wm.s_weapon.get()}) {
+            if (!w || !w->w_actual) continue;
+            const WeaponRecoil& r = w->w_actual->recoil;
+            cam->recoil.RecoilPicture.reserve(r.RecoilPicture.size());
+            cam->recoil.RecoilRandom.reserve(r.RecoilRandom.size());
+        }
         cam->shootCount = 0;
         cam->recoilRandomCount = 0;
         cam->lookAngle = st->transform()->localEulerAngles().y;
     }
-    WeaponManager& wm = st->w_manager;
     ShowIcon(switch1.get(), *wm.m_weapon);
     ShowIcon(switch2.get(), *wm.s_weapon);
     ShowIcon(switch6.get(), *wm.dop4_weapon);

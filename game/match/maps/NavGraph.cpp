@@ -2,8 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <queue>
 #include <sstream>
@@ -40,18 +42,31 @@ int32_t NavGraph::Nearest(const Vector3& p) const {
 }
 
 std::vector<int32_t> NavGraph::Path(int32_t from, int32_t to) const {
+    NavSearch search;
+    std::vector<int32_t> path;
+    Path(from, to, path, search);
+    return path;
+}
+
+bool NavGraph::Path(int32_t from, int32_t to, std::vector<int32_t>& path, NavSearch& search) const {
+    path.clear();
     const auto n = static_cast<int32_t>(nodes.size());
-    if (from < 0 || to < 0 || from >= n || to >= n) return {};
-    std::vector<float> dist(nodes.size(), std::numeric_limits<float>::max());
-    std::vector<int32_t> prev(nodes.size(), -1);
-    using Item = std::pair<float, int32_t>;
-    std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
+    if (from < 0 || to < 0 || from >= n || to >= n) return false;
+    std::vector<float>& dist = search.dist;
+    std::vector<int32_t>& prev = search.prev;
+    dist.assign(nodes.size(), std::numeric_limits<float>::max());
+    prev.assign(nodes.size(), -1);
+    // A heap with the nearest estimate on top.
+    auto& open = search.open;
+    open.clear();
+    const std::greater<> later;
     const Vector3 goal = nodes[static_cast<size_t>(to)].position;
     dist[static_cast<size_t>(from)] = 0.0f;
-    open.emplace(Vector3::Distance(nodes[static_cast<size_t>(from)].position, goal), from);
+    open.emplace_back(Vector3::Distance(nodes[static_cast<size_t>(from)].position, goal), from);
     while (!open.empty()) {
-        const int32_t at = open.top().second;
-        open.pop();
+        std::pop_heap(open.begin(), open.end(), later);
+        const int32_t at = open.back().second;
+        open.pop_back();
         if (at == to) break;
         const NavNode& node = nodes[static_cast<size_t>(at)];
         for (const NavLink& l : node.links) {
@@ -61,14 +76,26 @@ std::vector<int32_t> NavGraph::Path(int32_t from, int32_t to) const {
             if (d >= dist[next]) continue;
             dist[next] = d;
             prev[next] = at;
-            open.emplace(d + Vector3::Distance(nodes[next].position, goal), l.to);
+            open.emplace_back(d + Vector3::Distance(nodes[next].position, goal), l.to);
+            std::push_heap(open.begin(), open.end(), later);
         }
     }
-    if (dist[static_cast<size_t>(to)] == std::numeric_limits<float>::max()) return {};
-    std::vector<int32_t> path;
+    if (dist[static_cast<size_t>(to)] == std::numeric_limits<float>::max()) return false;
     for (int32_t at = to; at != -1; at = prev[static_cast<size_t>(at)])
         path.push_back(at);
-    return {path.rbegin(), path.rend()};
+    std::reverse(path.begin(), path.end());
+    return true;
+}
+
+void NavGraph::Reserve(NavSearch& search, std::vector<int32_t>& path) const {
+    size_t links = 0;
+    for (const NavNode& node : nodes)
+        links += node.links.size();
+    search.dist.reserve(nodes.size());
+    search.prev.reserve(nodes.size());
+    // Every improvement of a waypoint pushes it once more; at most one push a link, and the start.
+    search.open.reserve(links + 1);
+    path.reserve(nodes.size());
 }
 
 float NavGraph::PathLength(const std::vector<int32_t>& path) const {

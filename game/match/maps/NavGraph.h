@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/math/Vector3.h"
@@ -32,6 +33,13 @@ struct NavNode {
     std::vector<NavLink> links;
 };
 
+// What a path search keeps between searches: one who searches often takes no new memory.
+struct NavSearch {
+    std::vector<float> dist;
+    std::vector<int32_t> prev;
+    std::vector<std::pair<float, int32_t>> open;
+};
+
 struct NavGraph {
     std::vector<NavNode> nodes;
     // The waypoints nearest to each spawn point of the two groups, and to the bomb sites (-1
@@ -46,6 +54,10 @@ struct NavGraph {
     // The shortest way from `from` to `to` by link length, both ends included; empty when
     // there is none.
     std::vector<int32_t> Path(int32_t from, int32_t to) const;
+    // The same into `path` with `search`'s buffers; false (and `path` empty) when there is none.
+    bool Path(int32_t from, int32_t to, std::vector<int32_t>& path, NavSearch& search) const;
+    // Sizes `search` and `path` for any search on this graph.
+    void Reserve(NavSearch& search, std::vector<int32_t>& path) const;
     // Its length in metres along the links.
     float PathLength(const std::vector<int32_t>& path) const;
     // Every waypoint that can be reached from `from`.

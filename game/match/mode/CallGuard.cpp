@@ -66,6 +66,11 @@ uint64_t CallGuard::refusedFrom(int32_t sender) const {
     return it == bySender_.end() ? 0 : it->second;
 }
 
+void CallGuard::Expect(int32_t actor) {
+    hits_[actor].reserve(kHitWindowRoom);
+    kitUses_[actor].reserve(kKitUsesPerSecond);
+}
+
 void CallGuard::Forget(int32_t actor) {
     hits_.erase(actor);
     kitUses_.erase(actor);

@@ -31,6 +31,9 @@ class CallGuard {
     static constexpr float kMaxThrow = 20.0f * 1.01f;
     // Each player's explosives have the ids owner × 100 + 0..98.
     static constexpr int32_t kExplosiveIds = 99;
+    // Hits one second's window holds for the fastest weapon of the catalogue (the pump shotgun
+    // allows about 62); a faster one grows the window when first used.
+    static constexpr size_t kHitWindowRoom = 64;
 
     explicit CallGuard(std::shared_ptr<MultiplayerRoomState> room) : room_(std::move(room)) {}
 
@@ -51,6 +54,9 @@ class CallGuard {
 
     uint64_t refused() const { return refused_; }
     uint64_t refusedFrom(int32_t sender) const;
+    // Makes room for a new player's history when he registers, so that his first hits and kit
+    // uses in the match take no memory.
+    void Expect(int32_t actor);
     // Forgets a leaver's history, so a new player under a reused number starts clean.
     void Forget(int32_t actor);
 

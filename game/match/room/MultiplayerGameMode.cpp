@@ -134,6 +134,7 @@ void MultiplayerGameMode::InitPlayerUI(int32_t n, bool local) {
     if (!p) return;
     StatesManager* st = p->states.get();
     if (!st) return;
+    if (guard_) guard_->Expect(n);
     // The board over the head shows the name and rank while the room fills.
     if (!local && !st->statusBar) {
         StatusBar* bar = BuildStatusBar(st->transform(), 2.3f);

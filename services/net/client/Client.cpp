@@ -16,7 +16,16 @@ double Client::Now() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-Client::Client(ClientSettings settings) : settings_(std::move(settings)) {}
+Client::Client(ClientSettings settings) : settings_(std::move(settings)) {
+    // The kept messages of play get room for the longest of them (a shot's update with its
+    // rays, a call with its arguments) now, not when the first one arrives mid-match.
+    incoming_.StateRelayedSlot.values.reserve(kKeptValues);
+    incoming_.StateTransformRelayedSlot.values.reserve(kKeptValues);
+    incoming_.MethodCalledSlot.method.reserve(kMaxKeyBytes);
+    incoming_.MethodCalledSlot.args.reserve(kKeptValues);
+    outgoingCall_.method.reserve(kMaxKeyBytes);
+    outgoingCall_.args.reserve(kKeptValues);
+}
 
 Client::~Client() {
     DropOutbox();

@@ -232,6 +232,8 @@ class Client {
     std::vector<std::pair<_ENetPacket*, uint8_t>> outbox_;
     std::vector<uint8_t> scratch_;
     // Reused from packet to packet and call to call, so that steady traffic allocates nothing.
+    // Values the kept messages hold without growing: a soldier's update with 32 rays is about 80.
+    static constexpr size_t kKeptValues = 128;
     MessageSlots incoming_;
     bool decoding_ = false;
     CallMethod outgoingCall_;
