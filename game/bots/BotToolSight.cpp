@@ -18,10 +18,6 @@ namespace {
 constexpr float kEyes = 1.6f;
 constexpr float kMateChest = 1.25f;
 
-int32_t KindOf(const RuntimeWeapon* w) {
-    return w && w->w_actual ? w->w_actual->weaponType : -1;
-}
-
 // Where a fallen soldier's body lies: the middle of his ragdoll's parts, else `fallback`.
 Vector3 Body(const StatesManager& st, const Vector3& fallback) {
     Vector3 sum;
@@ -42,13 +38,13 @@ void BotPilot::SeeTools(StatesManager& st) {
     for (size_t i = 0; i < t.kind.size(); ++i) {
         const std::shared_ptr<RuntimeWeapon>* slot = st.w_manager.Slot(static_cast<uint8_t>(i));
         const RuntimeWeapon* w = slot ? slot->get() : nullptr;
-        t.kind[i] = KindOf(w);
+        t.kind[i] = WeaponTypeOf(w);
         t.charge[i] = w ? w->curAmmo : 0;
         const switchBut* b = i < controls.switches.size() ? controls.switches[i].get() : nullptr;
         t.button[i] = b && b->gameObject()->activeInHierarchy();
     }
     const RuntimeWeapon* held = st.w_manager.GetCurrent();
-    t.inHand = KindOf(held);
+    t.inHand = WeaponTypeOf(held);
     t.onMate = controls.bline && IsShown(controls.bline.get());
     t.reviving = st.reser;
     t.hand = held && held->w_hook ? held->w_hook->transform()->position()

@@ -34,6 +34,11 @@ struct RuntimeWeapon {
     void ShootWeapon();
 };
 
+// The type of the weapon's data (`weaponType`), -1 for no weapon or one without data.
+inline int32_t WeaponTypeOf(const RuntimeWeapon* w) {
+    return w && w->w_actual ? w->w_actual->weaponType : -1;
+}
+
 // Slots, also the weapon number of the "Damage" call.
 enum WeaponSlot : uint8_t {
     kSlotMain = 0,

@@ -22,10 +22,6 @@ AnimatorHook* Hook(const StatesManager& st) {
     return dynamic_cast<AnimatorHook*>(st.a_hook.get());
 }
 
-int32_t TypeOf(const RuntimeWeapon* w) {
-    return w && w->w_actual ? w->w_actual->weaponType : -1;
-}
-
 }  // namespace
 
 void InputHandler::InGame_UpdateStates_Update() {
@@ -43,7 +39,7 @@ void InputHandler::InGame_UpdateStates_Update() {
         if (aim) aim->click = false;
         sprintInput = false;
     }
-    if (TypeOf(weap) == kPumpShotgun && weap && !weap->canShot) aimInput = false;
+    if (WeaponTypeOf(weap) == kPumpShotgun && weap && !weap->canShot) aimInput = false;
     st->states.isCrouching = crouchInput;
     bool sprint = false;
     if (sprintInput) {
@@ -116,7 +112,7 @@ void InputHandler::ApplySwitch() {
 }
 
 void InputHandler::ApplyWeaponLooks() {
-    const int32_t t = TypeOf(weap);
+    const int32_t t = WeaponTypeOf(weap);
     CameraHandler* cam = camHandler.get();
     GameObject* aimObj = aim ? aim->gameObject() : nullptr;
     if (IsFirearm(t)) {
@@ -230,7 +226,7 @@ void InputHandler::ApplyJump() {
 void InputHandler::ApplyFiring() {
     StatesManager* st = states.get();
     if (!weap || !weap->w_actual) return;
-    const int32_t t = TypeOf(weap);
+    const int32_t t = WeaponTypeOf(weap);
     const bool held = (fire && fire->isFiring) || (fire1 && fire1->isFiring);
     if (!st->states.canShot && held && t != kGrenade) {
         shootInput = false;
@@ -286,7 +282,7 @@ void InputHandler::ApplyLanding() {
 void InputHandler::AimSet(bool c) {
     if (!aim || !aim->click) return;
     StatesManager* st = states.get();
-    const int32_t t = TypeOf(weap);
+    const int32_t t = WeaponTypeOf(weap);
     if (t >= kMelee && t != kGrenade) {
         if (shootInput) {
             aim->Deactivate();
@@ -329,7 +325,7 @@ void InputHandler::Shot() {
     PlayerReferences* r = refs();
     if (r && r->targetSpread) st->inp.targetSpread = r->targetSpread->value * kSpreadDegrees;
     if (st->ShootWeapon(*weap)) {
-        const int32_t t = TypeOf(weap);
+        const int32_t t = WeaponTypeOf(weap);
         WeaponHook* hook = weap->w_hook.get();
         if (t == kPumpShotgun && !weap->w_actual->audio.pump.empty()) {
             StartCoroutine(PumpAction(), "PumpAction");
@@ -396,7 +392,7 @@ Routine InputHandler::SetCanShot() {
     co_await WaitForSeconds{rate > 0.2f ? rate : 0.21f};
     RuntimeWeapon* w = held;
     if (!w) co_return;
-    if (ReaimsAfterCycle(TypeOf(w)) && aim && aim->act) aim->click = true;
+    if (ReaimsAfterCycle(WeaponTypeOf(w)) && aim && aim->act) aim->click = true;
     w->canShot = true;
     StatesManager* st = states.get();
     if (!st->states.isInteracting && st->a_hook) st->a_hook->interacting = false;

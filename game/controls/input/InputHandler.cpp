@@ -34,10 +34,6 @@ AnimatorHook* Hook(const StatesManager& st) {
     return dynamic_cast<AnimatorHook*>(st.a_hook.get());
 }
 
-int32_t TypeOf(const RuntimeWeapon* w) {
-    return w && w->w_actual ? w->w_actual->weaponType : -1;
-}
-
 void ShowIcon(switchBut* b, const RuntimeWeapon& w) {
     if (!b || !b->weapIcon || !w.w_actual || w.w_actual->icon.empty()) return;
     // The drawn icons are larger than a slot; the slot's icon frame fits them, aspect kept.
@@ -229,7 +225,7 @@ void InputHandler::ApplyViewRule() {
 
 void InputHandler::SetupScope() {
     CameraHandler* cam = camHandler.get();
-    if (!weap || !cam || !IsFirearm(TypeOf(weap))) return;
+    if (!weap || !cam || !IsFirearm(WeaponTypeOf(weap))) return;
     WeaponHook* hook = weap->w_hook.get();
     WeaponPricel* scope = hook ? hook->w_scope.get() : nullptr;
     if (scope && scope->sniper) {
@@ -405,7 +401,7 @@ void InputHandler::AimPosition() {
     RaycastHit hit;
     const bool didHit = Physics::Raycast(origin, dir, hit, 100.0f, st->ignoreLayers);
     if (didHit) st->inp.aimPosition = hit.point;
-    const int32_t t = TypeOf(weap);
+    const int32_t t = WeaponTypeOf(weap);
     if (t >= kReviveTool && t <= kArmourKit)
         ToolTarget(didHit, didHit ? hit.gameObject() : nullptr, hit.distance);
     st->endRes = false;
@@ -456,7 +452,7 @@ void InputHandler::ResetAim() {
         if (weap && cam) {
             if (AnimatorHook* h = Hook(*st)) h->SetFirstPerson(cam->isFirstPerson, *weap, false);
         }
-        if (IsFirearm(TypeOf(weap))) {
+        if (IsFirearm(WeaponTypeOf(weap))) {
             if (cam && cam->isSniper) {
                 if (sc && sc->mainCam) sc->mainCam->cullingMask = LayerMask::Everything();
                 if (sc) sc->AimSet(false, true);

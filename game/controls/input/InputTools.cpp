@@ -25,10 +25,6 @@ namespace {
 constexpr float kMaxHealth = 125.0f;
 constexpr float kMaxBrone = 100.0f;
 
-int32_t TypeOf(const RuntimeWeapon* w) {
-    return w && w->w_actual ? w->w_actual->weaponType : -1;
-}
-
 Vector3 HookPosition(const RuntimeWeapon* w, const StatesManager& st) {
     if (w && w->w_hook) return w->w_hook->transform()->position();
     return st.transform()->position() + Vector3::up() * 1.4f;
@@ -90,7 +86,7 @@ void InputHandler::ToolTarget(bool hit, GameObject* hitObject, float distance) {
         return;
     }
     Show(bline.get(), true);
-    const int32_t t = TypeOf(weap);
+    const int32_t t = WeaponTypeOf(weap);
     if (t == kMedKit) {
         if (hb) hb->SetBar(mate->health, 125);
         if (shootInput && !isCor && weap->curAmmo > 0 && mate->health < kMaxHealth &&
@@ -118,7 +114,7 @@ void InputHandler::ToolTarget(bool hit, GameObject* hitObject, float distance) {
 Routine InputHandler::AddMineHp(Ref<StatesManager> target) {
     isCor = true;
     StatesManager* st = states.get();
-    if (TypeOf(weap) == kMedKit && target) {
+    if (WeaponTypeOf(weap) == kMedKit && target) {
         const int32_t amount = std::min(weap->curAmmo, 10);
         if (singleMode())
             target->health = std::min(kMaxHealth, target->health + static_cast<float>(amount));
@@ -136,7 +132,7 @@ Routine InputHandler::AddMineHp(Ref<StatesManager> target) {
 Routine InputHandler::AddMineBr(Ref<StatesManager> target) {
     isCor = true;
     StatesManager* st = states.get();
-    if (TypeOf(weap) == kArmourKit && target) {
+    if (WeaponTypeOf(weap) == kArmourKit && target) {
         const int32_t amount = std::min(weap->curAmmo, 10);
         if (singleMode())
             target->brone = std::min(kMaxBrone, target->brone + static_cast<float>(amount));

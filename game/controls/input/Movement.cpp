@@ -16,13 +16,6 @@
 #include "game/controls/touch/SimpleButtons.h"
 
 namespace kravix {
-namespace {
-
-int32_t TypeOf(const RuntimeWeapon* w) {
-    return w && w->w_actual ? w->w_actual->weaponType : -1;
-}
-
-}  // namespace
 
 void Movement::Init() {
     InputHandler::Init();
@@ -81,7 +74,7 @@ void Movement::LowerSniperScope() {
 
 void Movement::AimSet(bool c) {
     if (!aim || !aim->click) return;
-    const int32_t t = TypeOf(weap);
+    const int32_t t = WeaponTypeOf(weap);
     if (t < 0 || t == kGrenade) return;
     if (t >= kMelee) {
         InputHandler::AimSet(c);

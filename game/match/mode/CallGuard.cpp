@@ -18,10 +18,6 @@ bool SameTeam(const MultiplayerRoomState& room, int32_t a, int32_t b) {
     return pa && pb && pa->isGrimholde == pb->isGrimholde;
 }
 
-int32_t KindIn(const std::shared_ptr<RuntimeWeapon>& w) {
-    return w && w->w_actual ? w->w_actual->weaponType : -1;
-}
-
 // The most one hit of the weapon deals: at point-blank range on its strongest body part.
 float MaxHit(const WeaponStat& s) {
     float best = BulletDamage(s, 0, 0.0f, false);
@@ -124,7 +120,7 @@ bool CallGuard::Heal(int32_t sender, int32_t hp, int32_t rId, int32_t netId, boo
     StatesManager* healer = Soldier(rId);
     if (!healer || !Soldier(netId)) return Refuse(sender, m, "not in the match");
     if (healer->states.isDead) return Refuse(sender, m, "a dead soldier heals nobody");
-    if (KindIn(healer->w_manager.dop1_weapon) != (armour ? kArmourKit : kMedKit))
+    if (WeaponTypeOf(healer->w_manager.dop1_weapon.get()) != (armour ? kArmourKit : kMedKit))
         return Refuse(sender, m, "the healer carries no such kit");
     if (!SameTeam(*room_, rId, netId)) return Refuse(sender, m, "enemies are not healed");
     if (hp < 0 || hp > kKitDose) return Refuse(sender, m, "more than the kit's charge");
@@ -144,7 +140,7 @@ bool CallGuard::Res(int32_t sender, int32_t reserId, int32_t deatherId) {
     // Once the revive window has closed the body is gone, and nothing is left to revive.
     if (dead->activeModel && !dead->activeModel->activeSelf())
         return Refuse(sender, m, "the body has been removed");
-    if (KindIn(medic->w_manager.dop2_weapon) != kReviveTool)
+    if (WeaponTypeOf(medic->w_manager.dop2_weapon.get()) != kReviveTool)
         return Refuse(sender, m, "the medic carries no revive tool");
     if (!SameTeam(*room_, reserId, deatherId)) return Refuse(sender, m, "enemies are not revived");
     const float apart =
