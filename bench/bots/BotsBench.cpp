@@ -1,7 +1,7 @@
 // What bots cost. bots_per_core: ten bots in a full room on loopback (each a whole client: its
 // soldier, the nine others' copies, HUD, controls, camera, drawing on the null backend, sound on
 // the null device) playing their match, the bots' thread pinned to one core; how many bots that
-// core keeps at 30 frames a second each, from the thread's CPU time over 300 frames, median of
+// core keeps at 30 frames a second each, from the thread's CPU time over 900 frames, median of
 // five runs. bot_think_instr: one bot's decision and aim step in a fight (sight lines to four
 // enemies through the map, the brain's choice and aim) under callgrind.
 #include <pthread.h>
@@ -32,7 +32,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 30.0f;
 constexpr int kBots = 10;
-constexpr int kFrames = 300;
+constexpr int kFrames = 900;
 constexpr int kRuns = 5;
 
 double ThreadSeconds() {
