@@ -8,14 +8,11 @@
 #include <vector>
 
 #include "apps/kravix-bot/BotOptions.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
-#include "engine/input/InputSystem.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/ui/UiSystem.h"
 #include "game/bots/BotSquad.h"
 #include "game/bots/RoomLookup.h"
-#include "game/match/maps/Map.h"
+#include "game/scenes/GameScenes.h"
 #include "services/device/Device.h"
 
 namespace {
@@ -82,15 +79,7 @@ int main(int argc, char** argv) {
         squad.maxPlayers = room->maxPlayers;
     }
 
-    RenderOptions render;
-    render.headless = true;
-    RenderSystem::Start(render);
-    auto quiet = std::make_unique<NullAudioDevice>();
-    quiet->SetRecording(false);
-    AudioSystem::Get().UseDevice(std::move(quiet));
-    UiSystem::Install();
-    InputSystem::Install();
-    RegisterMapLoader();
+    StartHeadlessClient();
 
     int status = 0;
     {

@@ -5,14 +5,11 @@
 #include <memory>
 #include <vector>
 
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/ui/UiSystem.h"
 #include "game/common/MultiplayerRoomState.h"
-#include "game/match/maps/Map.h"
 #include "game/match/room/NetworkSystem.h"
 #include "game/profile/gameData.h"
+#include "game/scenes/GameScenes.h"
 
 namespace kravix::bench {
 
@@ -20,12 +17,7 @@ inline void StartHeadlessGame() {
     Engine::Reset();
     gameData::ResetToInitial();
     gameData::local = 0;
-    RenderOptions render;
-    render.headless = true;
-    RenderSystem::Start(render);
-    UiSystem::Install();
-    if (NullAudioDevice* d = AudioSystem::Get().nullDevice()) d->SetRecording(false);
-    RegisterMapLoader();
+    StartHeadlessClient();
 }
 
 // `n` room clients of their own, each with its room state, connecting to 127.0.0.1:`port`.

@@ -1,8 +1,14 @@
 #include "game/scenes/GameScenes.h"
 
+#include <memory>
 #include <string>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/SceneManager.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UiSystem.h"
+#include "game/match/maps/Map.h"
 #include "game/scenes/AboutScene.h"
 #include "game/scenes/ContractScene.h"
 #include "game/scenes/KeysScene.h"
@@ -34,6 +40,18 @@ void RegisterGameScenes() {
     SceneManager::RegisterScene("keys", [](Scene&) { BuildKeysScene(); });
     SceneManager::RegisterScene("kravix", [](Scene&) { BuildKravixScene(); });
     SceneManager::RegisterScene("contract", [](Scene&) { BuildContractScene(); });
+}
+
+void StartHeadlessClient() {
+    RenderOptions render;
+    render.headless = true;
+    RenderSystem::Start(render);
+    auto quiet = std::make_unique<NullAudioDevice>();
+    quiet->SetRecording(false);
+    AudioSystem::Get().UseDevice(std::move(quiet));
+    UiSystem::Install();
+    InputSystem::Install();
+    RegisterMapLoader();
 }
 
 }  // namespace kravix

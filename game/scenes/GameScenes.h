@@ -15,4 +15,8 @@ inline constexpr std::string_view kShopScene = "shop";
 // Registers every scene builder with the scene manager; safe to call often.
 void RegisterGameScenes();
 
+// The engine as a client without a screen runs it (bots, tests, benches): the null renderer, the
+// UI and input, sound on a null device that keeps no record of what it plays, the map assets.
+void StartHeadlessClient();
+
 }  // namespace kravix

@@ -11,17 +11,13 @@
 #include <string>
 #include <thread>
 
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
-#include "engine/input/InputSystem.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/ui/UiSystem.h"
 #include "game/bots/BotSquad.h"
 #include "game/common/MultiplayerRoomState.h"
-#include "game/match/maps/Map.h"
 #include "game/match/room/MultiplayerGameMode.h"
 #include "game/profile/gameData.h"
+#include "game/scenes/GameScenes.h"
 #include "services/device/Device.h"
 #include "services/net/server/EmbeddedServer.h"
 
@@ -44,13 +40,7 @@ class BotField : public ::testing::Test {
         Engine::Reset();
         gameData::ResetToInitial();
         gameData::local = 0;
-        RenderOptions render;
-        render.headless = true;
-        RenderSystem::Start(render);
-        UiSystem::Install();
-        InputSystem::Install();
-        if (NullAudioDevice* d = AudioSystem::Get().nullDevice()) d->SetRecording(false);
-        RegisterMapLoader();
+        StartHeadlessClient();
         folder = std::filesystem::temp_directory_path() /
                  ("kravix-bots-" + std::to_string(::getpid()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());

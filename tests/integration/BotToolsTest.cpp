@@ -13,6 +13,7 @@
 #include "game/character/camera/CameraHandler.h"
 #include "game/character/combat/DamageRules.h"
 #include "game/character/state/StatesManager.h"
+#include "game/match/maps/Map.h"
 #include "game/match/maps/NavGraph.h"
 #include "game/match/room/NetworkSystem.h"
 #include "tests/integration/BotField.h"
