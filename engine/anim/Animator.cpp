@@ -44,6 +44,13 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
         LayerRuntime lr;
         lr.current.state = controller_->layers[i].defaultState;
         lr.weight = i == 0 ? 1.0f : controller_->layers[i].defaultWeight;
+        // Room for the layer's largest blend in both slots, since a fade copies one into the
+        // other.
+        size_t most = 0;
+        for (const AnimatorState& s : controller_->layers[i].states)
+            most = std::max(most, s.motion.children.size());
+        lr.currentWeights.reserve(most);
+        lr.previousWeights.reserve(most);
         layers_.push_back(std::move(lr));
     }
 }

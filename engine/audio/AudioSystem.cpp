@@ -59,7 +59,14 @@ Vector3 AudioSystem::ToListenerSpace(const Vector3& world) const {
 
 void AudioSystem::Add(AudioSource* source) {
     const Ref<AudioSource> ref(source);
-    if (std::find(sources_.begin(), sources_.end(), ref) == sources_.end()) sources_.push_back(ref);
+    if (std::find(sources_.begin(), sources_.end(), ref) != sources_.end()) return;
+    // Room for a match's soldiers and explosives, kept in both lists, so that sources shown
+    // again mid-match take no memory.
+    if (sources_.size() == sources_.capacity()) {
+        sources_.reserve(std::max<size_t>(kSourcesRoom, 2 * sources_.capacity()));
+        run_.reserve(sources_.capacity());
+    }
+    sources_.push_back(ref);
 }
 
 void AudioSystem::Remove(AudioSource* source) {

@@ -45,6 +45,7 @@ class AudioSystem : public EngineSystem {
 
   private:
     AudioSystem() = default;
+    static constexpr size_t kSourcesRoom = 256;
 
     std::unique_ptr<AudioDevice> device_;
     std::vector<Ref<AudioSource>> sources_;

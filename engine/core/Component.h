@@ -24,6 +24,8 @@ struct ComponentType {
         const ComponentType* target;
         std::ptrdiff_t offset;
     };
+    // Room for the lookups a type meets in play, so that learning one mid-match takes no memory.
+    ComponentType() { casts.reserve(16); }
     mutable std::vector<Cast> casts;
 };
 

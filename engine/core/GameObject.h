@@ -133,10 +133,12 @@ void GameObject::ForEachComponent(Fn&& fn) const {
 
 template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
-    std::vector<const GameObject*> objs;
-    CollectChildren(objs, includeInactive);
-    for (const GameObject* go : objs)
-        if (T* t = go->GetComponent<T>()) return t;
+    // Depth first, the object itself before its children, and nothing allocated on the way.
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (const Transform* child : transform_->children())
+        if (T* t = child->gameObject()->template GetComponentInChildren<T>(includeInactive))
+            return t;
     return nullptr;
 }
 

@@ -27,6 +27,10 @@ struct State {
 State& S() {
     static State s;
     if (!s.active) {
+        // Room for a match's updating components (ten soldiers, their HUDs and effects), so
+        // that objects shown again mid-match take no memory.
+        for (auto& list : s.lists)
+            list.reserve(4096);
         s.scenes.push_back(std::make_unique<Scene>());
         s.persistent = s.scenes.back().get();
         s.persistent->name = "DontDestroyOnLoad";

@@ -237,6 +237,7 @@ Transform* ControllerColliderHit::transform() const {
 CharacterController::CharacterController() {
     // Room for the few bodies a capsule overlaps at once, before its first push.
     pushes_.reserve(kUsualPushes);
+    contacts_.reserve(kUsualPushes);
 }
 
 void CharacterController::SetHeight(float height) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
@@ -11,8 +12,9 @@ namespace {
 std::vector<ParticleSystem*>& List() {
     static std::vector<ParticleSystem*> list = [] {
         std::vector<ParticleSystem*> fresh;
-        // Room for the systems of a full match's soldiers and effects.
-        fresh.reserve(512);
+        // Room for the systems of a full match's soldiers and effects (ten bots' clients in
+        // one process hold ten times a player's).
+        fresh.reserve(4096);
         return fresh;
     }();
     return list;
@@ -69,6 +71,7 @@ void ParticleSystem::Simulate(float dt) {
 void ParticleSystem::Start() {
     // Room for a burst before the first one: a soldier's first shot takes no memory.
     particles_.reserve(static_cast<size_t>(std::max(burstCount, 0)));
+    started_ = true;
     if (playOnAwake) Play();
 }
 
@@ -79,6 +82,8 @@ void ParticleSystem::Update() {
 void ParticleSystem::OnEnable() {
     particles_.reserve(static_cast<size_t>(std::max(burstCount, 0)));
     List().push_back(this);
+    // The first showing plays from Start, once the object's set-up is done.
+    if (playOnAwake && started_) Play();
 }
 
 void ParticleSystem::OnDisable() {
@@ -87,6 +92,15 @@ void ParticleSystem::OnDisable() {
 
 const std::vector<ParticleSystem*>& ParticleSystem::all() {
     return List();
+}
+
+void PrimeParticles(GameObject* go) {
+    go->ForEachComponentInChildren<ParticleSystem>(
+        [](ParticleSystem* ps) {
+            ps->Play();
+            ps->Clear();
+        },
+        true);
 }
 
 const std::shared_ptr<Texture>& ParticleSystem::DefaultTexture() {

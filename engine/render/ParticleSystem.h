@@ -16,6 +16,8 @@
 
 namespace kravix {
 
+class GameObject;
+
 struct Particle {
     Vector3 position;
     Vector3 velocity;
@@ -40,6 +42,7 @@ class ParticleSystem : public Component {
     float spreadAngle = 25.0f;
     // Times the world's gravity (9.81 m/s^2 down).
     float gravityModifier = 0.0f;
+    // Plays when the object starts and again each time it is shown.
     bool playOnAwake = false;
     bool additive = false;
     std::shared_ptr<Texture> texture;  // none: a soft round dot
@@ -80,8 +83,13 @@ class ParticleSystem : public Component {
 
   private:
     std::vector<Particle> particles_;
+    bool started_ = false;
     RandomSource random_;
     float sinceBurst_ = 1e9f;
 };
+
+// One burst and its clearing for every effect under `go`, shown or not, so that an effect made
+// ahead holds the room it needs before it first plays.
+void PrimeParticles(GameObject* go);
 
 }  // namespace kravix

@@ -117,6 +117,9 @@ bool RenderSystem::Start(const RenderOptions& options) {
     if (!r.started_) {
         Engine::AddSystem(&r);
         r.started_ = true;
+        // Room for the particles of several blasts and a fight's impacts drawn at once.
+        r.particleVertices_.reserve(4 * kParticleRoom);
+        r.particleIndices_.reserve(6 * kParticleRoom);
     }
     Texture::RegisterLoader();
     if (options.headless) return true;

@@ -93,6 +93,7 @@ class RenderSystem : public EngineSystem {
     };
     std::vector<SkinnedDraw> skinned_;
     std::vector<Matrix4x4> boneMatrices_;
+    static constexpr size_t kParticleRoom = 2048;
     std::vector<BatchVertex> particleVertices_;
     std::vector<uint32_t> particleIndices_;
     std::chrono::steady_clock::time_point lastPresent_{};

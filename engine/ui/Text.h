@@ -55,7 +55,7 @@ class Text : public Graphic, public ILayoutElement {
     void Refresh(const Rect& rect, float pixelsPerUnit);
 
     std::string text_;
-    static constexpr size_t kKeptChars = 24;
+    static constexpr size_t kKeptChars = 64;
     TextLayoutResult layout_;
     TextLayouter layouter_;
     // What the cached layout was made for.

@@ -20,6 +20,9 @@ UiSystem& UiSystem::Install() {
         Engine::AddSystem(&system);
         RenderSystem::Get().AddOverlay(&system);
         Sprite::RegisterLoader();
+        // Layout roots of a frame's changes: a HUD changes a few dozen places at most.
+        system.roots_.reserve(64);
+        system.changed_.reserve(64);
         system.installed_ = true;
     }
     return system;

@@ -50,7 +50,10 @@ constexpr float kQuietReload = 2.0f;
 
 BotBrain::BotBrain(const BotSkill& skill, const NavGraph* nav, uint32_t seed)
     : skill_(skill), nav_(nav), rng_(seed) {
-    if (nav_) nav_->Reserve(search_, path_);
+    if (nav_) {
+        nav_->Reserve(search_, path_);
+        nav_->Reserve(search_, minePath_);
+    }
 }
 
 void BotBrain::Forget() {

@@ -168,6 +168,8 @@ class BotBrain {
     // The way being walked and progress along it.
     std::vector<int32_t> path_;
     NavSearch search_;
+    // The enemy's way, where an engineer looks for his mine's spot.
+    std::vector<int32_t> minePath_;
     size_t next_ = 0;
     float bestDistance_ = 0.0f;
     float progressAt_ = 0.0f;

@@ -122,9 +122,9 @@ Vector3 ViewForThrow(const Vector3& eye, const Vector3& from, const Vector3& dir
     return (from + dir * t - eye).normalized();
 }
 
-int32_t MineWaypoint(const NavGraph& nav, int32_t enemySpawn, int32_t goal, float from, float to) {
-    const std::vector<int32_t> path = nav.Path(enemySpawn, goal);
-    if (path.size() < 3) return -1;
+int32_t MineWaypoint(const NavGraph& nav, int32_t enemySpawn, int32_t goal, float from, float to,
+                     std::vector<int32_t>& path, NavSearch& search) {
+    if (!nav.Path(enemySpawn, goal, path, search) || path.size() < 3) return -1;
     const float total = nav.PathLength(path);
     int32_t best = -1;
     size_t fewest = 0;
@@ -385,7 +385,7 @@ void BotBrain::ChooseMineSpot(const BotSenses& s) {
         goal = pick(ownSpawns);
     }
     if (goal < 0) return;
-    const int32_t node = MineWaypoint(*nav_, from, goal, lo, hi);
+    const int32_t node = MineWaypoint(*nav_, from, goal, lo, hi, minePath_, search_);
     if (node < 0) return;
     tools_.hasSpot = true;
     tools_.spot = nav_->nodes[static_cast<size_t>(node)].position;

@@ -12,6 +12,7 @@
 namespace kravix {
 
 struct NavGraph;
+struct NavSearch;
 
 inline constexpr int kBotSlots = 6;
 // Team mates farther than this are left to themselves.
@@ -78,7 +79,9 @@ Vector3 ThrowDirection(const Vector3& from, const Vector3& to, float speed, floa
 Vector3 ViewForThrow(const Vector3& eye, const Vector3& from, const Vector3& dir, float reach);
 
 // Where an engineer lays his mine: a narrow waypoint (fewest links) on the middle of the way the
-// enemy takes from his spawn to `goal`; -1 without one.
-int32_t MineWaypoint(const NavGraph& nav, int32_t enemySpawn, int32_t goal, float from, float to);
+// enemy takes from his spawn to `goal`; -1 without one. The way is found into `path` with the
+// caller's `search`, so that a bot's choice takes no memory.
+int32_t MineWaypoint(const NavGraph& nav, int32_t enemySpawn, int32_t goal, float from, float to,
+                     std::vector<int32_t>& path, NavSearch& search);
 
 }  // namespace kravix

@@ -15,6 +15,7 @@ namespace kravix {
 
 class StatesManager;
 class playerInfoTab;
+class ExplosivePool;
 class ObjectPooler;
 class ResourcesManager;
 class CharacterController;
@@ -47,6 +48,8 @@ struct MultiplayerRoomState {
     std::string grenadePrefab;
     std::string minaWayPoint;
     std::string grenadeWayPoint;
+    // Where they are made and used again.
+    Ref<ExplosivePool> explosives;
 
     // Stops the match clock, leaves single and mission mode and empties the registry; the
     // local entry stays. Without a match controller there is no clock to stop.

@@ -21,6 +21,7 @@
 #include "game/character/weapons/Weapon.h"
 #include "game/character/weapons/WeaponModel.h"
 #include "game/common/MultiplayerRoomState.h"
+#include "game/explosives/ExplosivePool.h"
 #include "game/explosives/WayPoints.h"
 #include "game/explosives/mina.h"
 
@@ -159,6 +160,7 @@ void UseExplosiveTemplates(MultiplayerRoomState& room) {
     room.minaWayPoint = std::string(kMinaMarkerTemplate);
     room.grenadeWayPoint = std::string(kGrenadeMarkerTemplate);
     AudioClip::Load(kExplosionSound);
+    PrewarmExplosives(room);
 }
 
 }  // namespace kravix

@@ -20,7 +20,7 @@ inline constexpr int kExplosiveLayer = 12;
 // Registers the four templates above; safe to call often.
 void RegisterExplosiveTemplates();
 // Registers them and names them as the room's explosives, the blast's sound read now rather
-// than at the first explosion.
+// than at the first explosion and the room's pool of explosives filled.
 void UseExplosiveTemplates(MultiplayerRoomState& room);
 
 // One burst of a blast under `parent`, flying out every way: `count` particles living `life`

@@ -12,6 +12,8 @@
 
 namespace kravix {
 
+struct MultiplayerRoomState;
+class ExplosivePool;
 class WayPoints;
 
 inline constexpr const char* kExplosionSound = "sounds/world/explosion";
@@ -24,11 +26,15 @@ class mina : public ShootableExplosive {
     int32_t playerId = 0;
     Ref<WayPoints> wp;
     Ref<GameObject> exp;
+    // Where the explosive goes back after its remains' time; none: it is destroyed then.
+    Ref<ExplosivePool> pool;
     SoundRef expSound{kExplosionSound};
 
     // Seconds the remains stay after the explosion.
     static constexpr float kRemainsTime = 6.0f;
 
+    // Set up for a new use: body shown, blast hidden, physics and collider on, owned by nobody.
+    void Ready();
     // A mine of one's own, or one that cannot hurt here, cannot be stepped on: its root's
     // collider goes off. The marker follows the root.
     void Init(bool mine, bool isMina);
@@ -37,12 +43,17 @@ class mina : public ShootableExplosive {
     // The explosion: effect shown, body hidden, physics and collider off, sound, marker gone,
     // remains removed later.
     void Explode();
+    // Gone at once without a blast (a round's restart), with its marker.
+    void PutAway();
+    // The blast alone, without sound or shake: body hidden, physics and collider off, effect
+    // shown, the remains gone after their time.
+    void ShowRemains();
 
     GameObject* root() const;
 };
 
-// The blast of the explosive template `prefab` alone at `at`, shown and removed after the
+// The blast of the room's explosive template `prefab` alone at `at`, shown and removed after the
 // remains' time (a grenade that goes off in the hand); null without the template.
-Transform* ShowBlast(std::string_view prefab, const Vector3& at);
+Transform* ShowBlast(MultiplayerRoomState& room, std::string_view prefab, const Vector3& at);
 
 }  // namespace kravix

@@ -67,13 +67,7 @@ void ObjectPooler::Prewarm() {
         while (static_cast<int64_t>(p.createdObjects.size()) - 1 < p.budget) {
             GameObject* made = Instantiate(p.prefab, parent);
             if (!made) break;
-            // One burst and its clearing leave each effect the room it needs.
-            made->ForEachComponentInChildren<ParticleSystem>(
-                [](ParticleSystem* ps) {
-                    ps->Play();
-                    ps->Clear();
-                },
-                true);
+            PrimeParticles(made);
             made->SetActive(false);
             p.createdObjects.emplace_back(made);
         }
@@ -116,7 +110,9 @@ std::shared_ptr<ObjectPooler> ObjectPooler::Load(std::string_view path) {
         return true;
     }();
     (void)registered;
-    return Resources::Load<ObjectPooler>(path);
+    // Each room its own: the pools hold the objects of the room's scene.
+    const std::shared_ptr<ObjectPooler> read = Resources::Load<ObjectPooler>(path);
+    return read ? std::make_shared<ObjectPooler>(*read) : nullptr;
 }
 
 }  // namespace kravix

@@ -37,8 +37,8 @@ class ObjectPooler {
     Transform* damageParent() const { return damageParent_.get(); }
     GameObject* poolParent() const { return poolParent_.get(); }
 
-    // The pool list of a data file ("pools/objectPool"), with the effect templates its pools
-    // use; null (and a log line) when the file is bad.
+    // A fresh pooler with the pool list of a data file ("pools/objectPool"), with the effect
+    // templates its pools use; null (and a log line) when the file is bad.
     static std::shared_ptr<ObjectPooler> Load(std::string_view path);
 
   private:

@@ -37,6 +37,11 @@ std::string_view KillBar::TeamColour(int team) {
     }
 }
 
+void KillBar::Start() {
+    gameObject()->ForEachComponentInChildren<RectTransform>([](RectTransform* rt) { rt->parts(); },
+                                                            true);
+}
+
 void killLine::Activate() {
     StopCoroutine("Fade");
     gameObject()->SetActive(true);

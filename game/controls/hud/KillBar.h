@@ -47,6 +47,10 @@ class KillBar : public MonoBehaviour {
 
     static std::string_view TeamColour(int team);
 
+    // The rows' layout parts are found now, while they are hidden, so that the first kills take
+    // no memory.
+    void Start() override;
+
   private:
     std::string line_;
 };

@@ -256,7 +256,7 @@ void InputHandler::ApplyFiring() {
             if (weap->curAmmo == 100)
                 st->ResAnim();
             else
-                PlaySound(weap->w_actual->audio.reload.path());
+                PlaySound(weap->w_actual->audio.reload);
         }
     } else if (t == kMine) {
         PlaceMine();

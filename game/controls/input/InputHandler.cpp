@@ -26,9 +26,13 @@
 #include "game/controls/touch/InfoTextBar.h"
 #include "game/controls/touch/SimpleButtons.h"
 #include "game/controls/touch/playerRotating.h"
+#include "game/explosives/ExplosivePool.h"
 
 namespace kravix {
 namespace {
+
+// Bytes of the longest weapon name shown (Russian letters take two).
+constexpr size_t kWeaponNameRoom = 64;
 
 AnimatorHook* Hook(const StatesManager& st) {
     return dynamic_cast<AnimatorHook*>(st.a_hook.get());
@@ -158,6 +162,8 @@ void InputHandler::Init() {
         room_->objPool->Init(parent);
         room_->objPool->Prewarm();
     }
+    // The markers sit beside the damage markers, which are known only now.
+    PrewarmExplosives(*room_);
     if (CameraHandler* cam = camHandler.get()) {
         cam->Init(st->camTransform.get());
         if (cam->isFirstActivate) cam->isFirstActivate->value = false;
@@ -245,10 +251,14 @@ void InputHandler::UpdatePlayerReferencesForWeapon(const RuntimeWeapon& w) {
     // Assigned only when it changes: a copy of the same name would allocate each shot.
     if (r->currentWeapon) {
         std::optional<std::string>& name = r->currentWeapon->value;
-        if (!w.w_actual)
+        const std::string_view shown = w.w_actual ? DisplayName(*w.w_actual) : std::string_view();
+        // Into the kept string, whose room grows to the longest name and then stays.
+        if (!name) {
             name.emplace();
-        else if (const std::string_view shown = DisplayName(*w.w_actual); name != shown)
-            name = std::string(shown);
+            name->reserve(kWeaponNameRoom);
+        }
+        if (*name != shown)
+            name->assign(shown);
     }
 }
 
@@ -513,11 +523,11 @@ void InputHandler::ShowTargetBars(bool on) {
         Show(group->gameObject(), on);
 }
 
-void InputHandler::PlaySound(const std::string& path) const {
+void InputHandler::PlaySound(const SoundRef& sound) const {
     const StatesManager* st = states.get();
     AudioSource* a = st ? st->BodySource() : nullptr;
-    if (!a || path.empty()) return;
-    if (auto clip = SoundRef(path).clip()) a->PlayOneShot(clip);
+    if (!a) return;
+    if (auto clip = sound.clip()) a->PlayOneShot(clip);
 }
 
 }  // namespace kravix

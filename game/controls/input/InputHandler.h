@@ -15,6 +15,7 @@
 
 namespace kravix {
 
+class SoundRef;
 class Settinhs;
 class StatesManager;
 class CameraHandler;
@@ -194,7 +195,7 @@ class InputHandler : public MonoBehaviour {
     void ShowTargetBars(bool on);
     uint8_t viewPerson() const;
     float StartupTime() const;
-    void PlaySound(const std::string& path) const;
+    void PlaySound(const SoundRef& sound) const;
 
     // Part of the tools, mines and grenades.
     void ToolTarget(bool hit, GameObject* hitObject, float distance);

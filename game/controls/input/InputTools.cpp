@@ -16,6 +16,7 @@
 #include "game/controls/touch/ControlLook.h"
 #include "game/controls/touch/InfoTextBar.h"
 #include "game/controls/touch/SimpleButtons.h"
+#include "game/explosives/ExplosivePool.h"
 #include "game/explosives/WayPoints.h"
 #include "game/explosives/mina.h"
 
@@ -28,13 +29,6 @@ constexpr float kMaxBrone = 100.0f;
 Vector3 HookPosition(const RuntimeWeapon* w, const StatesManager& st) {
     if (w && w->w_hook) return w->w_hook->transform()->position();
     return st.transform()->position() + Vector3::up() * 1.4f;
-}
-
-// A marker from a template under `parent`, following nothing yet.
-WayPoints* Marker(const std::string& path, Transform* parent) {
-    if (path.empty() || !Templates::Has(path)) return nullptr;
-    GameObject* go = Instantiate(path, Vector3::zero(), Quaternion::identity(), parent);
-    return go ? go->GetComponentInChildren<WayPoints>(true) : nullptr;
 }
 
 }  // namespace
@@ -177,18 +171,13 @@ void InputHandler::PlaceMine() {
         // With all 99 of the player's mines laid, the press does nothing more.
         if (!game || !FreeId(true, id)) return;
         game->SetupMina(spot, angles, st->NetID, id);
-    } else if (!room_->minaPrefab.empty() && Templates::Has(room_->minaPrefab)) {
-        GameObject* go = Instantiate(room_->minaPrefab, spot, rot, nullptr);
-        if (mina* m = go ? go->GetComponentInChildren<mina>(true) : nullptr) {
-            m->damage = false;
-            Transform* dp = room_->objPool ? room_->objPool->damageParent() : nullptr;
-            m->wp = Marker(room_->minaWayPoint, dp ? dp->parent() : nullptr);
-            m->Init(true, true);
-        }
+    } else if (mina* m = SpawnExplosive(*room_, room_->minaPrefab, spot, rot)) {
+        m->wp = SpawnMarker(*room_, room_->minaWayPoint);
+        m->Init(true, true);
     }
     if (switch1) switch1->click = true;
     if (switch5) Show(switch5->gameObject(), false);
-    if (weap && weap->w_actual) PlaySound(weap->w_actual->audio.firing.path());
+    if (weap && weap->w_actual) PlaySound(weap->w_actual->audio.firing);
 }
 
 void InputHandler::HoldGrenade() {
@@ -211,8 +200,8 @@ void InputHandler::GrenadeInHand() {
         StatesManager* st = states.get();
         if (weap && weap->m_instance) weap->m_instance->SetActive(false);
         const Vector3 at = HookPosition(weap, *st);
-        ShowBlast(room_->grenadePrefab, at);
-        PlaySound(kExplosionSound);
+        ShowBlast(*room_, room_->grenadePrefab, at);
+        PlaySound(SoundRef(kExplosionSound));
         if (switch6) Show(switch6->gameObject(), true);
     } else if (game && CheckGrenade(id)) {
         if (weap) weap->curAmmo = 0;
@@ -251,18 +240,14 @@ Routine InputHandler::Grenade() {
     } else if (singleMode() && CheckGrenade(id) && Templates::Has(room_->grenadePrefab)) {
         RuntimeWeapon* w = held;
         const Vector3 at = HookPosition(w, *st);
-        GameObject* g = Instantiate(room_->grenadePrefab, at, Quaternion::identity(), nullptr);
-        mina* m = g ? g->GetComponentInChildren<mina>(true) : nullptr;
-        if (m) {
-            m->damage = false;
-            Transform* dp = room_->objPool ? room_->objPool->damageParent() : nullptr;
-            m->wp = Marker(room_->grenadeWayPoint, dp ? dp->parent() : nullptr);
+        if (mina* m = SpawnExplosive(*room_, room_->grenadePrefab, at, Quaternion::identity())) {
+            m->wp = SpawnMarker(*room_, room_->grenadeWayPoint);
             m->Init(true, false);
-            if (Rigidbody* rb = g->GetComponent<Rigidbody>())
+            if (Rigidbody* rb = m->root()->GetComponent<Rigidbody>())
                 rb->AddForce(velocity, ForceMode::VelocityChange);
             if (w && w->m_instance) w->m_instance->SetActive(false);
             StartCoroutine(GrenadeExpPolygon(Ref<mina>(m), fuse));
-            if (w && w->w_actual) PlaySound(w->w_actual->audio.reload.path());
+            if (w && w->w_actual) PlaySound(w->w_actual->audio.reload);
         }
     } else if (switch6) {
         Show(switch6->gameObject(), true);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -49,20 +50,27 @@ bool CallGuard::WithinRate(std::vector<double>& times, double now, double limit,
 
 bool CallGuard::Refuse(int32_t sender, std::string_view method, std::string_view why) {
     ++refused_;
-    ++bySender_[sender];
-    if (logged_.insert(sender).second)
-        Log::Warning("match: refused \"" + std::string(method) + "\" from player " +
-                     std::to_string(sender) + ": " + std::string(why) +
-                     " (further refusals from this player are counted, not logged)");
+    Refusals& r = bySender_[sender];
+    ++r.count;
+    if (r.logged) return false;
+    r.logged = true;
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "match: refused \"%.*s\" from player %d: %.*s (further refusals from this player "
+                  "are counted, not logged)",
+                  static_cast<int>(method.size()), method.data(), sender,
+                  static_cast<int>(why.size()), why.data());
+    Log::Warning(line);
     return false;
 }
 
 uint64_t CallGuard::refusedFrom(int32_t sender) const {
     auto it = bySender_.find(sender);
-    return it == bySender_.end() ? 0 : it->second;
+    return it == bySender_.end() ? 0 : it->second.count;
 }
 
 void CallGuard::Expect(int32_t actor) {
+    bySender_.try_emplace(actor);
     hits_[actor].reserve(kHitWindowRoom);
     kitUses_[actor].reserve(kKitUsesPerSecond);
 }

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
 #include <string_view>
 #include <vector>
 
@@ -68,8 +67,12 @@ class CallGuard {
 
     std::shared_ptr<MultiplayerRoomState> room_;
     uint64_t refused_ = 0;
-    std::map<int32_t, uint64_t> bySender_;
-    std::set<int32_t> logged_;
+    struct Refusals {
+        uint64_t count = 0;
+        bool logged = false;
+    };
+    // Made when a player is expected, so that his first refusal takes no memory mid-match.
+    std::map<int32_t, Refusals> bySender_;
     std::map<int32_t, std::vector<double>> hits_;
     std::map<int32_t, std::vector<double>> kitUses_;
 };

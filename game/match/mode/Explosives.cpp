@@ -15,6 +15,7 @@
 #include "game/character/state/StatesManager.h"
 #include "game/common/MultiplayerRoomState.h"
 #include "game/controls/hud/DamageMarker.h"
+#include "game/explosives/ExplosivePool.h"
 #include "game/explosives/WayPoints.h"
 #include "game/explosives/mina.h"
 #include "game/match/mode/BombHook.h"
@@ -47,12 +48,6 @@ bool Floats3(const net::ValueArray& a, size_t k, Vector3& v) {
     return Finite(v);
 }
 
-void Push3(net::ValueArray& a, const Vector3& v) {
-    a.emplace_back(v.x);
-    a.emplace_back(v.y);
-    a.emplace_back(v.z);
-}
-
 bool Ints(const net::ValueArray& a, size_t from, size_t count) {
     if (a.size() != from + count) return false;
     for (size_t i = from; i < from + count; ++i)
@@ -60,30 +55,9 @@ bool Ints(const net::ValueArray& a, size_t from, size_t count) {
     return true;
 }
 
-// The marker of an explosive from a template, beside the damage markers; none without them.
-WayPoints* Marker(const MultiplayerRoomState& room, const std::string& path) {
-    Transform* dp = room.objPool ? room.objPool->damageParent() : nullptr;
-    Transform* parent = dp ? dp->parent() : nullptr;
-    if (!parent || path.empty() || !Templates::Has(path)) return nullptr;
-    GameObject* go = Instantiate(path, Vector3::zero(), Quaternion::identity(), parent);
-    return go ? go->GetComponentInChildren<WayPoints>(true) : nullptr;
-}
-
-mina* Spawn(const std::string& prefab, const Vector3& pos, const Quaternion& rot) {
-    if (prefab.empty() || !Templates::Has(prefab)) return nullptr;
-    GameObject* go = Instantiate(prefab, pos, rot, nullptr);
-    return go ? go->GetComponentInChildren<mina>(true) : nullptr;
-}
-
 GameObject* GrenadeInHand(StatesManager* st) {
     const RuntimeWeapon* w = st ? st->w_manager.dop4_weapon.get() : nullptr;
     return w ? w->m_instance.get() : nullptr;
-}
-
-void Remove(mina* m) {
-    if (!m) return;
-    if (WayPoints* w = m->wp.get()) Object::Destroy(w->gameObject());
-    Object::Destroy(m->root());
 }
 
 }  // namespace
@@ -98,35 +72,22 @@ void MultiplayerGameMode::ExpMina(int32_t minaId, bool walk) {
 }
 
 void MultiplayerGameMode::SetupMina(const Vector3& pos, const Vector3& ang, int32_t p, int32_t m) {
-    net::ValueArray a;
-    Push3(a, pos);
-    Push3(a, ang);
-    a.emplace_back(p);
-    a.emplace_back(m);
-    Send("RPC_SetupMina", a);
+    Send("RPC_SetupMina", {pos.x, pos.y, pos.z, ang.x, ang.y, ang.z, p, m});
 }
 
 void MultiplayerGameMode::Grenade(const Vector3& pos, const Vector3& s, int32_t p, int32_t g) {
-    net::ValueArray a;
-    Push3(a, pos);
-    Push3(a, s);
-    a.emplace_back(p);
-    a.emplace_back(g);
     // It runs at once here, so the thrower sees his throw without the round trip.
     if (network)
-        network->client().Rpc(kMatchObjectId, "RPC_Grenade", net::RpcTarget::All, std::move(a));
+        network->client().Rpc(kMatchObjectId, "RPC_Grenade", net::RpcTarget::All,
+                              {pos.x, pos.y, pos.z, s.x, s.y, s.z, p, g});
 }
 
 void MultiplayerGameMode::ExpGrenade(int32_t g, const Vector3& pos) {
-    net::ValueArray a{g};
-    Push3(a, pos);
-    Send("RPC_GrenadeEnd", a);
+    Send("RPC_GrenadeEnd", {g, pos.x, pos.y, pos.z});
 }
 
 void MultiplayerGameMode::ExpGrenadeMini(int32_t p, const Vector3& pos) {
-    net::ValueArray a{p};
-    Push3(a, pos);
-    Send("RPC_GrenadeEndMini", a);
+    Send("RPC_GrenadeEndMini", {p, pos.x, pos.y, pos.z});
 }
 
 bool MultiplayerGameMode::GrenadePosition(int32_t id, Vector3& pos) const {
@@ -177,12 +138,12 @@ void MultiplayerGameMode::RPC_SetupMina(const Vector3& pos, const Vector3& ang, 
     std::shared_ptr<PlayerContainer2> owner = m_room->GetPlayer(netId);
     const PlayerContainer2* local = m_room->localPlayer.get();
     if (!owner || minas.count(minaId)) return;
-    mina* m = Spawn(m_room->minaPrefab, pos, Quaternion::Euler(ang.x, ang.y, ang.z));
+    mina* m = SpawnExplosive(*m_room, m_room->minaPrefab, pos, Quaternion::Euler(ang.x, ang.y, ang.z));
     if (!m) return;
     const bool mine = local && local->netID == netId;
     if (local && owner->isGrimholde == local->isGrimholde) {
         m->damage = mine;
-        m->wp = Marker(*m_room, m_room->minaWayPoint);
+        m->wp = SpawnMarker(*m_room, m_room->minaWayPoint);
     } else {
         m->damage = true;
     }
@@ -198,7 +159,7 @@ void MultiplayerGameMode::RPC_Grenade(const Vector3& pos, const Vector3& strengt
     std::shared_ptr<PlayerContainer2> owner = m_room->GetPlayer(netId);
     const PlayerContainer2* local = m_room->localPlayer.get();
     if (!owner || grenades.count(gId)) return;
-    mina* m = Spawn(m_room->grenadePrefab, pos, Quaternion::identity());
+    mina* m = SpawnExplosive(*m_room, m_room->grenadePrefab, pos, Quaternion::identity());
     if (!m) return;
     StatesManager* thrower = owner->states.get();
     if (GameObject* held = GrenadeInHand(thrower)) held->SetActive(false);
@@ -206,7 +167,7 @@ void MultiplayerGameMode::RPC_Grenade(const Vector3& pos, const Vector3& strengt
     const bool enemy = local && owner->isGrimholde != local->isGrimholde;
     if (mine || enemy) {
         m->damage = true;
-        m->wp = Marker(*m_room, m_room->grenadeWayPoint);
+        m->wp = SpawnMarker(*m_room, m_room->grenadeWayPoint);
     }
     if (inLobby) m->damage = false;
     m->minaId = gId;
@@ -254,7 +215,9 @@ void MultiplayerGameMode::RPC_GrenadeEnd(int32_t id, const Vector3& pos) {
     grenades.erase(it);
     if (!m) return;
     GameObject* root = m->root();
-    if (Rigidbody* rb = root->GetComponent<Rigidbody>()) Object::Destroy(rb);
+    // Collider first: a body leaving hands an enabled collider to the world on its own.
+    if (Collider* c = root->GetComponent<Collider>()) c->SetEnabled(false);
+    if (Rigidbody* rb = root->GetComponent<Rigidbody>()) rb->SetEnabled(false);
     root->transform()->SetPosition(pos);
     m->end = true;
     m->Explode();
@@ -269,7 +232,7 @@ void MultiplayerGameMode::RPC_GrenadeEndMini(int32_t id, const Vector3& pos) {
     if (GameObject* held = GrenadeInHand(st)) held->SetActive(false);
     if (AudioSource* a = st ? st->BodySource() : nullptr)
         if (auto clip = SoundRef(kExplosionSound).clip()) a->PlayOneShot(clip);
-    Transform* blast = ShowBlast(m_room->grenadePrefab, pos);
+    Transform* blast = ShowBlast(*m_room, m_room->grenadePrefab, pos);
     const PlayerContainer2* local = m_room->localPlayer.get();
     if (inLobby || !local) return;
     if (local->netID == id || local->isGrimholde != holder->isGrimholde)
@@ -307,10 +270,9 @@ void MultiplayerGameMode::AddExpDamage(bool isMina, int32_t pId, const Vector3& 
 }
 
 void MultiplayerGameMode::ClearMinas() {
-    for (auto& [id, m] : minas)
-        Remove(m.get());
-    for (auto& [id, g] : grenades)
-        Remove(g.get());
+    for (auto* table : {&minas, &grenades})
+        for (auto& [id, m] : *table)
+            if (mina* e = m.get()) e->PutAway();
     minas.clear();
     grenades.clear();
 }
@@ -323,7 +285,7 @@ void MultiplayerGameMode::ClearMina(int32_t pId) {
                 ++it;
                 continue;
             }
-            Remove(m);
+            if (m) m->PutAway();
             it = table->erase(it);
         }
 }

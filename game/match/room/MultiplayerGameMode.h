@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <cstddef>
 #include <map>
+#include <memory_resource>
 #include <memory>
 #include <optional>
 #include <span>
@@ -61,9 +63,15 @@ class MultiplayerGameMode : public MatchController, public net::ClientListener {
     std::shared_ptr<GameEvent> endRound = std::make_shared<GameEvent>();
     // The local death panel: the revive countdown first, the spectating view second.
     Ref<GameObject> deathBar;
+    // The live explosives' entries come from storage kept in the mode: a match lays and throws
+    // them all the time, and a few hundred live at once take nothing from the heap.
+    std::array<std::byte, 16384> explosiveBytes{};
+    std::pmr::monotonic_buffer_resource explosiveBuffer{explosiveBytes.data(),
+                                                       explosiveBytes.size()};
+    std::pmr::unsynchronized_pool_resource explosiveEntries{&explosiveBuffer};
     // The live explosives by id (owner's actor number × 100 + 0..98).
-    std::map<int32_t, Ref<mina>> minas;
-    std::map<int32_t, Ref<mina>> grenades;
+    std::pmr::map<int32_t, Ref<mina>> minas{&explosiveEntries};
+    std::pmr::map<int32_t, Ref<mina>> grenades{&explosiveEntries};
     // The room service this scene plays through; the shared one when none is set.
     NetworkSystem* network = nullptr;
     // The round announcer, the score display and the result screen; each may be absent.

@@ -25,6 +25,16 @@ Client::Client(ClientSettings settings) : settings_(std::move(settings)) {
     incoming_.MethodCalledSlot.args.reserve(kKeptValues);
     outgoingCall_.method.reserve(kMaxKeyBytes);
     outgoingCall_.args.reserve(kKeptValues);
+    writer_.values().reserve(kKeptValues);
+    scratch_.reserve(kKeptBytes);
+    outbox_.reserve(kKeptPackets);
+    // A call run here at once, and one more told while a call is being told.
+    for (int depth = 0; depth < 2; ++depth) {
+        localCalls_.emplace_back();
+        localCalls_.back().method.reserve(kMaxKeyBytes);
+        localCalls_.back().args.reserve(kKeptValues);
+        notifying_.emplace_back().reserve(kKeptListeners);
+    }
 }
 
 Client::~Client() {
@@ -49,14 +59,14 @@ bool Client::Queue(const M& message, uint8_t channel) {
 }
 
 void Client::Notify(const std::function<void(ClientListener&)>& tell) {
-    // A listener may add or remove listeners while being told, so the list is copied; the
-    // outermost telling copies into a buffer kept for it.
-    std::vector<ClientListener*> nested;
-    std::vector<ClientListener*>& listeners = notifyDepth_ == 0 ? notifying_ : nested;
+    // A listener may add or remove listeners while being told, so the list is copied, into a
+    // buffer kept for each depth of telling (a listener told of a call may make one).
+    if (notifyDepth_ == notifying_.size()) notifying_.emplace_back();
+    std::vector<ClientListener*>& listeners = notifying_[notifyDepth_];
     listeners.assign(listeners_.begin(), listeners_.end());
     ++notifyDepth_;
     struct Done {
-        int& depth;
+        size_t& depth;
         ~Done() { --depth; }
     } done{notifyDepth_};
     for (ClientListener* l : listeners)
@@ -267,28 +277,27 @@ const NetworkedObject* Client::FindObject(int32_t id) const {
 }
 
 bool Client::Rpc(int32_t objectId, std::string_view method, RpcTarget target, ValueArray args) {
-    if (!InRoom()) return false;
-    if (target == RpcTarget::All) {
-        RemoteCall local{objectId, std::string(method), args, actor_};
-        if (!Queue(CallMethod{objectId, std::string(method), static_cast<uint8_t>(target),
-                              std::move(args)}))
-            return false;
-        Notify([&](ClientListener& l) { l.OnRemoteCall(local); });
-        return true;
-    }
     return Rpc(objectId, method, target, std::span<const Value>(args));
 }
 
 bool Client::Rpc(int32_t objectId, std::string_view method, RpcTarget target,
                  std::span<const Value> args) {
-    if (target == RpcTarget::All)
-        return Rpc(objectId, method, target, ValueArray(args.begin(), args.end()));
     if (!InRoom()) return false;
     outgoingCall_.objectId = objectId;
     outgoingCall_.method.assign(method);
     outgoingCall_.target = static_cast<uint8_t>(target);
     outgoingCall_.args.assign(args.begin(), args.end());
-    return Queue(outgoingCall_);
+    if (!Queue(outgoingCall_)) return false;
+    if (target != RpcTarget::All) return true;
+    if (localDepth_ == localCalls_.size()) localCalls_.emplace_back();
+    RemoteCall& local = localCalls_[localDepth_++];
+    local.objectId = objectId;
+    local.method.assign(method);
+    local.args.assign(args.begin(), args.end());
+    local.sender = actor_;
+    Notify([&](ClientListener& l) { l.OnRemoteCall(local); });
+    --localDepth_;
+    return true;
 }
 
 bool Client::RaiseEvent(uint8_t code, Value content, ReceiverGroup receivers, bool reliable) {

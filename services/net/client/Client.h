@@ -3,6 +3,7 @@
 // messages, Service() (called by the engine between frames) receives, applies and notifies the
 // listeners, writes the state streams at the serialization rate and sends at the send rate.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -95,8 +96,8 @@ class Client {
     const std::vector<NetworkedObject>& Objects() const { return objects_; }
     // A remote call on an object (ids below kObjectsPerActor are the scene's).
     bool Rpc(int32_t objectId, std::string_view method, RpcTarget target, ValueArray args);
-    // The same from arguments that stay the caller's; a call through the server copies them
-    // into storage the client keeps.
+    // The same from arguments that stay the caller's: they are copied into storage the client
+    // keeps, also for a call run here at once.
     bool Rpc(int32_t objectId, std::string_view method, RpcTarget target,
              std::span<const Value> args);
     bool Rpc(int32_t objectId, std::string_view method, RpcTarget target,
@@ -234,14 +235,22 @@ class Client {
     // Reused from packet to packet and call to call, so that steady traffic allocates nothing.
     // Values the kept messages hold without growing: a soldier's update with 32 rays is about 80.
     static constexpr size_t kKeptValues = 128;
+    // Bytes of the longest message of play encoded, and listeners a client has.
+    static constexpr size_t kKeptBytes = 4096;
+    static constexpr size_t kKeptListeners = 8;
+    // Messages queued between two sends: a frame of heavy fire queues a few dozen.
+    static constexpr size_t kKeptPackets = 64;
     MessageSlots incoming_;
     bool decoding_ = false;
     CallMethod outgoingCall_;
+    // Calls to all run here at once, one per depth: a listener may make another.
+    std::deque<RemoteCall> localCalls_;
+    size_t localDepth_ = 0;
     StreamWriter writer_;
     SendState outgoingState_;
     SendStateTransform outgoingTransform_;
-    std::vector<ClientListener*> notifying_;
-    int notifyDepth_ = 0;
+    std::deque<std::vector<ClientListener*>> notifying_;
+    size_t notifyDepth_ = 0;
     int sendRate_ = 30;
     int serializationRate_ = 10;
     // Our clock plus this is the room's clock, on whose ticks streams are written and sends go.

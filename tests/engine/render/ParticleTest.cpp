@@ -67,6 +67,12 @@ TEST_F(ParticleTest, PlayOnAwakeStartsWithTheObject) {
     ps->burstCount = 12;
     Frames(1);
     EXPECT_EQ(ps->particleCount(), 12);
+    // Shown again later (an effect used again), it plays a fresh burst.
+    Frames(120);
+    ASSERT_EQ(ps->particleCount(), 0);
+    go->SetActive(false);
+    go->SetActive(true);
+    EXPECT_EQ(ps->particleCount(), 12);
 }
 
 }  // namespace

@@ -97,11 +97,14 @@ NavGraph Corridor() {
 
 TEST(BotTools, TheMineGoesOnTheNarrowPassOfTheEnemysWay) {
     const NavGraph g = Corridor();
-    EXPECT_EQ(MineWaypoint(g, 0, 6, 0.3f, 0.7f), 3);
-    EXPECT_EQ(MineWaypoint(g, 0, 1, 0.3f, 0.7f), -1) << "no way worth mining";
+    std::vector<int32_t> path;
+    NavSearch search;
+    EXPECT_EQ(MineWaypoint(g, 0, 6, 0.3f, 0.7f, path, search), 3);
+    EXPECT_EQ(MineWaypoint(g, 0, 1, 0.3f, 0.7f, path, search), -1) << "no way worth mining";
     NavGraph apart = g;
     apart.nodes.push_back(NavNode{});
-    EXPECT_EQ(MineWaypoint(apart, 0, static_cast<int32_t>(apart.nodes.size() - 1), 0.3f, 0.7f), -1)
+    EXPECT_EQ(MineWaypoint(apart, 0, static_cast<int32_t>(apart.nodes.size() - 1), 0.3f, 0.7f, path,
+                           search), -1)
         << "no way at all";
 }
 

@@ -144,8 +144,13 @@ TEST_F(TrainingGroundTest, AGrenadeHeldForTheWholeFuseGoesOffInTheHand) {
     EXPECT_FALSE(in()->isShooting);
     g.controls.fire->Release();
     Run(0.3f);
-    EXPECT_EQ(GameObject::Find("grenade"), nullptr);
-    EXPECT_NE(GameObject::Find("exp"), nullptr);
+    // Nothing flew: the blast shows at the hand, the grenade's body hidden.
+    GameObject* blast = GameObject::Find("exp");
+    ASSERT_NE(blast, nullptr);
+    const mina* body = blast->transform()->parent()->gameObject()->GetComponentInChildren<mina>(true);
+    ASSERT_NE(body, nullptr);
+    EXPECT_FALSE(body->gameObject()->activeSelf());
+    EXPECT_LT((blast->transform()->position() - st()->transform()->position()).magnitude(), 2.0f);
     EXPECT_EQ(weaponType(), 0);
 }
 
