@@ -224,7 +224,15 @@ void FrameAllocations() {
     };
     std::vector<Seen> seen(squad->bots().size());
     long shots = 0, reloads = 0, switches = 0;
+    // Explosives the player's client made: each table growing counts one at least.
+    long grenades = 0, mines = 0;
+    size_t grenadesHeld = 0, minesHeld = 0;
     auto look = [&] {
+        const MultiplayerGameMode& game = *squad->bots().front().entry.game;
+        grenades += static_cast<long>(game.grenades.size() > grenadesHeld);
+        mines += static_cast<long>(game.minas.size() > minesHeld);
+        grenadesHeld = game.grenades.size();
+        minesHeld = game.minas.size();
         for (size_t k = 0; k < seen.size(); ++k) {
             const auto& self = squad->bots()[k].entry.room->localPlayer;
             StatesManager* st = self ? self->states.get() : nullptr;
@@ -248,7 +256,7 @@ void FrameAllocations() {
         return n;
     };
     look();
-    shots = reloads = switches = 0;
+    shots = reloads = switches = grenades = mines = 0;
     const long deaths0 = total([](const StatesManager& s) { return s.death; });
     const long worst = bench::WorstFrameAllocations(kMeasured, [&](int i) {
         squad->Tick();
@@ -258,9 +266,10 @@ void FrameAllocations() {
     });
     std::printf(
         "in the %d measured frames: %ld deaths (and as many respawns, less those still "
-        "dead), %ld rounds fired, %ld reloads or refills, %ld weapon switches\n",
+        "dead), %ld rounds fired, %ld reloads or refills, %ld weapon switches; the player's client "
+        "made at least %ld grenades and %ld mines\n",
         kMeasured, total([](const StatesManager& s) { return s.death; }) - deaths0, shots, reloads,
-        switches);
+        switches, grenades, mines);
     bench::PrintFigure("match_frame_allocs", static_cast<double>(worst), "allocations");
 }
 

@@ -87,8 +87,8 @@ PhysicsWorld::PhysicsWorld(int sceneHandle)
                                                        solver_.get(), config_.get())) {
     world_->setGravity(ToBt(Physics::gravity()));
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
-    // Bodies and colliders that join in one frame: a soldier's ragdoll shown, a few effects.
-    fresh_.reserve(256);
+    // Bodies and colliders that join in one frame: ragdolls shown, a few effects.
+    fresh_.reserve(1024);
     // A match's soldiers with their ragdolls and the map's parts; bots' clients sharing a
     // process hold a copy of every soldier each.
     colliders_.reserve(2048);

@@ -8,7 +8,13 @@ namespace kravix {
 namespace {
 
 std::vector<MeshRenderer*>& List() {
-    static std::vector<MeshRenderer*> list;
+    // Room for a match's soldiers, weapons and effects (ten bots' clients in one process hold
+    // ten times a player's), so that what is shown again mid-match takes no memory.
+    static std::vector<MeshRenderer*> list = [] {
+        std::vector<MeshRenderer*> fresh;
+        fresh.reserve(4096);
+        return fresh;
+    }();
     return list;
 }
 

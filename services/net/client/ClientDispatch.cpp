@@ -245,6 +245,8 @@ void Client::Handle(PlayerPropertiesChanged& m) {
 
 void Client::AddObject(NetworkedObject object) {
     objects_.push_back(std::move(object));
+    // Its stream's entry now, rather than with its first state mid-match.
+    streams_.try_emplace(objects_.back().id);
     const NetworkedObject copy = objects_.back();
     Notify([&](ClientListener& l) { l.OnObjectCreated(copy); });
 }

@@ -135,6 +135,31 @@ TEST_F(Room3, CallTargetsReachTheRightPlayers) {
     EXPECT_GE(server.stats().rejectedRequests.load(), 1u);
 }
 
+// A listener told of a call to all that makes another: each is told with its own method and
+// arguments, the outer one intact after the inner one ran.
+struct NestingListener : ClientListener {
+    Client* client = nullptr;
+    std::vector<std::string> heard;
+    void OnRemoteCall(const RemoteCall& c) override {
+        if (c.method == "Outer") client->Rpc(1, "Inner", RpcTarget::All, {Value(int32_t{2})});
+        heard.push_back(c.method + ":" + std::to_string(c.args.empty() ? -1 : c.args[0].AsInt()));
+    }
+};
+
+TEST_F(Room3, ACallToAllMadeWhileOneIsToldKeepsBothApart) {
+    NestingListener nest;
+    nest.client = &a.client;
+    a.client.AddListener(&nest);
+    ASSERT_TRUE(a.client.Rpc(1, "Outer", RpcTarget::All, {Value(int32_t{1})}));
+    a.client.RemoveListener(&nest);
+    EXPECT_EQ(nest.heard, (std::vector<std::string>{"Inner:2", "Outer:1"}));
+    ASSERT_TRUE(Settle([&] {
+        return std::count_if(b.seen.calls.begin(), b.seen.calls.end(), [](const RemoteCall& c) {
+                   return c.method == "Outer" || c.method == "Inner";
+               }) == 2;
+    }));
+}
+
 TEST_F(Room3, AllViaServerRunsInOneOrderEverywhere) {
     constexpr int kEach = 30;
     for (int n = 0; n < kEach; ++n) {
