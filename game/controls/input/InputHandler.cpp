@@ -257,8 +257,7 @@ void InputHandler::UpdatePlayerReferencesForWeapon(const RuntimeWeapon& w) {
             name.emplace();
             name->reserve(kWeaponNameRoom);
         }
-        if (*name != shown)
-            name->assign(shown);
+        if (*name != shown) name->assign(shown);
     }
 }
 

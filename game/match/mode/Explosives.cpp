@@ -138,7 +138,8 @@ void MultiplayerGameMode::RPC_SetupMina(const Vector3& pos, const Vector3& ang, 
     std::shared_ptr<PlayerContainer2> owner = m_room->GetPlayer(netId);
     const PlayerContainer2* local = m_room->localPlayer.get();
     if (!owner || minas.count(minaId)) return;
-    mina* m = SpawnExplosive(*m_room, m_room->minaPrefab, pos, Quaternion::Euler(ang.x, ang.y, ang.z));
+    mina* m =
+        SpawnExplosive(*m_room, m_room->minaPrefab, pos, Quaternion::Euler(ang.x, ang.y, ang.z));
     if (!m) return;
     const bool mine = local && local->netID == netId;
     if (local && owner->isGrimholde == local->isGrimholde) {

@@ -5,13 +5,13 @@
 // changes a soldier's life (damage, heals, armour, revives, class changes, the end of a death)
 // in the order the server relays them, once each call has passed its checks.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
-#include <cstddef>
 #include <map>
-#include <memory_resource>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -67,7 +67,7 @@ class MultiplayerGameMode : public MatchController, public net::ClientListener {
     // them all the time, and a few hundred live at once take nothing from the heap.
     std::array<std::byte, 16384> explosiveBytes{};
     std::pmr::monotonic_buffer_resource explosiveBuffer{explosiveBytes.data(),
-                                                       explosiveBytes.size()};
+                                                        explosiveBytes.size()};
     std::pmr::unsynchronized_pool_resource explosiveEntries{&explosiveBuffer};
     // The live explosives by id (owner's actor number × 100 + 0..98).
     std::pmr::map<int32_t, Ref<mina>> minas{&explosiveEntries};

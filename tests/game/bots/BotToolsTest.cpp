@@ -104,7 +104,8 @@ TEST(BotTools, TheMineGoesOnTheNarrowPassOfTheEnemysWay) {
     NavGraph apart = g;
     apart.nodes.push_back(NavNode{});
     EXPECT_EQ(MineWaypoint(apart, 0, static_cast<int32_t>(apart.nodes.size() - 1), 0.3f, 0.7f, path,
-                           search), -1)
+                           search),
+              -1)
         << "no way at all";
 }
 

@@ -147,7 +147,8 @@ TEST_F(TrainingGroundTest, AGrenadeHeldForTheWholeFuseGoesOffInTheHand) {
     // Nothing flew: the blast shows at the hand, the grenade's body hidden.
     GameObject* blast = GameObject::Find("exp");
     ASSERT_NE(blast, nullptr);
-    const mina* body = blast->transform()->parent()->gameObject()->GetComponentInChildren<mina>(true);
+    const mina* body =
+        blast->transform()->parent()->gameObject()->GetComponentInChildren<mina>(true);
     ASSERT_NE(body, nullptr);
     EXPECT_FALSE(body->gameObject()->activeSelf());
     EXPECT_LT((blast->transform()->position() - st()->transform()->position()).magnitude(), 2.0f);
