@@ -178,34 +178,45 @@ TEST_F(TrainingDrawTest, TheReloadCountdownReadsOnADarkPill) {
     EXPECT_GT(bright, 10) << "white digits on it";
 }
 
+// The first grenade and one used again from the pool after the remains went both blow up.
 TEST_F(TrainingDrawTest, AGrenadeBlowsUpInAFireballAndSmoke) {
     Build(1);
     Select(5);
-    g.controls.fire->Press();
-    Run(1.0f);
-    g.controls.fire->Release();
-    Run(0.2f);
-    GameObject* grenade = GameObject::Find("grenade");
-    ASSERT_NE(grenade, nullptr);
-    mina* body = grenade->GetComponentInChildren<mina>(true);
-    ASSERT_NE(body, nullptr);
-    for (int i = 0; i < 400 && !body->end; ++i)
-        Frames(1, kFrame);
-    ASSERT_TRUE(body->end);
-    Frames(6, kFrame);
-    const PixelImage blast = Draw();
-    if (const char* dir = std::getenv("KRAVIX_TEST_SHOTS"))
-        WritePng(std::filesystem::path(dir) / "grenade.png", blast);
-    // Hot colours: strong red, some green, little blue.
-    int fire = 0;
-    for (int y = 0; y < blast.height; ++y)
-        for (int x = 0; x < blast.width; ++x) {
-            const Color32 c = blast.At(x, y);
-            fire += c.r > 200 && c.g > 60 && c.b < 120 && c.r > c.b + 100;
-        }
-    EXPECT_GT(fire, 200) << "a fireball fills part of the view";
-    EXPECT_NE(body->exp->transform()->Find("smoke"), nullptr);
-    EXPECT_NE(body->exp->transform()->Find("debris"), nullptr);
+    GameObject* first = nullptr;
+    for (int round = 0; round < 2; ++round) {
+        g.controls.fire->Press();
+        Run(1.0f);
+        g.controls.fire->Release();
+        Run(0.2f);
+        GameObject* grenade = GameObject::Find("grenade");
+        ASSERT_NE(grenade, nullptr);
+        if (round == 0) first = grenade;
+        EXPECT_EQ(grenade, first) << "the second throw takes the first grenade back";
+        mina* body = grenade->GetComponentInChildren<mina>(true);
+        ASSERT_NE(body, nullptr);
+        for (int i = 0; i < 400 && !body->end; ++i)
+            Frames(1, kFrame);
+        ASSERT_TRUE(body->end);
+        Frames(6, kFrame);
+        const PixelImage blast = Draw();
+        if (const char* dir = std::getenv("KRAVIX_TEST_SHOTS"))
+            WritePng(std::filesystem::path(dir) / ("grenade" + std::to_string(round + 1) + ".png"),
+                     blast);
+        // Hot colours: strong red, some green, little blue.
+        int fire = 0;
+        for (int y = 0; y < blast.height; ++y)
+            for (int x = 0; x < blast.width; ++x) {
+                const Color32 c = blast.At(x, y);
+                fire += c.r > 200 && c.g > 60 && c.b < 120 && c.r > c.b + 100;
+            }
+        EXPECT_GT(fire, 200) << "a fireball fills part of the view, throw " << round + 1;
+        EXPECT_NE(body->exp->transform()->Find("smoke"), nullptr);
+        EXPECT_NE(body->exp->transform()->Find("debris"), nullptr);
+        // The remains go, and the grenade slot is ready again.
+        Run(mina::kRemainsTime + 0.5f);
+        EXPECT_FALSE(grenade->activeSelf());
+        Select(5);
+    }
 }
 
 // The constant vignette darkens the corners of the yard and leaves the middle and the HUD's
