@@ -24,6 +24,14 @@ Transform* MarkerParent(const MultiplayerRoomState& room) {
     return dp ? dp->parent() : nullptr;
 }
 
+// The room's pool, made in the active scene when there is none yet.
+ExplosivePool& PoolOf(MultiplayerRoomState& room) {
+    if (ExplosivePool* pool = room.explosives.get()) return *pool;
+    auto* pool = GameObject::Create("Explosive Pool")->AddComponent<ExplosivePool>();
+    room.explosives = pool;
+    return *pool;
+}
+
 }  // namespace
 
 size_t ExplosivePool::Kind(std::string_view path) {
@@ -108,13 +116,6 @@ void ExplosivePool::Update() {
             it.busy = false;
             it.freeAt = 0.0;
         }
-}
-
-ExplosivePool& PoolOf(MultiplayerRoomState& room) {
-    if (ExplosivePool* pool = room.explosives.get()) return *pool;
-    auto* pool = GameObject::Create("Explosive Pool")->AddComponent<ExplosivePool>();
-    room.explosives = pool;
-    return *pool;
 }
 
 mina* SpawnExplosive(MultiplayerRoomState& room, std::string_view prefab, const Vector3& position,

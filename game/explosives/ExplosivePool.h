@@ -48,8 +48,6 @@ class ExplosivePool : public MonoBehaviour {
     double now_ = 0.0;
 };
 
-// The room's pool, made in the active scene when there is none yet.
-ExplosivePool& PoolOf(MultiplayerRoomState& room);
 // An explosive of the template from the room's pool, set up afresh at the pose; null without it.
 mina* SpawnExplosive(MultiplayerRoomState& room, std::string_view prefab, const Vector3& position,
                      const Quaternion& rotation);
