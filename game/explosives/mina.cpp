@@ -56,10 +56,14 @@ void mina::ExplodeHere() {
     Explode();
 }
 
-void mina::Explode() {
-    GameObject* r = root();
+void mina::DropMarker() {
     if (WayPoints* w = wp.get()) GiveBack(pool, w->gameObject(), 0.0f);
     wp = nullptr;
+}
+
+void mina::Explode() {
+    GameObject* r = root();
+    DropMarker();
     // Cameras near by shake, hard up close and fading out by 30 m.
     CameraShake::At(r->transform()->position(), 1.0f, 30.0f);
     if (AudioSource* a = r->GetComponent<AudioSource>()) {
@@ -69,8 +73,7 @@ void mina::Explode() {
 }
 
 void mina::PutAway() {
-    if (WayPoints* w = wp.get()) GiveBack(pool, w->gameObject(), 0.0f);
-    wp = nullptr;
+    DropMarker();
     GiveBack(pool, root(), 0.0f);
 }
 

@@ -50,6 +50,9 @@ class mina : public ShootableExplosive {
     void ShowRemains();
 
     GameObject* root() const;
+
+  private:
+    void DropMarker();
 };
 
 // The blast of the room's explosive template `prefab` alone at `at`, shown and removed after the

@@ -8,7 +8,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
 #include "engine/physics/CharacterController.h"
-#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/character/combat/ObjectPooler.h"
@@ -215,11 +214,8 @@ void MultiplayerGameMode::RPC_GrenadeEnd(int32_t id, const Vector3& pos) {
     mina* m = it->second.get();
     grenades.erase(it);
     if (!m) return;
-    GameObject* root = m->root();
-    // Collider first: a body leaving hands an enabled collider to the world on its own.
-    if (Collider* c = root->GetComponent<Collider>()) c->SetEnabled(false);
-    if (Rigidbody* rb = root->GetComponent<Rigidbody>()) rb->SetEnabled(false);
-    root->transform()->SetPosition(pos);
+    // Where the thrower's copy went off; the explosion stops its body before any step moves it.
+    m->root()->transform()->SetPosition(pos);
     m->end = true;
     m->Explode();
     if (m->damage)
